@@ -1,0 +1,28 @@
+// Files on a Linux host.
+//
+// The machine's file names use '\' between folders and are upper-cased
+// (GAMES\BOOT.ROM).  Opening accepts both '/' and '\' as separators and
+// finds each folder and the file whatever their case: an exact match
+// first, then a case-insensitive one.  So `-cart game` finds game.rom,
+// GAME.ROM or Game.Rom.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+
+// The host path that a machine file name refers to.  For reading, every
+// component is looked up; for writing, the folders are looked up and the
+// file keeps an existing file's spelling or else the name as given.
+std::string hostPath(const char* name);
+
+FILE* openFile(const char* name, const char* mode);   // fopen through hostPath
+bool fileReadable(const char* name);                  // can be opened for reading
+bool removeFile(const char* name);
+
+// True when the name starts in the current folder: ".\" or "./".
+bool inCurrentFolder(const char* name);
+
+// Writes the whole file through a temporary file in the same folder that is
+// renamed over the old one, so a failed write never leaves half a file.
+bool writeFileAtomic(const char* name, const void* data, size_t size);

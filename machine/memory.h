@@ -1,0 +1,58 @@
+// SVI-318/328 memory map and bank switching.
+//
+// The Z80 sees 64 KB as two 32 KB halves.  The lower half (0x0000-0x7FFF)
+// shows one of the lower banks 01 (BASIC ROM), 11 (cartridge), 21, 31
+// (RAM); the upper half (0x8000-0xFFFF) one of 02 (main RAM), 12
+// (cartridge), 22, 32 (RAM).  PSG register 15 (port B of the sound chip)
+// selects them, active low.  The CPU reaches memory only through the page
+// table: four 16 KB pages, each a pointer into a bank plus a read-only flag.
+// Absent memory is `EmptyBank`: it reads 0xFF and ignores writes.
+//
+// Leaves out: bank 12 is never selected by register 15 (no known hardware
+// selects it), exactly as on the machine the emulator models.
+//
+// Smallest use: setupBanks() once from the settings, then setBank(0xDF);
+// the CPU calls readMem / writeMem.
+#pragma once
+
+#include <cstdint>
+
+constexpr int kBankSize = 0x8000;  // 32 KB per bank
+constexpr int kPageSize = 0x4000;  // 16 KB per page of the Z80 address space
+
+// The lower banks back to back in the order 01, 11, 21, 31, and the upper
+// banks in the order 02, 12, 22, 32: bank n of a half starts n * 32 KB in.
+extern uint8_t lowerBanks[4][kBankSize];
+extern uint8_t upperBanks[4][kBankSize];
+inline uint8_t* const Bank01 = lowerBanks[0];  // BASIC ROM (read-only)
+inline uint8_t* const Bank11 = lowerBanks[1];  // cartridge, first 32 KB (read-only)
+inline uint8_t* const Bank21 = lowerBanks[2];  // RAM
+inline uint8_t* const Bank31 = lowerBanks[3];  // RAM
+inline uint8_t* const Bank02 = upperBanks[0];  // main RAM; first 16 KB only with bank02flag
+inline uint8_t* const Bank12 = upperBanks[1];  // cartridge, second 32 KB (read-only)
+inline uint8_t* const Bank22 = upperBanks[2];  // RAM
+inline uint8_t* const Bank32 = upperBanks[3];  // RAM
+
+extern uint8_t EmptyBank[kPageSize];  // 0xFF everywhere, behind every absent page
+extern uint8_t* BankSelect[4];        // the block each 16 KB page shows
+extern uint8_t BankROM[4];            // non-zero: writes to that page are dropped
+extern const int32_t bankT[8];        // read-only flag per bank: 01 11 21 31 02 12 22 32
+extern int32_t bankE[8];              // non-zero where the bank is present (same order)
+extern int32_t bank02flag;            // non-zero: the first 16 KB of bank 02 exist
+extern int32_t bank1, bank2;          // n (0-3) of the lower / upper bank selected last
+extern int32_t totalRAM;              // installed RAM in KB (16-160), for the menu
+
+// Memory access of the CPU: page = address >> 14, offset = address & 0x3FFF.
+inline uint8_t readMem(uint16_t address) {
+    return BankSelect[address >> 14][address & 0x3FFF];
+}
+inline void writeMem(uint16_t address, uint8_t value) {
+    if (!BankROM[address >> 14]) BankSelect[address >> 14][address & 0x3FFF] = value;
+}
+
+// Bank presence, bank02flag and totalRAM from model, ram16 and ram64
+// (steps 4-7 of the start-up): done once before the machine starts.
+void setupBanks();
+
+// Rebuilds the page table from a register-15 value (low 5 bits used).
+void setBank(int value);

@@ -1,0 +1,4 @@
+// Autorun of the first program on a tape (-tapa).
+#pragma once
+
+void autoRunProg();

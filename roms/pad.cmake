@@ -1,0 +1,10 @@
+# Pads the assembled image IN with zero bytes to SIZE bytes into OUT.
+file(SIZE ${IN} size)
+if(size GREATER SIZE)
+  message(FATAL_ERROR "${IN} is ${size} bytes, more than ${SIZE}")
+endif()
+file(COPY_FILE ${IN} ${OUT})
+execute_process(COMMAND truncate -s ${SIZE} ${OUT} RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "padding ${OUT} failed")
+endif()

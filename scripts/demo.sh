@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Sets up what is missing, builds svi and starts it on the project's demo
+# program.  Extra arguments go to svi (for example -video 1 or -pal 1).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build
+rom=build/roms/demo.rom
+[ -f "$rom" ] || rom=build/roms/spine.rom
+exec build/svi -rom "$rom" "$@"

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that svi's build, the program and its tests
+# need.  Safe to run again: it installs only what is missing, with sudo when
+# not run as root.
+set -euo pipefail
+
+packages=(
+  build-essential cmake ninja-build pkg-config   # the build
+  z80asm z80dasm                                  # the project's Z80 programs
+  libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core   # window, sound, keyboard, text layer
+  googletest libgtest-dev                         # the test suites
+  xvfb xauth imagemagick                          # tests of the real window and screenshots
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=()
+[ "$(id -u)" -eq 0 ] || sudo=(sudo)
+echo "Installing: ${missing[*]}"
+"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,161 @@
+#include "shell/init.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "host/console.h"
+#include "host/files.h"
+#include "host/host.h"
+#include "machine/memory.h"
+#include "machine/ports.h"
+#include "media/autorun.h"
+#include "media/image.h"
+#include "media/tape.h"
+#include "shell/frame.h"
+#include "shell/options.h"
+#include "shell/settings.h"
+#include "sound/ay.h"
+#include "sound/record.h"
+#include "video/vdp.h"
+#include "z80/z80.h"
+
+namespace {
+
+void ok() { cprintf("OK\n"); }
+
+[[noreturn]] void failed() {
+    cprintf("FAILED\n");
+    console().flush();
+    std::exit(1);
+}
+
+// Reads up to size bytes; returns how many were read.
+size_t readUpTo(FILE* f, uint8_t* into, size_t size) { return std::fread(into, 1, size, f); }
+
+void loadROM() {
+    cprintf("Loading ROM... ");
+    FILE* f = openFile(ROMName, "rb");
+    if (!f) failed();
+    size_t n = readUpTo(f, Bank01, kBankSize);
+    std::fclose(f);
+    if (n < static_cast<size_t>(kBankSize)) failed();
+    ok();
+}
+
+void loadCartridge() {
+    cprintf("Loading cartridge... ");
+    if (!inCurrentFolder(cartName) && cartPath[0]) {
+        char combined[2 * kNameSize];
+        std::snprintf(combined, sizeof combined, "%s%s", cartPath, cartName);
+        if (fileReadable(combined)) {
+            if (std::strlen(combined) >= static_cast<size_t>(kNameSize)) {
+                cprintf("FAILED\nThe cartridge folder and name together are longer than %d "
+                        "characters: %s\n", kNameSize - 1, combined);
+                std::exit(1);
+            }
+            std::strcpy(cartName, combined);
+        }
+    }
+    FILE* f = openFile(cartName, "rb");
+    if (!f) failed();
+    if (readUpTo(f, Bank11, kBankSize) == static_cast<size_t>(kBankSize))
+        readUpTo(f, Bank12, kBankSize);
+    std::fclose(f);
+    ok();
+    bankE[5] = 1;  // 12
+    bankE[1] = 1;  // 11
+}
+
+void createDumpfile(const char* what, const char* name) {
+    cprintf("Creating %s dumpfile... ", what);
+    if (!createRecordingFile(name)) failed();
+    ok();
+}
+
+void loadBinary() {
+    cprintf("Loading binary file... ");
+    FILE* f = openFile(binFile, "rb");
+    if (!f) failed();
+    std::fseek(f, 0, SEEK_END);
+    long length = std::ftell(f);
+    std::fseek(f, 0, SEEK_SET);
+    if (binAddr < 0x8000 || binAddr + length > 0x10000) {
+        std::fclose(f);
+        failed();
+    }
+    size_t n = std::fread(Bank02 + (binAddr - 0x8000), 1, static_cast<size_t>(length), f);
+    std::fclose(f);
+    if (n != static_cast<size_t>(length)) failed();
+    ok();
+}
+
+}  // namespace
+
+void init() {
+    // Step 1, reaching the host's display memory, is the host's business:
+    // the renderer draws into its own frame buffer.
+    cprintf("Initializing system... ");
+    std::memset(Bank01, 0xFF, kBankSize);
+    std::memset(Bank11, 0xFF, kBankSize);
+    std::memset(Bank12, 0xFF, kBankSize);
+    setupBanks();
+    resetSVI();
+    ok();
+
+    if (snd) {
+        cprintf("Initializing sound... ");
+        if (!hostAudioProbe()) failed();
+        ok();
+    }
+
+    loadROM();
+    cprintf("Patching ROM... ");
+    patchROM(Bank01);
+    ok();
+
+    if (cartName[0]) loadCartridge();
+    if (psgName[0]) createDumpfile("PSG", psgName);
+    if (smpName[0]) createDumpfile("SMP", smpName);
+
+    if (getTapeName()[0]) {
+        cprintf("Loading tape image... ");
+        if (openTape() == 0) failed();
+        ok();
+    }
+
+    if (imgName[0]) {
+        cprintf("Loading image... ");
+        if (loadImage(imgName) == 0) failed();
+        ok();
+    } else {
+        std::snprintf(imgName, kNameSize, "%s", fixFileName("quick", ".IMG"));
+    }
+
+    if (autorun) autoRunProg();
+    if (binFile) loadBinary();
+
+    trace = 0;
+    brkAddr = -1;
+    hostStartTimers(speed ? 20 / speed : 0, showFPS || speed == 0);
+}
+
+void resetSVI() {
+    for (uint8_t* bank : {Bank02, Bank21, Bank22, Bank31, Bank32}) std::memset(bank, 0xFF, kBankSize);
+    std::memset(EmptyBank, 0xFF, kPageSize);
+    resetZ80();
+    resetVDP();
+    PSGreg = 0;
+    intrq = 0;
+    intflag = 0;
+    AYResetChip();
+    AYWriteReg(15, 0xDF);
+    setBank(AYReadReg(15));
+}
+
+void trashEmu() {
+    if (psgName[0] && PSGframes >= 0) savePSGbuf(PSGframes % 1500);
+    closeTape();
+    cprintf("Emulation stopped after %d frames.\nUser abort.\n", frames);
+    console().flush();
+}

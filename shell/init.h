@@ -1,0 +1,6 @@
+// Start-up, reset and shut-down of the emulator.
+#pragma once
+
+void init();       // sets up the machine from the settings; failures exit with status 1
+void resetSVI();   // memory contents, CPU, VDP, PSG and the bank selection
+void trashEmu();   // ends a recording, writes the tape back, prints the closing message

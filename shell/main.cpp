@@ -1,0 +1,38 @@
+// svi: an emulator of the Spectravideo SVI-318 and SVI-328.
+#include "host/console.h"
+#include "host/host.h"
+#include "shell/config.h"
+#include "shell/display.h"
+#include "shell/init.h"
+#include "shell/options.h"
+#include "shell/settings.h"
+#include "z80/z80.h"
+
+int main(int argc, char** argv) {
+    if (!hostInit()) {
+        cprintf("Cannot start the host library.\n");
+        return 1;
+    }
+    cprintf("SVI-318/328 emulator v%s\n", emuVersion);
+    cprintf("Spectravideo SVI-318 and SVI-328 on SDL2\n\n");
+
+    readconfig();
+    if (defcfg >= 0) {
+        cfg[defcfg].used = 1;
+        parseArg(cfg[defcfg].argc, cfg[defcfg].argv);
+    }
+    parseArg(argc, argv);
+    adjustParameters();
+    init();
+
+    cprintf("Press ESC to cancel, any other key to start SVI emulation...\n");
+    if (console().getKey() != kKeyEsc) {
+        setEmuMode(1);
+        emZ80();
+        setEmuMode(0);
+    }
+    trashEmu();
+    console().discardKeys();
+    hostShutdown();
+    return 0;
+}

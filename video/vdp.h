@@ -1,0 +1,24 @@
+// TMS9918-type video display processor: registers, video RAM, status.
+//
+// Ports (through machine/ports.cpp): 0x80 data write, 0x81 control write,
+// 0x84 data read, 0x85 status read.  The interrupt request line `intrq`
+// is declared with the run flags in shell/settings.h.
+#pragma once
+
+#include <cstdint>
+
+extern uint8_t VDP[64];        // register file; 0-7 drive the display, 8-63 stored only
+extern uint8_t VRAM[16384];    // video RAM, 14-bit addresses
+extern uint16_t VRAMptr;       // bits 0-13 address, bit 14 write mode, bit 15 register write
+extern uint8_t VRAMflag;       // control-byte latch: 0 first byte next, 1 second byte next
+extern uint8_t intflag;        // frame flag (status bit 7), 0 or 1
+extern uint8_t spr5th;         // fifth-sprite flag (status bit 6), 0 or 1
+extern uint8_t spr5thno;       // sprite that last hit the per-line limit (status bits 4-0)
+extern uint8_t sprcoll;        // sprite collision flag (status bit 5), 0 or 1
+
+void resetVDP();                  // reset values: everything 0
+void vdpWriteData(uint8_t v);     // port 0x80
+void vdpWriteCtrl(uint8_t v);     // port 0x81
+uint8_t vdpReadData();            // port 0x84
+uint8_t vdpReadStatus();          // port 0x85
+void vdpFrameEnd();               // intflag = 1, intrq = VDP[1] & 0x20

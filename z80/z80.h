@@ -1,0 +1,54 @@
+// Zilog Z80 processor core.
+//
+// One handler per opcode, chosen through 256-entry tables per prefix; time
+// is counted in machine cycles (M-cycles), 16550 of them per video frame.
+// The core follows its own flag, timing and interrupt rules where they
+// differ from the published chip (one interrupt flip-flop, every interrupt
+// mode restarts at 0x0038, no NMI, bits 5 and 3 of F never copied from a
+// result, ...); the instruction files say where.
+//
+// The CPU knows nothing of the SVI beyond the page table (machine/memory.h),
+// doIn / doOut (machine/ports.h), the frame handler `interrupt`
+// (shell/frame.h), the monitor `debug` (debugger/monitor.h) and the three
+// tape traps ED FD / ED FE / ED FF (media/tape.h).
+//
+// Smallest use: resetZ80(), then emZ80() runs until `quit` is set; or call
+// EmInstr() to execute exactly one whole instruction.
+#pragma once
+
+#include <cstdint>
+
+// The register block.  Its 33-byte stored form (machine images, autorun
+// snapshots, the monitor) is produced by getZ80regs / setZ80regs:
+//   0 cycles(2)  2 imode(4)  6 A  7 F  8 BC  10 DE  12 HL  14 IX  16 IY
+//   18 PC  20 SP  22 A',F'  24 BC'  26 DE'  28 HL'  30 I  31 R  32 IFF
+// all little-endian; the accumulator pair is stored A first (rsFA too).
+struct Z80Regs {
+    uint16_t cycles;  // machine cycles since the last frame-handler call (mod 65536)
+    uint32_t imode;   // 0-2, mode of the last IM instruction; consulted nowhere
+    uint8_t rA;       // accumulator
+    uint8_t rF;       // flags: fgS fgZ - fgH - fgP/fgV fgN fgC
+    uint16_t rBC, rDE, rHL;
+    uint16_t rIX, rIY;
+    uint16_t rPC, rSP;
+    uint16_t rsFA;    // alternate pair: A' in the low byte, F' in the high byte
+    uint16_t rsBC, rsDE, rsHL;
+    uint8_t rI;       // interrupt vector register, used by LD A,I / LD I,A only
+    uint8_t rR;       // refresh counter, +1 per opcode fetch, all 8 bits
+    uint8_t rIFF;     // the single interrupt flip-flop, 0 or 1
+};
+extern Z80Regs Z80_vars;
+
+constexpr int kZ80VarsSize = 33;    // bytes of the stored register block
+constexpr uint16_t ifreq = 16550;   // machine cycles per frame (0x40A6)
+
+// Flag bits.
+constexpr uint8_t fgS = 0x80, fgZ = 0x40, fgH = 0x10, fgP = 0x04, fgV = 0x04, fgN = 0x02,
+                  fgC = 0x01;
+
+void resetZ80();                          // all 33 bytes of the block become 0
+void setZ80regs(const uint8_t* block);    // 33 bytes in stored form -> Z80_vars
+void getZ80regs(uint8_t* block);          // Z80_vars -> 33 bytes in stored form
+
+int emZ80();      // runs until quit; returns the low byte of quit, signed
+void EmInstr();   // fetches and executes exactly one whole instruction
