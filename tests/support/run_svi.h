@@ -1,0 +1,37 @@
+// Runs build/svi as a process, the way a user would, and collects what it
+// printed and its exit status.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct SviRun {
+    int status = -1;      // exit status, or -1 if the program did not exit normally
+    std::string output;   // standard output and standard error, interleaved
+};
+
+// Runs the program with args in folder cwd, feeding input on standard input
+// (then end of input).  SDL's dummy video and audio drivers are used unless
+// env overrides them ("NAME=value" entries).
+SviRun runSvi(const std::vector<std::string>& args, const std::string& input = "",
+              const std::string& cwd = ".", const std::vector<std::string>& env = {});
+
+// A fresh empty folder under the system's temporary folder, removed with
+// its contents when the object goes.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+// Whole-file helpers for fixtures.
+std::string readFile(const std::string& path);
+void writeFile(const std::string& path, const std::string& bytes);
+std::string romPath(const std::string& name);   // an assembled ROM of roms/
