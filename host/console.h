@@ -17,6 +17,11 @@ enum PcColor {
 
 constexpr int kKeyEsc = 27;
 constexpr int kKeyEnter = 13;
+constexpr int kKeyBackspace = 8;
+// getKey of the window console: a key without a character (a function or
+// cursor key) reads as kKeyScanBase plus its PC set-1 scan code, plus
+// 0x100 more when the key is sent with the E0 prefix.
+constexpr int kKeyScanBase = 0x200;
 
 class Console {
 public:

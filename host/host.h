@@ -3,21 +3,52 @@
 // This is the only code that knows SDL2.  The shell calls it; it feeds the
 // key-state table (machine/keyboard.h) and time in, and shows and plays
 // what video/ and sound/ produced.
+//
+// Leaves out: joysticks and game controllers of the host (the SVI's
+// joysticks are played on keys), the host's keyboard lamps (desktop systems
+// keep them; the window shows the SVI's Caps Lock lamp in its title and as
+// a small red lamp in the picture's bottom right border).
+//
+// Use, in this order:
+//   hostInit()                      SDL, its timers and events, the text font
+//   hostAudioProbe()                once, when sound is on
+//   hostStartTimers(20 / speed, showFPS || speed == 0)
+//   hostOpenDisplay(320, 200 or 240) entering the emulation display: the
+//                                   window opens (first time) and shows the picture
+//   per frame: hostPumpEvents(), hostWaitSlice() while waiting, hostPresent(),
+//              hostShowSpeed(), hostAudioFree() / hostAudioQueue(),
+//              hostQuitRequested() as F12
+//   hostCloseDisplay()              leaving it: the window shows the text
+//                                   console, which becomes console()
+//   hostCloseWindow()               at the end of the emulation: the window
+//                                   goes and the terminal is the console again
+//   hostShutdown()                  at exit (closes whatever is still open)
+//
+// With SDL_VIDEODRIVER=dummy and SDL_AUDIODRIVER=dummy all of it works
+// without a display or a sound card.
 #pragma once
 
 #include <cstdint>
 
-bool hostInit();                 // SDL with its timer service
+bool hostInit();                 // SDL with its timer service, the font; false: see hostError
 void hostShutdown();
+const char* hostError();         // why the last host operation failed
 
 // Timers: syncHandler every syncMs milliseconds (0: none), fpsHandler every
-// second when wantFps.
+// second when wantFps.  They run on SDL's timer thread and keep their period
+// exact on average; a new call replaces the timers of the last one.
 void hostStartTimers(int syncMs, bool wantFps);
+void hostStopTimers();
 
-// Graphics display of width x height indexed pixels (320x200 or 320x240).
+// Graphics display of width x height indexed pixels (320x200 or 320x240),
+// in a resizable window scaled up (3x by default, less on a small desktop),
+// aspect kept with black bars, nearest-neighbour.  Alt+Enter switches
+// between the window and the full desktop.
 bool hostOpenDisplay(int width, int height);
-void hostCloseDisplay();
-// Shows one indexed picture; palette holds 256 RGB triples.
+void hostCloseDisplay();         // the window shows the text console instead
+void hostCloseWindow();
+// Shows one indexed picture; palette holds 256 RGB triples.  While the text
+// console is shown the picture is kept for later and not shown.
 void hostPresent(const uint8_t* pixels, int width, int height, const uint8_t (*palette)[3]);
 
 // Overlays a short text (the speed display) over the picture's top left
@@ -25,17 +56,29 @@ void hostPresent(const uint8_t* pixels, int width, int height, const uint8_t (*p
 void hostShowSpeed(const char* text);
 
 // Keyboard: fills the key-state table from the window's key events.
+// Key repeats change nothing; the table is cleared when the window loses
+// the focus.
 void hostPumpEvents();
+// Releases every key: the table is cleared and key events not yet pumped
+// are dropped.
 void hostClearKeys();
-bool hostQuitRequested();        // the user closed the window
+bool hostQuitRequested();        // the user closed the window (or pressed Ctrl+C)
 
-// Audio: unsigned 8-bit mono at 22000 Hz in blocks of blockSamples.
+// Audio: unsigned 8-bit mono at 22000 Hz in blocks of blockSamples, into a
+// queue bounded to kAudioQueueSamples (80 ms of sound, 4 blocks at normal
+// speed).
+constexpr int kAudioRate = 22000;
+constexpr int kAudioQueueSamples = 1760;
 bool hostAudioProbe();               // can a stream be had at all
 bool hostAudioStart(int blockSamples);
 void hostAudioStop();
 bool hostAudioActive();              // the stream (its voice) still exists
-bool hostAudioFree();                // room for one more block
+// Room for one more block: queued + blockSamples <= kAudioQueueSamples.
+// True as well when the stream is gone, so that no wait hangs on it.
+bool hostAudioFree();
+// Queues count samples; a block that finds no room is dropped.
 void hostAudioQueue(const uint8_t* samples, int count);
 
-// Sleeps one short slice while keeping the window's events flowing.
+// Sleeps one short slice (about a millisecond, less when an event comes)
+// while keeping the window's events flowing.
 void hostWaitSlice();

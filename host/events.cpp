@@ -1,0 +1,123 @@
+// SDL's start and end, and its events: each one goes to the key table, the
+// window or the text console.
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <csignal>
+#include <cstdio>
+
+#include "host/font.h"
+#include "host/host.h"
+#include "host/sdl_host.h"
+
+namespace {
+
+bool quitEvent;                           // the window was closed
+volatile std::sig_atomic_t interrupted;   // Ctrl+C came while the window was open
+struct sigaction savedInterrupt;          // the SIGINT action before catchInterrupt(true)
+bool catching;                            // catchInterrupt is on
+char errorText[512];                      // what hostError says
+
+void onInterrupt(int) { interrupted = 1; }
+
+bool altEnter(const SDL_KeyboardEvent& k) {
+    return (k.keysym.scancode == SDL_SCANCODE_RETURN || k.keysym.scancode == SDL_SCANCODE_KP_ENTER) &&
+           (k.keysym.mod & KMOD_ALT);
+}
+
+}  // namespace
+
+void setHostError(const char* what) {
+    const char* why = SDL_GetError();
+    std::snprintf(errorText, sizeof errorText, *why ? "%s: %s" : "%s", what, why);
+    SDL_ClearError();
+}
+
+const char* hostError() { return errorText; }
+
+void catchInterrupt(bool on) {
+    if (on == catching) return;
+    catching = on;
+    if (on) {
+        interrupted = 0;
+        struct sigaction act = {};
+        act.sa_handler = onInterrupt;
+        act.sa_flags = SA_RESETHAND;   // the second Ctrl+C ends the program at once
+        sigemptyset(&act.sa_mask);
+        sigaction(SIGINT, &act, &savedInterrupt);
+    } else {
+        sigaction(SIGINT, &savedInterrupt, nullptr);
+    }
+}
+
+bool hostInit() {
+    errorText[0] = 0;
+    quitEvent = false;
+    interrupted = 0;
+    // Ctrl+C in the terminal keeps its usual meaning until the window opens.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_EVENTS | SDL_INIT_VIDEO) != 0) {
+        setHostError("Cannot start SDL");
+        return false;
+    }
+    SDL_StopTextInput();
+    if (TTF_Init() != 0) {
+        setHostError("Cannot start SDL_ttf");
+        SDL_Quit();
+        return false;
+    }
+    if (!findConsoleFont()) {
+        TTF_Quit();
+        SDL_Quit();
+        return false;
+    }
+    return true;
+}
+
+void hostShutdown() {
+    hostStopTimers();
+    hostAudioStop();
+    hostCloseWindow();
+    if (TTF_WasInit()) TTF_Quit();
+    SDL_Quit();
+}
+
+void dispatchEvent(const SDL_Event& e) {
+    switch (e.type) {
+    case SDL_QUIT: quitEvent = true; break;
+    case SDL_WINDOWEVENT: windowEvent(e.window); break;
+    case SDL_KEYDOWN:
+        // Alt+Enter belongs to the window; neither the SVI nor the console
+        // sees that Enter.
+        if (altEnter(e.key)) {
+            if (!e.key.repeat) toggleFullScreen();
+            break;
+        }
+        keyEvent(e.key);
+        if (textLayerShown()) consoleKeyEvent(e.key);
+        break;
+    case SDL_KEYUP: keyEvent(e.key); break;
+    case SDL_TEXTINPUT:
+        if (textLayerShown()) consoleTextEvent(e.text);
+        break;
+    default: break;
+    }
+}
+
+void hostPumpEvents() {
+    if (!SDL_WasInit(SDL_INIT_EVENTS)) return;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) dispatchEvent(e);
+}
+
+void hostWaitSlice() {
+    if (!SDL_WasInit(SDL_INIT_EVENTS)) {
+        SDL_Delay(1);
+        return;
+    }
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, 1)) dispatchEvent(e);
+    hostPumpEvents();
+}
+
+bool hostQuitRequested() { return quitEvent || interrupted; }

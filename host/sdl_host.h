@@ -1,0 +1,41 @@
+// What the SDL parts of the host share among themselves: the event
+// dispatch, the key table, the window and its text layer.  The rest of the
+// program uses host/host.h; tests of the host use this too.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <vector>
+
+// ---- events.cpp ----------------------------------------------------------
+void dispatchEvent(const SDL_Event& e);    // one SDL event to whoever wants it
+void setHostError(const char* what);       // what failed, with SDL's reason
+// While on, Ctrl+C (SIGINT) asks the program to end as closing the window
+// does; a second one ends it at once.
+void catchInterrupt(bool on);
+
+// ---- keys.cpp ------------------------------------------------------------
+// The PC set-1 key a scancode stands for: the scan code, plus 0x100 when
+// the key is sent with the E0 prefix; 0 for a key the PC has not.
+int pcKeyOf(SDL_Scancode sc);
+void keyEvent(const SDL_KeyboardEvent& e);   // key-down / key-up into hostKeys
+void releaseKeys();                          // every entry of hostKeys to 0
+
+// ---- window.cpp ----------------------------------------------------------
+SDL_Window* hostWindow();      // nullptr while no window is open
+SDL_Renderer* hostRenderer();
+bool textLayerShown();         // the window shows the text console, not the picture
+void windowEvent(const SDL_WindowEvent& e);
+void toggleFullScreen();
+void redrawWindow();           // draws what the window shows and presents it
+// Draws what the window shows and reads it back as ARGB8888 pixels (for
+// tests: what the next present will put on the screen).
+bool readWindowPixels(std::vector<uint32_t>& pixels, int& width, int& height);
+
+// ---- window_console.cpp ----------------------------------------------------
+void consoleKeyEvent(const SDL_KeyboardEvent& e);    // while the text layer is shown
+void consoleTextEvent(const SDL_TextInputEvent& e);
+// Draws the 80 x 25 cells centred in an output of width x height pixels.
+void drawTextLayer(SDL_Renderer* r, int width, int height);
+void releaseTextLayer();       // drops the glyphs made for the renderer

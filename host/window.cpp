@@ -1,0 +1,239 @@
+// The emulator's window: the indexed picture scaled up with its aspect
+// kept, the speed overlay and the Caps Lock lamp over it, or the text
+// console instead of it.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "host/console.h"
+#include "host/font.h"
+#include "host/host.h"
+#include "host/lamps.h"
+#include "host/sdl_host.h"
+#include "host/window_console.h"
+
+namespace {
+
+constexpr int kDefaultScale = 3;
+constexpr const char* kTitle = "svi";
+constexpr const char* kTitleCapsLit = "svi  [CAPS]";
+// The Caps Lock lamp, in picture pixels from the bottom right corner: it
+// sits in the border, left of the right edge.
+constexpr int kLampRight = 6, kLampBottom = 4, kLampW = 8, kLampH = 3;
+constexpr SDL_Color kLampColor{255, 40, 32, 255};
+// One row of overlay text is 8 picture pixels high, as the PC's own font
+// is on a 320 x 200 screen.
+constexpr int kOverlayRow = 8;
+
+SDL_Window* window;        // the emulator's window; nullptr until the first open
+SDL_Renderer* renderer;    // its renderer
+SDL_Texture* picture;      // the last picture as ARGB8888
+int pictureW, pictureH;    // its size: 320 x 200 or 320 x 240
+bool showText;             // true: the window shows the text console
+char speedText[16];        // the overlay over the picture's top left; "" none
+GlyphAtlas overlayGlyphs;  // its glyphs, one cell per overlay row height
+bool titleCaps;            // the title shows the Caps Lock lamp lit
+
+int defaultScale(int w, int h) {
+    SDL_Rect desk;
+    if (SDL_GetDisplayUsableBounds(0, &desk) != 0) return kDefaultScale;
+    int scale = kDefaultScale;
+    while (scale > 1 && (w * scale > desk.w || h * scale > desk.h)) --scale;
+    return scale;
+}
+
+bool createWindow(int w, int h) {
+    int scale = defaultScale(w, h);
+    window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w * scale,
+                              h * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window) {
+        setHostError("Cannot open the window");
+        return false;
+    }
+    SDL_SetWindowMinimumSize(window, w, h);
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer) {
+        setHostError("Cannot draw in the window");
+        SDL_DestroyWindow(window);
+        window = nullptr;
+        return false;
+    }
+    titleCaps = false;
+    catchInterrupt(true);
+    return true;
+}
+
+bool makePicture(int w, int h) {
+    if (picture && w == pictureW && h == pictureH) return true;
+    if (picture) SDL_DestroyTexture(picture);
+    picture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+    if (!picture) {
+        setHostError("Cannot make the picture");
+        return false;
+    }
+    SDL_SetTextureScaleMode(picture, SDL_ScaleModeNearest);
+    pictureW = w;
+    pictureH = h;
+    // Black until the first picture comes.
+    void* pixels;
+    int pitch;
+    if (SDL_LockTexture(picture, nullptr, &pixels, &pitch) == 0) {
+        std::memset(pixels, 0, static_cast<size_t>(pitch) * h);
+        SDL_UnlockTexture(picture);
+    }
+    return true;
+}
+
+// The largest rectangle of the picture's aspect inside the output, centred.
+SDL_Rect letterbox(int outW, int outH) {
+    SDL_Rect r;
+    if (outW * pictureH <= outH * pictureW) {
+        r.w = outW;
+        r.h = outW * pictureH / pictureW;
+    } else {
+        r.h = outH;
+        r.w = outH * pictureW / pictureH;
+    }
+    r.x = (outW - r.w) / 2;
+    r.y = (outH - r.h) / 2;
+    return r;
+}
+
+void drawOverlay(const SDL_Rect& shown) {
+    int rowH = shown.h * kOverlayRow / pictureH;
+    if (!speedText[0] || !fitGlyphs(overlayGlyphs, renderer, rowH, rowH)) return;
+    constexpr SDL_Color white{255, 255, 255, 255}, black{0, 0, 0, 255};
+    for (int i = 0; speedText[i]; ++i)
+        drawGlyph(renderer, overlayGlyphs, shown.x + i * overlayGlyphs.cellW, shown.y,
+                  static_cast<uint8_t>(speedText[i]), white, &black);
+}
+
+void drawLamp(const SDL_Rect& shown) {
+    if (!capsLampLit()) return;
+    auto x = [&](int px) { return shown.x + px * shown.w / pictureW; };
+    auto y = [&](int py) { return shown.y + py * shown.h / pictureH; };
+    int left = pictureW - kLampRight - kLampW, top = pictureH - kLampBottom - kLampH;
+    SDL_Rect lamp{x(left), y(top), x(left + kLampW) - x(left), y(top + kLampH) - y(top)};
+    SDL_SetRenderDrawColor(renderer, kLampColor.r, kLampColor.g, kLampColor.b, 255);
+    SDL_RenderFillRect(renderer, &lamp);
+}
+
+void updateTitle() {
+    if (capsLampLit() == titleCaps) return;
+    titleCaps = capsLampLit();
+    SDL_SetWindowTitle(window, titleCaps ? kTitleCapsLit : kTitle);
+}
+
+void drawWindow() {
+    int w, h;
+    SDL_GetRendererOutputSize(renderer, &w, &h);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    if (showText) {
+        drawTextLayer(renderer, w, h);
+    } else {
+        SDL_Rect shown = letterbox(w, h);
+        SDL_RenderCopy(renderer, picture, nullptr, &shown);
+        drawLamp(shown);
+        drawOverlay(shown);
+    }
+    updateTitle();
+}
+
+}  // namespace
+
+SDL_Window* hostWindow() { return window; }
+SDL_Renderer* hostRenderer() { return renderer; }
+bool textLayerShown() { return window && showText; }
+
+bool hostOpenDisplay(int width, int height) {
+    if (!window && !createWindow(width, height)) return false;
+    if (!makePicture(width, height)) return false;
+    showText = false;
+    SDL_StopTextInput();
+    redrawWindow();
+    return true;
+}
+
+void hostCloseDisplay() {
+    if (!window) return;
+    showText = true;
+    SDL_StartTextInput();
+    setConsole(&windowConsole());
+    redrawWindow();
+}
+
+void hostCloseWindow() {
+    if (!window) return;
+    if (&console() == &windowConsole()) setConsole(nullptr);
+    SDL_StopTextInput();
+    releaseTextLayer();
+    freeGlyphs(overlayGlyphs);
+    if (picture) SDL_DestroyTexture(picture);
+    picture = nullptr;
+    pictureW = pictureH = 0;
+    SDL_DestroyRenderer(renderer);
+    renderer = nullptr;
+    SDL_DestroyWindow(window);
+    window = nullptr;
+    showText = false;
+    catchInterrupt(false);
+}
+
+void hostPresent(const uint8_t* pixels, int width, int height, const uint8_t (*palette)[3]) {
+    if (!window || !makePicture(width, height)) return;
+    uint32_t argb[256];
+    for (int i = 0; i < 256; ++i)
+        argb[i] = 0xFF000000u | palette[i][0] << 16 | palette[i][1] << 8 | palette[i][2];
+    void* out;
+    int pitch;
+    if (SDL_LockTexture(picture, nullptr, &out, &pitch) != 0) return;
+    for (int y = 0; y < height; ++y) {
+        uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out) + y * pitch);
+        const uint8_t* from = pixels + y * width;
+        for (int x = 0; x < width; ++x) row[x] = argb[from[x]];
+    }
+    SDL_UnlockTexture(picture);
+    if (!showText) redrawWindow();
+}
+
+void hostShowSpeed(const char* text) {
+    std::strncpy(speedText, text ? text : "", sizeof speedText - 1);
+    speedText[sizeof speedText - 1] = 0;
+}
+
+void redrawWindow() {
+    if (!window) return;
+    drawWindow();
+    SDL_RenderPresent(renderer);
+}
+
+bool readWindowPixels(std::vector<uint32_t>& pixels, int& width, int& height) {
+    if (!window) return false;
+    drawWindow();
+    SDL_GetRendererOutputSize(renderer, &width, &height);
+    pixels.assign(static_cast<size_t>(width) * height, 0);
+    bool ok = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
+                                   width * 4) == 0;
+    SDL_RenderPresent(renderer);
+    return ok;
+}
+
+void windowEvent(const SDL_WindowEvent& e) {
+    switch (e.event) {
+    case SDL_WINDOWEVENT_FOCUS_LOST: releaseKeys(); break;
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_RESTORED: redrawWindow(); break;
+    default: break;
+    }
+}
+
+void toggleFullScreen() {
+    if (!window) return;
+    bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN;
+    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    redrawWindow();
+}
