@@ -53,7 +53,9 @@ TTF_Font* openFitting(int maxW, int maxH, int& cellW, int& cellH) {
     int height = TTF_FontHeight(f);
     TTF_CloseFont(f);
     if (advance <= 0 || height <= 0) return nullptr;
-    int size = std::max(kSmallest, std::min(maxW * kProbeSize / advance, maxH * kProbeSize / height));
+    // Hinting rounds the metrics, so the estimate may be a size or two off:
+    // start above it and take the first size that fits.
+    int size = std::max(kSmallest, std::min(maxW * kProbeSize / advance, maxH * kProbeSize / height) + 2);
     for (;; --size) {
         f = TTF_OpenFont(fontPath.c_str(), size);
         if (!f) return nullptr;

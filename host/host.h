@@ -66,9 +66,11 @@ bool hostQuitRequested();        // the user closed the window (or pressed Ctrl+
 
 // Audio: unsigned 8-bit mono at 22000 Hz in blocks of blockSamples, into a
 // queue bounded to kAudioQueueSamples (80 ms of sound, 4 blocks at normal
-// speed).
+// speed).  A stream starts with kAudioCushionSamples of silence queued (40
+// ms), and gets them again when it ran dry.
 constexpr int kAudioRate = 22000;
 constexpr int kAudioQueueSamples = 1760;
+constexpr int kAudioCushionSamples = 880;
 bool hostAudioProbe();               // can a stream be had at all
 bool hostAudioStart(int blockSamples);
 void hostAudioStop();
@@ -78,6 +80,7 @@ bool hostAudioActive();              // the stream (its voice) still exists
 bool hostAudioFree();
 // Queues count samples; a block that finds no room is dropped.
 void hostAudioQueue(const uint8_t* samples, int count);
+int hostAudioQueued();               // samples waiting in the queue
 
 // Sleeps one short slice (about a millisecond, less when an event comes)
 // while keeping the window's events flowing.

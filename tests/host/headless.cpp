@@ -1,0 +1,14 @@
+// SDL's dummy video and audio drivers for the host's test programs, unless
+// the environment names others (as the Xvfb and disk-audio tests do).  Set
+// before main, so before any test starts SDL.
+#include <cstdlib>
+
+namespace {
+
+const bool headless = [] {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    return true;
+}();
+
+}  // namespace

@@ -1,0 +1,372 @@
+// The window under SDL's dummy video driver: the picture scaled up with its
+// aspect kept, the speed overlay, the Caps Lock lamp, the text layer drawn
+// instead of the picture, and the window console's keys from SDL events.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "host/host.h"
+#include "host/lamps.h"
+#include "host/sdl_host.h"
+#include "host/window_console.h"
+
+namespace {
+
+struct Rgb {
+    uint8_t r, g, b;
+    bool operator==(const Rgb&) const = default;
+};
+
+Rgb rgbOf(uint32_t argb) {
+    return {static_cast<uint8_t>(argb >> 16), static_cast<uint8_t>(argb >> 8), static_cast<uint8_t>(argb)};
+}
+
+std::ostream& operator<<(std::ostream& os, const Rgb& c) {
+    return os << "(" << int(c.r) << "," << int(c.g) << "," << int(c.b) << ")";
+}
+
+// What the window shows, read back.
+struct Shot {
+    std::vector<uint32_t> pixels;
+    int w = 0, h = 0;
+    Rgb at(int x, int y) const { return rgbOf(pixels[static_cast<size_t>(y) * w + x]); }
+    // Bounding box of the pixels of one colour; w = 0 when there are none.
+    SDL_Rect boxOf(Rgb c) const {
+        return boxWhere([c](Rgb p) { return p == c; });
+    }
+    // ... of the pixels brighter than mid grey (the text's strokes, with
+    // their smoothed edges).
+    SDL_Rect boxOfBright() const {
+        return boxWhere([](Rgb p) { return p.r > 128 && p.g > 128 && p.b > 128; });
+    }
+    template <class Wanted>
+    SDL_Rect boxWhere(Wanted wanted) const {
+        int x0 = w, y0 = h, x1 = -1, y1 = -1;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (wanted(at(x, y))) {
+                    x0 = std::min(x0, x), y0 = std::min(y0, y);
+                    x1 = std::max(x1, x), y1 = std::max(y1, y);
+                }
+        return x1 < 0 ? SDL_Rect{0, 0, 0, 0} : SDL_Rect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+    }
+};
+
+Shot shoot() {
+    Shot s;
+    EXPECT_TRUE(readWindowPixels(s.pixels, s.w, s.h));
+    return s;
+}
+
+constexpr Rgb kBlackRgb{0, 0, 0}, kWhiteRgb{255, 255, 255};
+
+// A test picture: five colours in a pattern that changes every pixel, with
+// the backdrop entry 16 among them.
+struct Picture {
+    int w, h;
+    std::vector<uint8_t> pixels;
+    uint8_t palette[256][3] = {};
+    static constexpr uint8_t kUsed[5] = {1, 2, 3, 4, 16};
+
+    Picture(int width, int height) : w(width), h(height), pixels(static_cast<size_t>(width) * height) {
+        const uint8_t colours[5][3] = {{200, 30, 30}, {30, 200, 30}, {30, 30, 200}, {220, 220, 40}, {90, 20, 140}};
+        for (int i = 0; i < 5; ++i) std::memcpy(palette[kUsed[i]], colours[i], 3);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) pixels[static_cast<size_t>(y) * w + x] = kUsed[(x * 7 + y * 3) % 5];
+    }
+    Rgb colourAt(int x, int y) const {
+        const uint8_t* c = palette[pixels[static_cast<size_t>(y) * w + x]];
+        return {c[0], c[1], c[2]};
+    }
+    void present() const { hostPresent(pixels.data(), w, h, palette); }
+};
+
+// One colour all over.
+void presentPlain(int w, int h, Rgb c) {
+    std::vector<uint8_t> pixels(static_cast<size_t>(w) * h, 5);
+    uint8_t palette[256][3] = {};
+    palette[5][0] = c.r, palette[5][1] = c.g, palette[5][2] = c.b;
+    hostPresent(pixels.data(), w, h, palette);
+}
+
+void pushEvent(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
+
+void pushKey(SDL_Scancode sc, Uint16 mod = KMOD_NONE) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.scancode = sc;
+    e.key.keysym.mod = mod;
+    pushEvent(e);
+    e.type = SDL_KEYUP;
+    e.key.state = SDL_RELEASED;
+    pushEvent(e);
+}
+
+void pushText(const char* utf8) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    std::strncpy(e.text.text, utf8, sizeof e.text.text - 1);
+    pushEvent(e);
+}
+
+class HostWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(hostInit()) << hostError();
+        setKeyboardLamps(false);
+    }
+    void TearDown() override {
+        setKeyboardLamps(false);
+        hostShutdown();
+    }
+    void resize(int w, int h) {
+        SDL_SetWindowSize(hostWindow(), w, h);
+        hostPumpEvents();
+    }
+};
+
+TEST_F(HostWindow, OpensThreeTimesThePictureSize) {
+    ASSERT_TRUE(hostOpenDisplay(320, 200)) << hostError();
+    int w, h;
+    SDL_GetWindowSize(hostWindow(), &w, &h);
+    EXPECT_EQ(w, 960);
+    EXPECT_EQ(h, 600);
+    EXPECT_TRUE(SDL_GetWindowFlags(hostWindow()) & SDL_WINDOW_RESIZABLE);
+}
+
+TEST_F(HostWindow, EveryPicturePixelBecomesAThreeByThreeBlock) {
+    ASSERT_TRUE(hostOpenDisplay(320, 200)) << hostError();
+    Picture pic(320, 200);
+    pic.present();
+    Shot s = shoot();
+    ASSERT_EQ(s.w, 960);
+    ASSERT_EQ(s.h, 600);
+    int wrong = 0;
+    for (int y = 0; y < s.h; ++y)
+        for (int x = 0; x < s.w; ++x) wrong += !(s.at(x, y) == pic.colourAt(x / 3, y / 3));
+    EXPECT_EQ(wrong, 0);
+}
+
+struct AspectCase {
+    const char* name;
+    int picW, picH;     // the picture
+    int winW, winH;     // the window it is shown in
+};
+
+class Letterbox : public HostWindow, public ::testing::WithParamInterface<AspectCase> {};
+
+TEST_P(Letterbox, KeepsTheAspectWithBlackBars) {
+    const AspectCase& k = GetParam();
+    ASSERT_TRUE(hostOpenDisplay(k.picW, k.picH)) << hostError();
+    resize(k.winW, k.winH);
+    Picture pic(k.picW, k.picH);
+    pic.present();
+    Shot s = shoot();
+    ASSERT_EQ(s.w, k.winW);
+    ASSERT_EQ(s.h, k.winH);
+    // The largest picture of the same aspect in whole pixels, centred.
+    double scale = std::min(double(k.winW) / k.picW, double(k.winH) / k.picH);
+    int shownW = int(k.picW * scale), shownH = int(k.picH * scale);
+    int left = (k.winW - shownW) / 2, top = (k.winH - shownH) / 2;
+    int wrong = 0;
+    for (int py = 0; py < k.picH; ++py)   // the middle of every picture pixel
+        for (int px = 0; px < k.picW; ++px)
+            wrong += !(s.at(left + int((px + 0.5) * shownW / k.picW), top + int((py + 0.5) * shownH / k.picH)) ==
+                       pic.colourAt(px, py));
+    EXPECT_EQ(wrong, 0);
+    // The bars, wherever there is room for them.
+    if (left >= 2) {
+        EXPECT_EQ(s.at(0, k.winH / 2), kBlackRgb);
+        EXPECT_EQ(s.at(k.winW - 1, k.winH / 2), kBlackRgb);
+    }
+    if (top >= 2) {
+        EXPECT_EQ(s.at(k.winW / 2, 0), kBlackRgb);
+        EXPECT_EQ(s.at(k.winW / 2, k.winH - 1), kBlackRgb);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(HostWindow, Letterbox,
+                         ::testing::Values(AspectCase{"WideWindowBarsLeftAndRight", 320, 200, 1000, 500},
+                                           AspectCase{"TallWindowBarsAboveAndBelow", 320, 200, 640, 800},
+                                           AspectCase{"Mode1PictureInAMode0Window", 320, 240, 960, 600},
+                                           AspectCase{"SmallerThanTwiceUneven", 320, 240, 500, 390}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(HostWindow, TheSpeedShowsOverThePicturesTopLeft) {
+    ASSERT_TRUE(hostOpenDisplay(320, 200)) << hostError();
+    hostShowSpeed("100%");
+    presentPlain(320, 200, kBlackRgb);
+    SDL_Rect text = shoot().boxOfBright();
+    ASSERT_GT(text.w, 0) << "no overlay";
+    // Four characters in the first 8-pixel text row of a 320 x 200 screen
+    // (scaled 3x), which they fill more than half high.
+    EXPECT_LE(text.x + text.w, 4 * 8 * 3);
+    EXPECT_LE(text.y + text.h, 8 * 3);
+    EXPECT_GE(text.h, 8 * 3 / 2);
+    hostShowSpeed("");
+    presentPlain(320, 200, kBlackRgb);
+    EXPECT_EQ(shoot().boxOfBright().w, 0);
+}
+
+TEST_F(HostWindow, TheCapsLockLampShowsInTheBorderAndTheTitle) {
+    ASSERT_TRUE(hostOpenDisplay(320, 200)) << hostError();
+    presentPlain(320, 200, kBlackRgb);
+    EXPECT_EQ(std::string(SDL_GetWindowTitle(hostWindow())), "svi");
+    EXPECT_EQ(shoot().boxOf(kBlackRgb).w, 960);
+    setKeyboardLamps(true);
+    presentPlain(320, 200, kBlackRgb);
+    Shot s = shoot();
+    // Something lit in the right border (the picture's columns 304-319)
+    // near the bottom, and nowhere else.
+    int litOutside = 0, litInside = 0;
+    for (int y = 0; y < s.h; ++y)
+        for (int x = 0; x < s.w; ++x) {
+            Rgb c = s.at(x, y);
+            bool lit = c.r > 200 && c.g < 100 && c.b < 100;
+            bool inCorner = x >= 304 * 3 && y >= 180 * 3;
+            (inCorner ? litInside : litOutside) += lit;
+        }
+    EXPECT_GT(litInside, 0);
+    EXPECT_EQ(litOutside, 0);
+    EXPECT_NE(std::string(SDL_GetWindowTitle(hostWindow())).find("CAPS"), std::string::npos);
+    setKeyboardLamps(false);
+    presentPlain(320, 200, kBlackRgb);
+    EXPECT_EQ(std::string(SDL_GetWindowTitle(hostWindow())), "svi");
+}
+
+TEST_F(HostWindow, AltEnterSwitchesToTheFullDesktopAndBack) {
+    ASSERT_TRUE(hostOpenDisplay(320, 200)) << hostError();
+    pushKey(SDL_SCANCODE_RETURN, KMOD_LALT);
+    hostPumpEvents();
+    EXPECT_TRUE(SDL_GetWindowFlags(hostWindow()) & SDL_WINDOW_FULLSCREEN);
+    pushKey(SDL_SCANCODE_RETURN, KMOD_RALT);
+    hostPumpEvents();
+    EXPECT_FALSE(SDL_GetWindowFlags(hostWindow()) & SDL_WINDOW_FULLSCREEN);
+}
+
+// The text layer ---------------------------------------------------------
+
+TEST_F(HostWindow, TheTextConsoleTakesTheWindowAndGivesItBack) {
+    ASSERT_TRUE(hostOpenDisplay(320, 200)) << hostError();
+    presentPlain(320, 200, {0, 255, 0});
+    hostCloseDisplay();
+    EXPECT_EQ(&console(), &windowConsole());
+    console().setColors(kLightGrey, kBlack);
+    console().clear();
+    console().flush();
+    presentPlain(320, 200, {255, 0, 0});   // frames while the menu is open are kept
+    EXPECT_EQ(shoot().boxOf({255, 0, 0}).w, 0);
+    EXPECT_EQ(shoot().boxOf({0, 255, 0}).w, 0);
+    ASSERT_TRUE(hostOpenDisplay(320, 200));
+    EXPECT_EQ(shoot().boxOf({255, 0, 0}).w, 960);
+    hostCloseWindow();
+    EXPECT_EQ(&console(), &terminalConsole());
+    EXPECT_EQ(hostWindow(), nullptr);
+}
+
+TEST_F(HostWindow, CellsAreDrawnInTheirColoursOnAnEightyByTwentyFiveGrid) {
+    ASSERT_TRUE(hostOpenDisplay(320, 200)) << hostError();
+    hostCloseDisplay();
+    Console& c = console();
+    c.setColors(kLightGrey, kBlack);
+    c.clear();
+    c.setColors(kYellow, kBlue);
+    c.write("W");                        // cell 1, 1
+    c.gotoxy(80, 25);
+    c.setColors(kWhite, kRed);
+    c.write("#");                        // cell 80, 25
+    Shot s = shoot();
+    SDL_Rect first = s.boxOf({0x00, 0x00, 0xAA});    // blue
+    SDL_Rect glyph = s.boxOf({0xFF, 0xFF, 0x55});    // yellow
+    SDL_Rect last = s.boxOf({0xAA, 0x00, 0x00});     // red
+    // Cells of one size, as large as the window's share allows within a
+    // few pixels, the grid centred.
+    const int cw = first.w, ch = first.h;
+    EXPECT_EQ(last.w, cw);
+    EXPECT_EQ(last.h, ch);
+    EXPECT_GE(cw, s.w / 80 - 2);
+    EXPECT_LE(cw, s.w / 80);
+    EXPECT_GE(ch, s.h / 25 - 3);
+    EXPECT_LE(ch, s.h / 25);
+    EXPECT_EQ(first.x, (s.w - 80 * cw) / 2);
+    EXPECT_EQ(first.y, (s.h - 25 * ch) / 2);
+    EXPECT_EQ(last.x, first.x + 79 * cw);
+    EXPECT_EQ(last.y, first.y + 24 * ch);
+    // The glyph inside its cell, in the text colour.
+    ASSERT_GT(glyph.w, 0);
+    EXPECT_GE(glyph.x, first.x);
+    EXPECT_LE(glyph.x + glyph.w, first.x + cw);
+    EXPECT_GT(glyph.w, cw / 2);
+}
+
+TEST_F(HostWindow, TheWindowConsoleReadsALineFromKeyEvents) {
+    ASSERT_TRUE(hostOpenDisplay(320, 200)) << hostError();
+    hostCloseDisplay();
+    Console& c = console();
+    c.clear();
+    c.write("--> ");
+    pushText("d1");
+    pushKey(SDL_SCANCODE_BACKSPACE);
+    pushText("ff");
+    pushKey(SDL_SCANCODE_A);            // a key-down without text types nothing
+    pushKey(SDL_SCANCODE_KP_ENTER);
+    char line[80];
+    ASSERT_TRUE(c.readLine(line, sizeof line));
+    EXPECT_EQ(std::string(line), "dff");
+    EXPECT_EQ(windowConsole().rowText(1), "--> dff");
+    EXPECT_EQ(windowConsole().cursorRow(), 2);
+}
+
+TEST_F(HostWindow, TheWindowConsoleGivesKeysWithoutEcho) {
+    ASSERT_TRUE(hostOpenDisplay(320, 200)) << hostError();
+    hostCloseDisplay();
+    Console& c = console();
+    c.clear();
+    pushText("y");
+    pushKey(SDL_SCANCODE_ESCAPE);
+    pushKey(SDL_SCANCODE_RETURN);
+    pushKey(SDL_SCANCODE_BACKSPACE);
+    pushKey(SDL_SCANCODE_F1);
+    pushKey(SDL_SCANCODE_UP);
+    pushText("\xC3\xA9");               // é, byte 0x82 of code page 437
+    pushKey(SDL_SCANCODE_LSHIFT);       // a modifier alone is no key
+    pushText("\xE2\x82\xAC");           // the euro sign is not in the code page
+    pushText("!");
+    EXPECT_EQ(c.getKey(), 'y');
+    EXPECT_EQ(c.getKey(), kKeyEsc);
+    EXPECT_EQ(c.getKey(), kKeyEnter);
+    EXPECT_EQ(c.getKey(), kKeyBackspace);
+    EXPECT_EQ(c.getKey(), kKeyScanBase + 0x3B);
+    EXPECT_EQ(c.getKey(), kKeyScanBase + 0x148);
+    EXPECT_EQ(c.getKey(), 0x82);
+    EXPECT_EQ(c.getKey(), '!');
+    EXPECT_EQ(windowConsole().rowText(1), "");
+}
+
+TEST_F(HostWindow, ClosingTheWindowEndsTheConsoleInput) {
+    ASSERT_TRUE(hostOpenDisplay(320, 200)) << hostError();
+    hostCloseDisplay();
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    pushEvent(quit);
+    EXPECT_EQ(console().getKey(), kKeyEsc);
+    char line[16];
+    EXPECT_FALSE(console().readLine(line, sizeof line));
+    EXPECT_TRUE(hostQuitRequested());
+}
+
+TEST_F(HostWindow, KeysTypedAheadAreDiscarded) {
+    ASSERT_TRUE(hostOpenDisplay(320, 200)) << hostError();
+    hostCloseDisplay();
+    pushText("abc");
+    console().discardKeys();
+    pushText("z");
+    EXPECT_EQ(console().getKey(), 'z');
+}
+
+}  // namespace
