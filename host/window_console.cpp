@@ -103,16 +103,34 @@ void consoleTextEvent(const SDL_TextInputEvent& e) {
     }
 }
 
+// The backgrounds of one row, a rectangle per run of cells of one colour;
+// black is the window's own colour already.
+void drawBackgrounds(SDL_Renderer* r, int row, int left, int top, int cw, int ch) {
+    for (int col = 1; col <= kConsoleCols;) {
+        int bg = theConsole.cell(col, row).bg, end = col;
+        while (end <= kConsoleCols && theConsole.cell(end, row).bg == bg) ++end;
+        if (bg != kBlack) {
+            const SDL_Color& c = kPcColors[bg];
+            SDL_Rect run{left + (col - 1) * cw, top, (end - col) * cw, ch};
+            SDL_SetRenderDrawColor(r, c.r, c.g, c.b, 255);
+            SDL_RenderFillRect(r, &run);
+        }
+        col = end;
+    }
+}
+
 void drawTextLayer(SDL_Renderer* r, int width, int height) {
     if (!fitGlyphs(textGlyphs, r, width / kConsoleCols, height / kConsoleRows)) return;
     const int cw = textGlyphs.cellW, ch = textGlyphs.cellH;
     const int left = (width - kConsoleCols * cw) / 2, top = (height - kConsoleRows * ch) / 2;
-    for (int row = 1; row <= kConsoleRows; ++row)
+    for (int row = 1; row <= kConsoleRows; ++row) {
+        int y = top + (row - 1) * ch;
+        drawBackgrounds(r, row, left, y, cw, ch);
         for (int col = 1; col <= kConsoleCols; ++col) {
             const ConsoleCell& c = theConsole.cell(col, row);
-            drawGlyph(r, textGlyphs, left + (col - 1) * cw, top + (row - 1) * ch, c.ch,
-                      kPcColors[c.fg & 15], &kPcColors[c.bg & 15]);
+            drawGlyph(r, textGlyphs, left + (col - 1) * cw, y, c.ch, kPcColors[c.fg & 15]);
         }
+    }
     if (theConsole.cursorShown()) {
         // An underline cursor in the colour text would be typed in.
         const SDL_Color& fg = kPcColors[theConsole.textColor()];

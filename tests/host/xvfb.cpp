@@ -107,7 +107,8 @@ protected:
         close(fds[0]);
         if (n <= 0) return false;
         number[n] = 0;
-        display = ":" + std::string(number, std::strcspn(number, "\n"));
+        number[std::strcspn(number, "\n")] = 0;
+        display = std::string(":").append(number);
         return true;
     }
 
