@@ -18,10 +18,11 @@
 //   per frame: hostPumpEvents(), hostWaitSlice() while waiting, hostPresent(),
 //              hostShowSpeed(), hostAudioFree() / hostAudioQueue(),
 //              hostQuitRequested() as F12
-//   hostCloseDisplay()              leaving it: the window shows the text
-//                                   console, which becomes console()
-//   hostCloseWindow()               at the end of the emulation: the window
-//                                   goes and the terminal is the console again
+//   hostCloseDisplay()              leaving it (menu, monitor): the window
+//                                   shows the text console, which becomes console()
+//   hostCloseWindow()               at the end of the emulation, before the
+//                                   closing report: the window goes and the
+//                                   terminal is the console again
 //   hostShutdown()                  at exit (closes whatever is still open)
 //
 // With SDL_VIDEODRIVER=dummy and SDL_AUDIODRIVER=dummy all of it works
@@ -45,7 +46,12 @@ void hostStopTimers();
 // aspect kept with black bars, nearest-neighbour.  Alt+Enter switches
 // between the window and the full desktop.
 bool hostOpenDisplay(int width, int height);
-void hostCloseDisplay();         // the window shows the text console instead
+// The window shows the text console instead, and the window console
+// (host/window_console.h) becomes console() unless the caller chose a
+// console other than the terminal.
+void hostCloseDisplay();
+// Closes the window; the terminal is the console again (if the window
+// console was in use).
 void hostCloseWindow();
 // Shows one indexed picture; palette holds 256 RGB triples.  While the text
 // console is shown the picture is kept for later and not shown.

@@ -161,7 +161,9 @@ void hostCloseDisplay() {
     if (!window) return;
     showText = true;
     SDL_StartTextInput();
-    setConsole(&windowConsole());
+    // Only in place of the terminal: a console chosen by the caller (a
+    // test's scripted one) stays.
+    if (&console() == &terminalConsole()) setConsole(&windowConsole());
     redrawWindow();
 }
 

@@ -11,6 +11,7 @@
 
 #include "host/host.h"
 #include "host/lamps.h"
+#include "host/scripted_console.h"
 #include "host/sdl_host.h"
 #include "host/window_console.h"
 
@@ -267,6 +268,17 @@ TEST_F(HostWindow, TheTextConsoleTakesTheWindowAndGivesItBack) {
     hostCloseWindow();
     EXPECT_EQ(&console(), &terminalConsole());
     EXPECT_EQ(hostWindow(), nullptr);
+}
+
+TEST_F(HostWindow, AConsoleChosenByTheCallerStaysInUse) {
+    ScriptedConsole script;
+    setConsole(&script);
+    ASSERT_TRUE(hostOpenDisplay(320, 200)) << hostError();
+    hostCloseDisplay();
+    EXPECT_EQ(&console(), &script);
+    hostCloseWindow();
+    EXPECT_EQ(&console(), &script);
+    setConsole(nullptr);
 }
 
 TEST_F(HostWindow, CellsAreDrawnInTheirColoursOnAnEightyByTwentyFiveGrid) {
