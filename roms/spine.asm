@@ -24,7 +24,9 @@ loop:   ld hl, (0xC012)
         ld (0xC012), hl
         jr loop
 
-        org 0x0038
+        ; z80asm's org moves the address but does not pad the output:
+        ; defs puts the interrupt routine at 0x0038 of the image.
+        defs 0x0038 - $, 0xFF
         push af
         push hl
         in a, (VDP_STAT_R)      ; acknowledge the frame interrupt
@@ -36,6 +38,6 @@ loop:   ld hl, (0xC012)
         ei
         ret
 
-        org 0x0100
+        defs 0x0100 - $, 0xFF
 signature:
         defb "SVISPINE"
