@@ -26,26 +26,10 @@ TEXT_VARS:   equ 0xC500
 COLOURS:     equ 0xF4
 FIRST_ROW:   equ 2
 
-        org 0x0000
-        di
-        ld sp, STACK_TOP
-        im 1
-        jp start
+        include "boot.inc"
 
-        defs 0x0038 - $, 0xFF
-frame_irq:
-        push af
-        push bc
-        push de
-        push hl
-        in a, (VDP_STAT_R)      ; acknowledges the frame interrupt
-        call key_scan
-        pop hl
-        pop de
-        pop bc
-        pop af
-        ei
-        ret
+frame_work:
+        jp key_scan
 
 start:
         ld hl, 0

@@ -31,17 +31,7 @@ STILL_BLANK: equ 0xA2
 
 still_tables:
         ld hl, 0x3800           ; names: 0-255 in each third
-        call vdp_write_at
-        ld b, 0
-        ld c, 3
-names:
-        ld a, b
-        out (VDP_DATA_W), a
-        inc b
-        jr nz, names
-        dec c
-        jr nz, names
-        ret
+        jp vdp_g2_names
 
 still_registers:
         defb 0x02, 0xE2, 0x0E, 0xFF, 0x03, 0x76, 0x03, 0x04
