@@ -37,18 +37,18 @@ extern int AYBufSize;     // samples per AYUpdate, 0..kSmpBufSize (440, 220 or 1
 // that every sum wraps modulo 2^32 instead of overflowing.
 struct AYState {
     uint8_t* SampleBuffer = smpbuf;  // output block, at least AYBufSize bytes (not stored)
-    uint8_t Registers[256];    // register file; 8-10 hold 5 bits, 13 holds 4 bits
-    int32_t ToneStep[3];       // per-sample tone counter increment, 0..K (K = 333220 at 22 kHz)
-    int32_t EnvelopeStep;      // per-frame envelope counter increment, 0..K * AYBufSize
-    int32_t NoiseStep;         // per-sample noise counter increment, K/31..K
-    int32_t NoiseBit;          // current noise output, 0 or 1
-    uint32_t NoiseShifter = 1;  // 32-bit noise shift register, 1 after reset
-    uint32_t ToneCounter[3];   // tone phase, 0..65535; bit 15 set = negative half-wave
-    uint32_t EnvelopeCounter;  // envelope position, 0..0x1FFFFF; bits 16-20 = step 0..31
-    uint32_t NoiseCounter;     // noise phase, reduced to 0..65535 before each sample
-    int32_t ChannelLevel[3];   // tone level for the current frame, 0..15 (0: tone off)
-    int32_t NoiseLevel;        // noise amplitude for the current frame, 0..22
-    int32_t EnvelopeLevel = 15;  // envelope output for the current frame, 0..15
+    uint8_t Registers[256];          // register file; 8-10 hold 5 bits, 13 holds 4 bits
+    int32_t ToneStep[3];             // per-sample tone increment, 0..K (K = 333220 at 22 kHz)
+    int32_t EnvelopeStep;            // per-frame envelope increment, 0..K * AYBufSize
+    int32_t NoiseStep;               // per-sample noise increment, K/31..K
+    int32_t NoiseBit;                // current noise output, 0 or 1
+    uint32_t NoiseShifter = 1;       // 32-bit noise shift register, 1 after reset
+    uint32_t ToneCounter[3];         // tone phase, 0..65535; bit 15 set = negative half-wave
+    uint32_t EnvelopeCounter;        // envelope position, 0..0x1FFFFF; bits 16-20 = step 0..31
+    uint32_t NoiseCounter;           // noise phase, reduced to 0..65535 before each sample
+    int32_t ChannelLevel[3];         // tone level for the current frame, 0..15 (0: tone off)
+    int32_t NoiseLevel;              // noise amplitude for the current frame, 0..22
+    int32_t EnvelopeLevel = 15;      // envelope output for the current frame, 0..15
 };
 extern AYState AYPSG;
 AYState* AYPSGptr();  // the whole record (the debugger and the image code)
@@ -66,10 +66,10 @@ void AYLoadState(const uint8_t in[kAYStateSize]);  // keeps the live SampleBuffe
 
 // ---- Entry points -----------------------------------------------------
 int AYInit(int rate, int bufSize, uint8_t* buffer);  // settings only; returns 0
-void AYSetBufSize(int bufSize);
+void AYSetBufSize(int bufSize);   // clamped to 0..kSmpBufSize
 void AYSetBuffer(uint8_t* buffer);
 uint8_t* AYBuffer();
-void AYResetChip();               // registers 0-13 to 0, the generator to its start
+void AYResetChip();               // registers 0-13 and steps 0, noise shifter 1; counters run on
 void AYWriteReg(int n, int v);    // register n (0..255) = low 8 bits of v, masked
 int AYReadReg(int n);             // the stored byte, 0..255
 void AYUpdate();                  // one frame: AYBufSize samples into SampleBuffer
