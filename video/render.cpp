@@ -1,41 +1,18 @@
 // The frame renderer.  Each cell line is eight pixels from one pattern byte
-// and two colours; they are built as one 64-bit word (a mask per pattern
-// value selects the foreground bytes) and stored at once.
+// and two colours, built as one 64-bit word and stored at once (put8).
 #include "video/render.h"
 
-#include <array>
-#include <bit>
 #include <cstring>
 
 #include "video/display.h"
 #include "video/palette.h"
+#include "video/pixels.h"
 #include "video/sprites.h"
 #include "video/vdp.h"
 
 uint8_t vscr[kScreenWidth * kScreenHeight];
 
 namespace {
-
-// For each pattern byte, 0xFF in the byte of every pixel whose bit is set;
-// bit 7 is the leftmost pixel, the lowest address.
-constexpr std::array<uint64_t, 256> makePixelMasks() {
-    std::array<uint64_t, 256> masks{};
-    for (int p = 0; p < 256; ++p)
-        for (int i = 0; i < 8; ++i)
-            if (p & (0x80 >> i)) {
-                int shift = std::endian::native == std::endian::little ? 8 * i : 8 * (7 - i);
-                masks[p] |= uint64_t{0xFF} << shift;
-            }
-    return masks;
-}
-constexpr std::array<uint64_t, 256> kPixelMasks = makePixelMasks();
-constexpr uint64_t kEveryByte = 0x0101010101010101;
-
-// Eight pixels at dst: fg where the pattern bit is set, else bg.
-inline void put8(uint8_t* dst, uint8_t pattern, uint8_t fg, uint8_t bg) {
-    uint64_t pixels = kEveryByte * bg ^ (kEveryByte * (fg ^ bg) & kPixelMasks[pattern]);
-    std::memcpy(dst, &pixels, sizeof pixels);
-}
 
 // A colour nibble, 0 (transparent) shown as `transparent`.
 inline uint8_t opaque(uint8_t c, uint8_t transparent) { return c ? c : transparent; }

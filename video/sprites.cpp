@@ -1,10 +1,10 @@
 // The sprite renderer.
 #include "video/sprites.h"
 
-#include <bit>
 #include <cstring>
 
 #include "shell/settings.h"
+#include "video/pixels.h"
 #include "video/vdp.h"
 
 uint8_t sprscr[kScreenWidth * kScreenHeight];
@@ -22,25 +22,36 @@ constexpr uint8_t kEarlyClock = 0x80;
 constexpr uint8_t kSIZE = 0x02;      // register 1: 16 x 16 sprites
 constexpr uint8_t kMAG = 0x01;       // register 1: magnified sprites
 
-// The pixels of one line of a piece; `bits` holds the piece's pixels from
-// its top bit down, x is the leftmost.  A pixel an earlier sprite owns is a
-// collision; an earlier sprite of a visible colour keeps it, one of colour 0
-// (which owns pixels but draws nothing) gives it up.
-void drawLine(int x, int y, uint32_t bits, uint8_t color) {
-    uint8_t* owner = sprscr + kScreenWidth * y;
-    uint8_t* pixel = vscr + kScreenWidth * y;
-    while (bits) {
-        int k = std::countl_zero(bits);
-        bits &= ~(0x80000000u >> k);
-        int px = x + k;
-        if (px < 0 || px >= kScreenWidth) continue;
-        if (owner[px]) {
-            sprcoll = 1;
-            if (owner[px] != 1) continue;
-        }
-        owner[px] = color + 1;
-        if (color) pixel[px] = color;
+// Pixel x of line y for a sprite of this colour.  A pixel an earlier
+// sprite owns is a collision; an earlier sprite of a visible colour keeps
+// it, one of colour 0 (which owns pixels but draws nothing) gives it up.
+inline void drawPixel(int x, int y, uint8_t color) {
+    uint8_t& owner = sprscr[kScreenWidth * y + x];
+    if (owner) {
+        sprcoll = 1;
+        if (owner != 1) return;
     }
+    owner = color + 1;
+    if (color) vscr[kScreenWidth * y + x] = color;
+}
+
+// Eight pixels from x by the bits of one pattern byte.  When they lie on
+// screen and meet no earlier sprite (the usual case) all eight are done in
+// one step; otherwise pixel by pixel, clipped to the screen.
+void drawByte(int x, int y, uint8_t bits, uint8_t color) {
+    if (!bits) return;
+    if (x >= 0 && x <= kScreenWidth - 8) {
+        int at = kScreenWidth * y + x;
+        uint64_t mask = kPixelMasks[bits];
+        uint64_t owners = load8(sprscr + at);
+        if (!(owners & mask)) {
+            store8(sprscr + at, owners | (kEveryByte * (color + 1) & mask));
+            if (color) store8(vscr + at, (load8(vscr + at) & ~mask) | (kEveryByte * color & mask));
+            return;
+        }
+    }
+    for (int k = 0; k < 8; ++k)
+        if (bits & (0x80 >> k) && x + k >= 0 && x + k < kScreenWidth) drawPixel(x + k, y, color);
 }
 
 // The line limit and the pattern lines, shared by both widths.  The limit
@@ -61,9 +72,12 @@ void putPiece(int x, int top, uint16_t pattern, uint8_t color, int lines) {
         ++linecnt[y];
         uint8_t p = VRAM[(pattern + (Magnified ? i / 2 : i)) & kVRAMMask];
         if (!p) continue;
-        uint32_t bits = Magnified ? uint32_t{duptable[p >> 4]} << 24 | uint32_t{duptable[p & 0x0F]} << 16
-                                   : uint32_t{p} << 24;
-        drawLine(x, y, bits, color);
+        if (Magnified) {
+            drawByte(x, y, duptable[p >> 4], color);
+            drawByte(x + 8, y, duptable[p & 0x0F], color);
+        } else {
+            drawByte(x, y, p, color);
+        }
     }
 }
 

@@ -20,8 +20,8 @@ constexpr uint16_t kRegisterWrite = 0x8000;  // VRAMptr bit 15
 constexpr uint8_t kIE = 0x20;                // register 1: frame interrupt enable
 
 // The whole word counts on, so a carry out of the address reaches bit 14
-// and one out of bit 14 reaches bit 15 (the real chip only wraps the
-// address; software that runs off the end of video RAM sees the difference).
+// and one out of bit 14 reaches bit 15: a write address run off the end of
+// video RAM becomes a read address at 0.
 uint8_t& current() { return VRAM[VRAMptr & kVRAMMask]; }
 
 }  // namespace
