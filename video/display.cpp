@@ -8,7 +8,7 @@
 #include "video/render.h"
 
 uint8_t displayPalette[256][3];
-uint8_t displayMem[2 * kPageSize];
+uint8_t displayMem[2 * kDisplayPageSize];
 int16_t displayMode;
 int actPage, actStart;
 int visPage, visStart;
@@ -25,8 +25,8 @@ int borderHeight() { return displayMode ? 12 : 4; }
 // Clears page n to colour 0 and draws the border and the picture area in
 // colour 16.
 void preparePage(int n) {
-    uint8_t* page = displayMem + n * kPageSize;
-    std::memset(page, 0, kPageSize);
+    uint8_t* page = displayMem + n * kDisplayPageSize;
+    std::memset(page, 0, kDisplayPageSize);
     int top = pictureTop() - borderHeight();
     int rows = kScreenHeight + 2 * borderHeight();
     for (int y = top; y < top + rows; ++y)
@@ -58,12 +58,12 @@ void initDisplay() {
 
 void setActivePage(int n) {
     actPage = n & 1;
-    actStart = actPage * kPageSize;
+    actStart = actPage * kDisplayPageSize;
 }
 
 void setVisiblePage(int n) {
     visPage = n & 1;
-    visStart = visPage * kPageSize;
+    visStart = visPage * kDisplayPageSize;
 }
 
 void flipScreen() {

@@ -22,10 +22,10 @@
 #include <cstdint>
 
 constexpr int kDisplayWidth = 320;         // pixels per row in both modes
-constexpr int kPageSize = 320 * 240;       // bytes per page
+constexpr int kDisplayPageSize = 320 * 240;       // bytes per page
 
 extern uint8_t displayPalette[256][3];     // RGB per index: 0-15 the set in use, 16 backdrop, 17-255 black
-extern uint8_t displayMem[2 * kPageSize];  // the two pages, rows of kDisplayWidth indices
+extern uint8_t displayMem[2 * kDisplayPageSize];  // the two pages, rows of kDisplayWidth indices
 extern int16_t displayMode;                // mode in use: 0 (320 x 200) or 1 (320 x 240, two pages)
 extern int actPage, actStart;              // page drawn next (0 or 1) and its offset in displayMem
 extern int visPage, visStart;              // page shown (0 or 1) and its offset in displayMem
