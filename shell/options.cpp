@@ -99,7 +99,7 @@ constexpr Option kOptions[] = {
     {"-snap", 1, [](char** a) { copyField(snapName, a[0]); }, "FILE",
      "write the last frame as a screenshot to FILE at exit"},
     {"-type", 1, [](char** a) { copyField(typeText, a[0], "Text"); }, "TEXT",
-     "type TEXT on the SVI keyboard after boot"},
+     "type TEXT on the SVI keyboard after boot (from frame\n100 on); \\n types Enter"},
     {"-help", 0, showHelp, "", "show this list and quit (also --help)"},
     {"--help", 0, showHelp, nullptr, nullptr},
 };
@@ -175,7 +175,7 @@ void adjustParameters() {
     if (pal < 0 || pal > 2) pal = 0;
     if (video < 0 || video > 1) video = 0;
     setPalette(pal);
-    fixField(ROMName, ".ROM");
+    copyField(ROMName, fixFileName(ROMName, ".ROM"));
     fixField(cartName, ".ROM");
     fixField(imgName, ".IMG");
     fixField(psgName, ".PSG");

@@ -314,8 +314,10 @@ TEST_F(Options, FileNamesGetTheirExtensions) {
     EXPECT_STREQ(smpName, "NOISE.SMP");
 }
 
-TEST_F(Options, EmptyNamesStayEmpty) {
+TEST_F(Options, EmptyNamesStayEmptyButTheRomAlwaysGetsItsExtension) {
+    ROMName[0] = 0;
     adjustParameters();
+    EXPECT_STREQ(ROMName, ".ROM");
     EXPECT_STREQ(cartName, "");
     EXPECT_STREQ(imgName, "");
     EXPECT_STREQ(psgName, "");
