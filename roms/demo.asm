@@ -97,16 +97,7 @@ handle_keys:
         cp SCREEN_GFX
         ld a, c
         jr z, handle_gfx_key
-        cp KEY_ENTER
-        jr z, handle_text_key
-        cp KEY_BS
-        jr z, handle_text_key
-        cp ' '
-        jr c, handle_keys
-        cp 0x7F
-        jr nc, handle_keys
-handle_text_key:
-        call txt_putc
+        call txt_typed
         jr handle_keys
 handle_gfx_key:
         call gfx_type

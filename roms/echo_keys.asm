@@ -12,10 +12,13 @@
 ; US PC keyboard (the keys sit where the PC keys are); Caps Lock swaps the
 ; case of letters and lights the lamp.
 ;
-; Every character typed (Enter as 0x0D, Backspace as 0x08, function keys as
-; 0x81-0x85, arrows 0x1C-0x1F) is also kept in RAM: ECHO_COUNT (0xC000, 16
-; bits, low byte first) counts them and the characters follow from
-; ECHO_TEXT (0xC002) in the order typed, up to ECHO_MAX of them.
+; Other keys (function keys, arrows, Tab, Esc) change nothing on the screen.
+;
+; Every key typed is also kept in RAM, as the character codes of keys.inc
+; (ASCII, Enter 0x0D, Backspace 0x08, arrows 0x1C-0x1F, F1-F5 0x81-0x85):
+; ECHO_COUNT (0xC000, 16 bits, low byte first) counts them and they follow
+; from ECHO_TEXT (0xC002) in the order typed, up to ECHO_MAX (1022) of them;
+; later keys are shown but not kept.
         include "svi.inc"
 
 ECHO_COUNT:  equ 0xC000
@@ -49,7 +52,7 @@ echo_next_key:
         call key_get
         jr z, echo_blink
         call echo_log
-        call txt_putc
+        call txt_typed
         jr echo_next_key
 echo_blink:
         call txt_blink
