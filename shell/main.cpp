@@ -4,6 +4,7 @@
 #include "shell/config.h"
 #include "shell/display.h"
 #include "shell/init.h"
+#include "shell/automation.h"
 #include "shell/options.h"
 #include "shell/settings.h"
 #include "z80/z80.h"
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
 
     cprintf("Press ESC to cancel, any other key to start SVI emulation...\n");
     if (console().getKey() != kKeyEsc) {
+        startTyping(typeText);
         setEmuMode(1);
         emZ80();
         setEmuMode(0);

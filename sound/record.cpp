@@ -12,3 +12,4 @@ int createRecordingFile(const char* name) {
 }
 void savePSGbuf(int) {}
 void saveSMPbuf() {}
+void capturePSGframe() {}

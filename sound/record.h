@@ -4,3 +4,4 @@
 int createRecordingFile(const char* name);  // create or truncate: 1 ok, 0 failed
 void savePSGbuf(int n);                     // append records 0..n-1 of PSGbuf
 void saveSMPbuf();                          // append the frame's samples
+void capturePSGframe();                     // the frame's 14 registers, when recording

@@ -60,7 +60,8 @@ TEST_P(RomLength, OnlyAFull32KbRomLoads) {
 
 INSTANTIATE_TEST_SUITE_P(, RomLength,
                          ::testing::Values(RomCase{"empty", 0, false}, RomCase{"one byte short", 32767, false},
-                                           RomCase{"exact", 32768, true}, RomCase{"longer", 40000, true}));
+                                           RomCase{"exact", 32768, true}, RomCase{"longer", 40000, true}),
+                         [](const auto& info) { return std::to_string(info.param.size); });
 
 TEST(Startup, MissingRomFails) {
     TempDir dir;

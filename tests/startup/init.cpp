@@ -1,0 +1,200 @@
+// The machine set-up of start-up and the machine reset, run in-process.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+
+#include "machine/memory.h"
+#include "shell/init.h"
+#include "shell/settings.h"
+#include "sound/ay.h"
+#include "support/run_svi.h"
+#include "z80/z80.h"
+
+namespace {
+
+class Init : public testing::Test {
+protected:
+    void SetUp() override {
+        resetSettings();
+        snd = 0;
+        speed = 0;
+        ASSERT_EQ(getcwd(oldDir_, sizeof oldDir_), oldDir_);
+        ASSERT_EQ(chdir(dir_.path().c_str()), 0);
+        writeFile("SVI.ROM", std::string(32768, '\x3C'));
+    }
+    void TearDown() override { ASSERT_EQ(chdir(oldDir_), 0); }
+
+    static bool allBytes(const uint8_t* p, size_t n, uint8_t v) {
+        for (size_t i = 0; i < n; ++i)
+            if (p[i] != v) return false;
+        return true;
+    }
+    static void initQuietly() {
+        testing::internal::CaptureStdout();
+        init();
+        testing::internal::GetCapturedStdout();
+    }
+
+    TempDir dir_;
+    char oldDir_[4096];
+};
+
+struct CartCase {
+    const char* what;
+    size_t size;
+    size_t inBank11;  // bytes taken from the file into bank 11
+    size_t inBank12;  // and into bank 12
+};
+
+class Cartridge : public Init, public testing::WithParamInterface<CartCase> {};
+
+TEST_P(Cartridge, FillsBank11ThenBank12AndLeavesTheRestAtFF) {
+    const CartCase& c = GetParam();
+    std::string bytes(c.size, '\0');
+    for (size_t i = 0; i < c.size; ++i) bytes[i] = static_cast<char>(i * 7 + i / 32768 + 1);
+    writeFile("GAME.ROM", bytes);
+    std::strcpy(cartName, "GAME.ROM");
+    initQuietly();
+    EXPECT_TRUE(bankE[1] && bankE[5]);
+    for (size_t i = 0; i < c.inBank11; ++i) ASSERT_EQ(Bank11[i], static_cast<uint8_t>(bytes[i])) << i;
+    EXPECT_TRUE(allBytes(Bank11 + c.inBank11, kBankSize - c.inBank11, 0xFF));
+    for (size_t i = 0; i < c.inBank12; ++i)
+        ASSERT_EQ(Bank12[i], static_cast<uint8_t>(bytes[32768 + i])) << i;
+    EXPECT_TRUE(allBytes(Bank12 + c.inBank12, kBankSize - c.inBank12, 0xFF));
+}
+
+INSTANTIATE_TEST_SUITE_P(, Cartridge,
+                         testing::Values(CartCase{"empty", 0, 0, 0}, CartCase{"short", 100, 100, 0},
+                                         CartCase{"one bank", 32768, 32768, 0},
+                                         CartCase{"one bank and a bit", 32768 + 5, 32768, 5},
+                                         CartCase{"two banks", 65536, 32768, 32768},
+                                         CartCase{"longer than two banks", 70000, 32768, 32768}),
+                         [](const auto& info) { return std::to_string(info.param.size); });
+
+TEST_F(Init, CartridgeFolderIsTriedFirst) {
+    ASSERT_EQ(mkdir("carts", 0755), 0);
+    writeFile("carts/GAME.ROM", std::string(10, '\x11'));
+    writeFile("GAME.ROM", std::string(10, '\x22'));
+    std::strcpy(cartPath, "carts\\");
+    std::strcpy(cartName, "GAME.ROM");
+    initQuietly();
+    EXPECT_STREQ(cartName, "carts\\GAME.ROM");
+    EXPECT_EQ(Bank11[0], 0x11);
+}
+
+TEST_F(Init, CurrentFolderNamesSkipTheCartridgeFolder) {
+    ASSERT_EQ(mkdir("carts", 0755), 0);
+    writeFile("carts/GAME.ROM", std::string(10, '\x11'));
+    writeFile("GAME.ROM", std::string(10, '\x22'));
+    std::strcpy(cartPath, "carts\\");
+    for (const char* name : {".\\GAME.ROM", "./GAME.ROM"}) {
+        std::strcpy(cartName, name);
+        imgName[0] = 0;
+        initQuietly();
+        EXPECT_STREQ(cartName, name);
+        EXPECT_EQ(Bank11[0], 0x22) << name;
+    }
+}
+
+TEST_F(Init, CartridgeFolderAndNameTooLongForTheFieldStopsClearly) {
+    std::string folder(40, 'd');
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    std::string name(30, 'n');
+    writeFile(folder + "/" + name, "x");
+    std::snprintf(cartPath, sizeof cartPath, "%s\\", folder.c_str());
+    std::snprintf(cartName, sizeof cartName, "%s", name.c_str());
+    EXPECT_EXIT(init(), testing::ExitedWithCode(1), "");
+}
+
+TEST_F(Init, MissingCartridgeFails) {
+    std::strcpy(cartName, "NOSUCH.ROM");
+    testing::internal::CaptureStdout();
+    EXPECT_EXIT(
+        {
+            init();
+        },
+        testing::ExitedWithCode(1), "");
+    testing::internal::GetCapturedStdout();
+}
+
+struct BinCase {
+    int address;
+    size_t size;
+    bool loads;
+};
+
+class BinaryFile : public Init, public testing::WithParamInterface<BinCase> {};
+
+TEST_P(BinaryFile, LoadsIntoBank02WhenItFitsAbove0x8000) {
+    const BinCase& c = GetParam();
+    writeFile("PROG.BIN", std::string(c.size, '\x5A'));
+    binFile = "PROG.BIN";
+    binAddr = c.address;
+    if (!c.loads) {
+        EXPECT_EXIT(init(), testing::ExitedWithCode(1), "");
+        return;
+    }
+    initQuietly();
+    EXPECT_TRUE(allBytes(Bank02 + (c.address - 0x8000), c.size, 0x5A));
+    if (c.address > 0x8000) {
+        EXPECT_EQ(Bank02[c.address - 0x8001], 0xFF);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, BinaryFile,
+                         testing::Values(BinCase{0xF000, 0x1000, true},     // ends exactly at 0xFFFF
+                                         BinCase{0xF000, 0x1001, false},    // one byte more
+                                         BinCase{0x8000, 0x8000, true},     // all of bank 02
+                                         BinCase{0x8001, 0x8000, false},
+                                         BinCase{0x7FFF, 1, false},         // below 0x8000
+                                         BinCase{0, 1, false}));            // an invalid address
+
+TEST_F(Init, QuickImageIsTheDefaultImageName) {
+    initQuietly();
+    EXPECT_STREQ(imgName, "QUICK.IMG");
+}
+
+TEST_F(Init, ReportsEachStepInOrder) {
+    std::strcpy(cartName, "GAME.ROM");
+    writeFile("GAME.ROM", "x");
+    testing::internal::CaptureStdout();
+    init();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Initializing system... OK\n"
+              "Loading ROM... OK\n"
+              "Patching ROM... OK\n"
+              "Loading cartridge... OK\n");
+}
+
+TEST_F(Init, ResetGivesThePowerOnMachine) {
+    initQuietly();
+    Bank02[5] = 0;
+    Bank21[5] = 0;
+    Z80_vars.rPC = 0x1234;
+    Z80_vars.rIFF = 1;
+    intrq = 0x20;
+    resetSVI();
+    EXPECT_TRUE(allBytes(Bank02, kBankSize, 0xFF));
+    EXPECT_TRUE(allBytes(Bank21, kBankSize, 0xFF));
+    EXPECT_EQ(Z80_vars.rPC, 0);
+    EXPECT_EQ(Z80_vars.rIFF, 0);
+    EXPECT_EQ(intrq, 0);
+    EXPECT_EQ(AYReadReg(15), 0xDF);
+    EXPECT_EQ(BankSelect[0], Bank01);
+    EXPECT_EQ(BankSelect[3], Bank02 + kPageSize);
+    EXPECT_EQ(Bank01[0], 0x3C) << "the ROM survives a reset";
+}
+
+TEST_F(Init, RomIsPatchedForTheTapeTraps) {
+    initQuietly();
+    const struct { uint16_t at; uint8_t value; } patched[] = {
+        {0x2073, 0x01}, {0x20D0, 0x10}, {0x20D1, 0x00}, {0x20E3, 0x00}, {0x20E4, 0x00}, {0x20E5, 0x00},
+        {0x20E6, 0xED}, {0x20E7, 0xFF}, {0x210A, 0xED}, {0x210B, 0xFD}, {0x21A9, 0xED}, {0x21AA, 0xFE}};
+    for (const auto& p : patched) EXPECT_EQ(Bank01[p.at], p.value) << std::hex << p.at;
+    EXPECT_EQ(Bank01[0x2072], 0x3C);
+    EXPECT_EQ(Bank01[0x20E8], 0x3C);
+}
+
+}  // namespace

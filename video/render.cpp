@@ -1,0 +1,3 @@
+#include "video/render.h"
+
+void updateVideo() {}

@@ -1,0 +1,4 @@
+// Frame renderer (minimal until the renderer lands).
+#pragma once
+
+void updateVideo();
