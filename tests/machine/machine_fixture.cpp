@@ -1,5 +1,6 @@
 #include "machine_fixture.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 
@@ -26,7 +27,7 @@ void MachineTest::powerUp(int machineModel) {
     setKeyboardLamps(false);
 }
 
-void MachineTest::holdOnly(std::initializer_list<HeldKey> keys) {
+void MachineTest::hold(const std::vector<HeldKey>& keys) {
     std::memset(hostKeys, 0, sizeof hostKeys);
     for (const HeldKey& k : keys) setHostKey(k.code, static_cast<uint8_t>(hostKey(k.code) | k.bits));
 }
@@ -37,4 +38,11 @@ std::string stdoutOf(const std::function<void()>& action) {
     action();
     std::fflush(stdout);
     return testing::internal::GetCapturedStdout();
+}
+
+std::string nameFromText(const char* what) {
+    std::string name = what;
+    for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    return name;
 }

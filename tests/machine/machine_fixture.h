@@ -8,8 +8,8 @@
 
 #include <cstdint>
 #include <functional>
-#include <initializer_list>
 #include <string>
+#include <vector>
 
 // A host key held with its bits (kKeyPlain, kKeyE0 or both).
 struct HeldKey {
@@ -23,8 +23,16 @@ protected:
     void powerUp(int machineModel);
 
     // Replaces the whole host key-state table by these keys.
-    static void holdOnly(std::initializer_list<HeldKey> keys);
+    static void hold(const std::vector<HeldKey>& keys);
 };
 
 // What the action printed on standard output.
 std::string stdoutOf(const std::function<void()>& action);
+
+// A test name from a case's description: every character that is not a
+// letter or a digit becomes '_'.
+std::string nameFromText(const char* what);
+template <class Case>
+std::string caseName(const testing::TestParamInfo<Case>& info) {
+    return nameFromText(info.param.what);
+}
