@@ -7,6 +7,8 @@
 #include "shell/automation.h"
 #include "shell/options.h"
 #include "shell/settings.h"
+#include "video/render.h"
+#include "video/screenshot.h"
 #include "z80/z80.h"
 
 int main(int argc, char** argv) {
@@ -32,6 +34,8 @@ int main(int argc, char** argv) {
         setEmuMode(1);
         emZ80();
         setEmuMode(0);
+        if (snapName[0] && !createBMP(snapName, kScreenWidth, kScreenHeight, vscr))
+            cprintf("Cannot write the screenshot %s\n", snapName);
     }
     trashEmu();
     console().discardKeys();
