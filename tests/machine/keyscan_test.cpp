@@ -29,12 +29,11 @@ bool loadKeyscanRom() {
     return n == static_cast<size_t>(kBankSize);
 }
 
-// Runs the program until it has stored its last result and sits on its HALT.
+// Runs the program until it has stored its last result and sits on its
+// HALT (the core keeps PC on a HALT until an interrupt).
 bool runToHalt() {
     for (int i = 0; i < kMaxInstructions; ++i) {
-        const uint16_t pc = Z80_vars.rPC;
-        const bool onHalt = readMem(pc) == 0x76 || readMem(static_cast<uint16_t>(pc - 1)) == 0x76;
-        if (readMem(kDone) == 0x01 && onHalt) return true;
+        if (readMem(kDone) == 0x01 && readMem(Z80_vars.rPC) == 0x76) return true;
         EmInstr();
     }
     return false;
