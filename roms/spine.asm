@@ -24,9 +24,7 @@ loop:   ld hl, (0xC012)
         ld (0xC012), hl
         jr loop
 
-        ; z80asm's org moves the address but does not pad the output:
-        ; defs puts the interrupt routine at 0x0038 of the image.
-        defs 0x0038 - $, 0xFF
+        defs 0x0038 - $         ; z80asm does not pad on org
         push af
         push hl
         in a, (VDP_STAT_R)      ; acknowledge the frame interrupt
@@ -38,6 +36,6 @@ loop:   ld hl, (0xC012)
         ei
         ret
 
-        defs 0x0100 - $, 0xFF
+        defs 0x0100 - $
 signature:
         defb "SVISPINE"
