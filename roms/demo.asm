@@ -21,11 +21,11 @@ joy_fire:    equ 0xC004     ; joystick 1 fire: port 0x98 bit 4 (0 = held)
 caps_shown:  equ 0xC005     ; Caps Lock state on the screen: 0, 0x20, or 0xFF to redraw
 frame_count: equ 0xC006     ; 2 bytes: frames since the start
 cursor_save: equ 0xC008     ; 2 bytes: the text cursor while text_poke writes elsewhere
-KEY_VARS:    equ 0xC040
-MUSIC_VARS:  equ 0xC080
-GFX_VARS:    equ 0xC100
-TEXT_VARS:   equ 0xC200
-RAM_USED:    equ 0x0600     ; bytes from 0xC000 cleared at the start
+KEY_VARS:    equ 0xC040     ; 48 bytes: keys.inc
+MUSIC_VARS:  equ 0xC080     ; 24 bytes: demo_music.inc
+GFX_VARS:    equ 0xC100     ; 160 bytes: demo_gfx.inc
+TEXT_VARS:   equ 0xC200     ; 976 bytes: text.inc
+RAM_USED:    equ 0x0600     ; bytes from 0xC000 cleared at the start; the stack is at the top
 
 SCREEN_TEXT: equ 0
 SCREEN_GFX:  equ 1
