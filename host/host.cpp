@@ -11,7 +11,9 @@ void hostStartTimers(int, bool) {}
 bool hostOpenDisplay(int, int) { return true; }
 void hostCloseDisplay() {}
 void hostPresent(const uint8_t*, int, int, const uint8_t (*)[3]) {}
+void hostShowSpeed(const char*) {}
 void hostPumpEvents() {}
+bool hostQuitRequested() { return false; }
 void hostClearKeys() {}
 bool hostAudioProbe() { return true; }
 bool hostAudioStart(int) { return true; }

@@ -20,9 +20,14 @@ void hostCloseDisplay();
 // Shows one indexed picture; palette holds 256 RGB triples.
 void hostPresent(const uint8_t* pixels, int width, int height, const uint8_t (*palette)[3]);
 
+// Overlays a short text (the speed display) over the picture's top left
+// from the next picture on; an empty text removes it.
+void hostShowSpeed(const char* text);
+
 // Keyboard: fills the key-state table from the window's key events.
 void hostPumpEvents();
 void hostClearKeys();
+bool hostQuitRequested();        // the user closed the window
 
 // Audio: unsigned 8-bit mono at 22000 Hz in blocks of blockSamples.
 bool hostAudioProbe();               // can a stream be had at all

@@ -4,4 +4,7 @@
 
 #include <cstdint>
 
-void setEmuMode(int16_t on);
+void setEmuMode(int16_t on);  // non-zero: emulation display; 0: text console
+void initVMode();             // window shows the picture, palette and border set up
+void exitVMode();             // window shows the text console
+void presentFrame();          // the frame just rendered to the window

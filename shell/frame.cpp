@@ -1,15 +1,90 @@
-// Minimal frame handler: frame counters, the -frames limit and the VDP
-// frame end.  Pacing, picture, sound and hot keys are completed in this file.
 #include "shell/frame.h"
 
+#include <cstdio>
+
+#include "host/host.h"
+#include "machine/keyboard.h"
+#include "media/image.h"
+#include "media/tape.h"
+#include "shell/automation.h"
+#include "shell/display.h"
+#include "shell/menu.h"
 #include "shell/settings.h"
+#include "sound/ay.h"
+#include "sound/record.h"
+#include "video/render.h"
 #include "video/vdp.h"
 
+namespace {
+
+// PC set-1 scan codes of the hot keys.
+constexpr int kF6 = 64, kF7 = 65, kF9 = 67, kF10 = 68, kF11 = 87, kF12 = 88;
+constexpr int kFastKey = 43;  // held: no pacing (the backslash key of a US keyboard)
+
+bool held(int code) { return hostKeys[code] & 1; }
+bool fastKeyHeld() { return hostKeys[kFastKey] != 0; }   // either held bit
+void releaseOnce(int code) { hostKeys[code] &= static_cast<uint8_t>(~1); }
+
+int samplesPerFrame() { return kSmpBufSize / (speed ? speed : 1); }
+
+// One frame's samples to the audio stream: never more than one block.
+void feedAudio() {
+    if (!snd || !hostAudioActive()) return;
+    if (speed == 0 || fastKeyHeld()) {
+        if (hostAudioFree()) hostAudioQueue(smpbuf, samplesPerFrame());
+        return;
+    }
+    // Throttled: wait for room, which ties the emulation to the sound
+    // card's clock as well as to the tick; F12 breaks the wait.
+    while (!hostAudioFree() && !held(kF12)) hostWaitSlice();
+    if (hostAudioFree()) hostAudioQueue(smpbuf, samplesPerFrame());
+}
+
+void hotKeys() {
+    if (held(kF6)) rewindTape();
+    if (held(kF7)) {
+        windTape();
+        releaseOnce(kF7);
+    }
+    if (held(kF9)) trace = 1;
+    if (held(kF10)) mainmenu();
+    if (held(kF11)) {
+        if (imgName[0]) saveImage(imgName);
+        releaseOnce(kF11);
+    }
+    if (held(kF12) || hostQuitRequested()) quit = 1;
+}
+
+}  // namespace
+
 void interrupt() {
+    hostPumpEvents();
+    while (syncFlag == 0 && speed != 0 && !fastKeyHeld()) hostWaitSlice();
     syncFlag = 0;
+
+    updateVideo();
+    presentFrame();
+    updateTape();
+
+    if (curFPS && showFPS) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%3d%%", curFPS * 2);
+        hostShowSpeed(text);
+    }
+
     ++frames;
     ++fps;
+
+    capturePSGframe();
+    AYUpdate();
+    if (smpName[0]) saveSMPbuf();
+    feedAudio();
+
+    hotKeys();
     if (runFrames > 0 && frames >= runFrames) quit = 1;
+
+    autoTypeFrame();
+    scanKeyboard();
     vdpFrameEnd();
 }
 

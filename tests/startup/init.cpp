@@ -138,7 +138,9 @@ TEST_P(BinaryFile, LoadsIntoBank02WhenItFitsAbove0x8000) {
     }
     initQuietly();
     EXPECT_TRUE(allBytes(Bank02 + (c.address - 0x8000), c.size, 0x5A));
-    if (c.address > 0x8000) EXPECT_EQ(Bank02[c.address - 0x8001], 0xFF);
+    if (c.address > 0x8000) {
+        EXPECT_EQ(Bank02[c.address - 0x8001], 0xFF);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(, BinaryFile,

@@ -1,0 +1,80 @@
+#include "shell/automation.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "machine/keyboard.h"
+#include "shell/settings.h"
+
+namespace {
+
+constexpr uint8_t kLeftShift = 0x2A;
+constexpr uint8_t kEnter = 0x1C;
+
+struct Stroke {
+    uint8_t code;   // PC set-1 scan code of the key, 0: not typeable
+    bool shift;     // left Shift held with it
+};
+
+// The PC key (US layout, as the SVI's keys are placed on it) for each
+// printable character.
+Stroke strokeFor(char c) {
+    static const char plainKeys[] = "1234567890-=qwertyuiop[]asdfghjkl;'zxcvbnm,./ ";
+    static const char shiftKeys[] = "!@#$%^&*()_+QWERTYUIOP{}ASDFGHJKL:\"ZXCVBNM<>? ";
+    static const uint8_t codes[] = {0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D,
+                                    0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x18, 0x19, 0x1A, 0x1B,
+                                    0x1E, 0x1F, 0x20, 0x21, 0x22, 0x23, 0x24, 0x25, 0x26, 0x27, 0x28,
+                                    0x2C, 0x2D, 0x2E, 0x2F, 0x30, 0x31, 0x32, 0x33, 0x34, 0x35, 0x39};
+    static_assert(sizeof plainKeys - 1 == sizeof codes && sizeof shiftKeys - 1 == sizeof codes);
+    if (c == '\n' || c == '\r') return {kEnter, false};
+    if (const char* p = std::strchr(plainKeys, c); p && c) return {codes[p - plainKeys], false};
+    if (const char* p = std::strchr(shiftKeys, c); p && c) return {codes[p - shiftKeys], true};
+    return {0, false};
+}
+
+const char* text = "";   // what is left to type
+int nextFrame;           // frame at which the next key goes down
+Stroke held;             // the key down now, code 0 if none
+int releaseFrame;
+
+void release() {
+    if (!held.code) return;
+    hostKeys[held.code] &= static_cast<uint8_t>(~1);
+    if (held.shift) hostKeys[kLeftShift] &= static_cast<uint8_t>(~1);
+    held = {};
+}
+
+}  // namespace
+
+void startTyping(const char* t) {
+    release();
+    text = t;
+    nextFrame = frames > kTypeStartFrame ? frames : kTypeStartFrame;
+}
+
+bool typingDone() { return !*text && !held.code; }
+
+void autoTypeFrame() {
+    if (held.code && frames >= releaseFrame) {
+        release();
+        nextFrame = frames + kTypeGapFrames;
+    }
+    if (held.code) {
+        // Keep the key down even if the host cleared the table meanwhile.
+        hostKeys[held.code] |= 1;
+        if (held.shift) hostKeys[kLeftShift] |= 1;
+        return;
+    }
+    if (!*text || frames < nextFrame) return;
+    char c = *text++;
+    if (c == '\\' && *text == 'n') {
+        c = '\n';
+        ++text;
+    }
+    Stroke s = strokeFor(c);
+    if (!s.code) return;  // not on the SVI keyboard: skipped
+    held = s;
+    releaseFrame = frames + kTypeHoldFrames;
+    hostKeys[held.code] |= 1;
+    if (held.shift) hostKeys[kLeftShift] |= 1;
+}

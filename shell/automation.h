@@ -1,0 +1,19 @@
+// Running the emulator without anyone at the keyboard: typing a text on
+// the SVI keyboard (-type).  (-frames and -snap are served by the frame
+// handler and main.)
+//
+// The text is typed from frame kTypeStartFrame on, one character after the
+// other, each held for a few frames and released for a few, with left
+// Shift held where the keyboard needs it (upper-case letters and the
+// shifted symbols of the number and punctuation keys).  "\n" (a backslash
+// and n, or a real line end) types Enter; "\\" is not typeable because the
+// SVI has no backslash key.
+#pragma once
+
+constexpr int kTypeStartFrame = 100;   // two emulated seconds: the machine has booted
+constexpr int kTypeHoldFrames = 3;     // frames a key stays down
+constexpr int kTypeGapFrames = 3;      // frames between two keys
+
+void startTyping(const char* text);    // restarts typing of text at the current frame rules
+void autoTypeFrame();                  // once per frame, before the keyboard scan
+bool typingDone();

@@ -1,0 +1,4 @@
+// The main menu (F10).
+#pragma once
+
+void mainmenu();
