@@ -43,18 +43,11 @@ inline constexpr Handler
 //   LD (nn),rr 43..73, LD rr,(nn) 4B..7B: no flags
 //   Cost: ADC, SBC 4; the loads 6
 
-template <class RR>
-void adcHL() {
-    HL::set(adc16(HL::get(), RR::get()));
-}
-template <class RR>
-void sbcHL() {
-    HL::set(sbc16(HL::get(), RR::get()));
-}
-
 inline constexpr Handler
-    iADC_HL_BC = adcHL<BC>, iADC_HL_DE = adcHL<DE>, iADC_HL_HL = adcHL<HL>, iADC_HL_SP = adcHL<SP>,
-    iSBC_HL_BC = sbcHL<BC>, iSBC_HL_DE = sbcHL<DE>, iSBC_HL_HL = sbcHL<HL>, iSBC_HL_SP = sbcHL<SP>,
+    iADC_HL_BC = arith16<adc16, HL, BC>, iADC_HL_DE = arith16<adc16, HL, DE>,
+    iADC_HL_HL = arith16<adc16, HL, HL>, iADC_HL_SP = arith16<adc16, HL, SP>,
+    iSBC_HL_BC = arith16<sbc16, HL, BC>, iSBC_HL_DE = arith16<sbc16, HL, DE>,
+    iSBC_HL_HL = arith16<sbc16, HL, HL>, iSBC_HL_SP = arith16<sbc16, HL, SP>,
     iLD_mnn_BC = ldMnnRR<BC>, iLD_mnn_DE = ldMnnRR<DE>, iLD_mnn_SP = ldMnnRR<SP>,
     iLD_BC_mnn = ldRRmnn<BC>, iLD_DE_mnn = ldRRmnn<DE>, iLD_SP_mnn = ldRRmnn<SP>;
 

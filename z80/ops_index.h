@@ -42,10 +42,10 @@ void ldIndexedN() {
 
 inline constexpr Handler
     // HL replaced by IX / IY
-    iADD_IX_BC = add16to<IX, BC>, iADD_IY_BC = add16to<IY, BC>,
-    iADD_IX_DE = add16to<IX, DE>, iADD_IY_DE = add16to<IY, DE>,
-    iADD_IX_IX = add16to<IX, IX>, iADD_IY_IY = add16to<IY, IY>,
-    iADD_IX_SP = add16to<IX, SP>, iADD_IY_SP = add16to<IY, SP>,
+    iADD_IX_BC = arith16<add16, IX, BC>, iADD_IY_BC = arith16<add16, IY, BC>,
+    iADD_IX_DE = arith16<add16, IX, DE>, iADD_IY_DE = arith16<add16, IY, DE>,
+    iADD_IX_IX = arith16<add16, IX, IX>, iADD_IY_IY = arith16<add16, IY, IY>,
+    iADD_IX_SP = arith16<add16, IX, SP>, iADD_IY_SP = arith16<add16, IY, SP>,
     iLD_IX_nn = ldNN<IX>, iLD_IY_nn = ldNN<IY>,
     iLD_mnn_IX = ldMnnRR<IX>, iLD_mnn_IY = ldMnnRR<IY>,
     iLD_IX_mnn = ldRRmnn<IX>, iLD_IY_mnn = ldRRmnn<IY>,

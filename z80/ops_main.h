@@ -206,9 +206,10 @@ inline constexpr Handler
 //   CCF 3F: S Z P, bits 5, 3 kept, N 0, H and C inverted.
 //   Cost: ADD HL,rr 3; the others 1
 
-template <class Dst, class Src>
-void add16to() {
-    Dst::set(add16(Dst::get(), Src::get()));
+// ADD / ADC / SBC of two register pairs, the result to the first.
+template <uint16_t (*Op)(uint16_t, uint16_t), class Dst, class Src>
+void arith16() {
+    Dst::set(Op(Dst::get(), Src::get()));
 }
 inline void cpl() { Z80_vars.rA = static_cast<uint8_t>(~Z80_vars.rA); }
 inline void scf() { flags() = static_cast<uint8_t>((flags() & fgKeepSZP) | fgC); }
@@ -216,8 +217,8 @@ inline void ccf() { flags() = static_cast<uint8_t>((flags() & ~fgN) ^ (fgH | fgC
 inline void nop() {}
 
 inline constexpr Handler
-    iADD_HL_BC = add16to<HL, BC>, iADD_HL_DE = add16to<HL, DE>,
-    iADD_HL_HL = add16to<HL, HL>, iADD_HL_SP = add16to<HL, SP>,
+    iADD_HL_BC = arith16<add16, HL, BC>, iADD_HL_DE = arith16<add16, HL, DE>,
+    iADD_HL_HL = arith16<add16, HL, HL>, iADD_HL_SP = arith16<add16, HL, SP>,
     iRLCA = opRLCA, iRRCA = opRRCA, iRLA = opRLA, iRRA = opRRA,
     iDAA = opDAA, iCPL = cpl, iSCF = scf, iCCF = ccf, iNOP = nop;
 
