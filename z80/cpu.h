@@ -23,10 +23,6 @@ struct A {
     static uint8_t get() { return Z80_vars.rA; }
     static void set(uint8_t v) { Z80_vars.rA = v; }
 };
-struct F {
-    static uint8_t get() { return Z80_vars.rF; }
-    static void set(uint8_t v) { Z80_vars.rF = v; }
-};
 
 // The high and low byte of a 16-bit register of the block.
 template <uint16_t Z80Regs::*P>
@@ -62,7 +58,6 @@ using HL = Pair<&Z80Regs::rHL>;
 using IX = Pair<&Z80Regs::rIX>;
 using IY = Pair<&Z80Regs::rIY>;
 using SP = Pair<&Z80Regs::rSP>;
-using PC = Pair<&Z80Regs::rPC>;
 
 // AF in the Z80's own order (A high, F low), as PUSH AF / POP AF see it.
 struct AF {

@@ -6,6 +6,7 @@
 //   RES b,s / SET b,s              80-FF  no flags
 // The (HL) forms read, change and write back (the write is dropped on a
 // read-only page; the flags are set all the same); BIT only reads.
+// Cost: 2 on a register, 4 on (HL), BIT b,(HL) 3.
 #pragma once
 
 #include "z80/ops_main.h"

@@ -12,6 +12,7 @@ namespace z80 {
 // ---- I/O through C ------------------------------------------------------------------
 //   IN r,(C) 40..78, IN (C) 70   S Z P of the byte, H 0, N 0, C kept
 //   OUT (C),r 41..79, OUT (C),0 71   no flags
+//   Cost: 3, OUT (C),0 0
 
 struct Discard {  // IN (C): the byte only sets the flags
     static void set(uint8_t) {}
@@ -40,19 +41,13 @@ inline constexpr Handler
 // ---- 16-bit arithmetic with carry, 16-bit loads through (nn) --------------------------
 //   SBC HL,rr 42..72, ADC HL,rr 4A..7A: flags in alu.h (H from bit 3)
 //   LD (nn),rr 43..73, LD rr,(nn) 4B..7B: no flags
-
-template <class RR>
-void adcHL() {
-    HL::set(adc16(HL::get(), RR::get()));
-}
-template <class RR>
-void sbcHL() {
-    HL::set(sbc16(HL::get(), RR::get()));
-}
+//   Cost: ADC, SBC 4; the loads 6
 
 inline constexpr Handler
-    iADC_HL_BC = adcHL<BC>, iADC_HL_DE = adcHL<DE>, iADC_HL_HL = adcHL<HL>, iADC_HL_SP = adcHL<SP>,
-    iSBC_HL_BC = sbcHL<BC>, iSBC_HL_DE = sbcHL<DE>, iSBC_HL_HL = sbcHL<HL>, iSBC_HL_SP = sbcHL<SP>,
+    iADC_HL_BC = arith16<adc16, HL, BC>, iADC_HL_DE = arith16<adc16, HL, DE>,
+    iADC_HL_HL = arith16<adc16, HL, HL>, iADC_HL_SP = arith16<adc16, HL, SP>,
+    iSBC_HL_BC = arith16<sbc16, HL, BC>, iSBC_HL_DE = arith16<sbc16, HL, DE>,
+    iSBC_HL_HL = arith16<sbc16, HL, HL>, iSBC_HL_SP = arith16<sbc16, HL, SP>,
     iLD_mnn_BC = ldMnnRR<BC>, iLD_mnn_DE = ldMnnRR<DE>, iLD_mnn_SP = ldMnnRR<SP>,
     iLD_BC_mnn = ldRRmnn<BC>, iLD_DE_mnn = ldRRmnn<DE>, iLD_SP_mnn = ldRRmnn<SP>;
 
@@ -64,6 +59,7 @@ inline constexpr Handler
 //   LD A,I 57, LD A,R 5F      S Z of the new A, H 0, N 0, P/V = IFF, C kept;
 //                             LD A,R gives the low 7 bits of R only
 //   RRD 67, RLD 6F            S Z P of the new A, H 0, N 0, C kept
+//   Cost: NEG 2 (its repeats 0), RETN 2, RETI 4, IM and the I/R loads 2, RRD/RLD 5
 
 inline void neg() { Z80_vars.rA = sub8(0, Z80_vars.rA, 0); }
 template <uint32_t Mode>
@@ -107,6 +103,7 @@ inline constexpr Handler
 //                       PC goes back onto the instruction and the step costs 1 more
 //   CPI A1, CPD A9      A - (HL) sets S Z H, N 1, P/V = BC != 0, C kept, bits 5, 3 0
 //   CPIR B1, CPDR B9    the whole search in one step, 5 cycles per comparison
+//   Cost: 4 per step, plus the extras above
 
 template <int Step>
 void stepHL() {
@@ -158,7 +155,7 @@ void cpRepeat() {
 //   INIR B2, INDR BA,      every byte in one step, 5 cycles per byte, C as it
 //   OTIR B3, OTDR BB       was at the start; ends with Z 1.  B = 0 means 256.
 // B still holds its old value while doIn / doOut run; HL and B are current
-// in the register block at every call.
+// in the register block at every call.  Cost: 4, plus 5 per byte repeated.
 
 template <int Step>
 void inByte(uint8_t port) {
@@ -201,7 +198,8 @@ inline constexpr Handler
 //   ED FE  read a byte        A = the byte (0 on failure), F = 0x00 / 0x01; then as RET
 //   ED FF  write A            F = 0x00 written / 0x01 no tape; A kept; PC = 0x20ED
 // The patched BASIC ROM calls these where its cassette routines were.  The
-// tape functions add their own cycles; no other register changes.
+// tape functions add their own cycles (the traps themselves cost 0); no
+// other register changes.
 
 constexpr uint16_t kTapeWriteReturn = 0x20ED;  // where the ROM's byte-write routine returns
 

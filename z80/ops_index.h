@@ -8,13 +8,19 @@
 // DD CB d op / FD CB d op: the CB rotates, shifts and bit operations on
 // (IX+d) / (IY+d); the handler gets the address.  Only the slots whose low
 // three bits are 110 are defined.
+//
+// Cost (clocksXX, clocksXXCB): the IX/IY forms of HL cost the HL form's
+// published count (ADD IX,rr 4, LD IX,nn 4, (nn) forms 6, INC/DEC IX 2,
+// PUSH 4, POP 3, EX (SP),IX 6, JP (IX) 2, LD SP,IX 2); the (IX+d) forms 5,
+// INC/DEC and LD (IX+d),n 6 and 5; the halves 0; DD CB d op 6, BIT 5, SLL 0;
+// opcodes without an index form 0 plus their branch extras.
 #pragma once
 
 #include "z80/ops_cb.h"
 
 namespace z80 {
 
-// INC (IX+d), DEC (IX+d): read, change, write back.
+// Read, change, write back at an address (INC/DEC (IX+d), DD CB d op).
 template <uint8_t (*Op)(uint8_t)>
 void modifyAt(uint16_t address) {
     writeMem(address, Op(readMem(address)));
@@ -36,10 +42,10 @@ void ldIndexedN() {
 
 inline constexpr Handler
     // HL replaced by IX / IY
-    iADD_IX_BC = add16to<IX, BC>, iADD_IY_BC = add16to<IY, BC>,
-    iADD_IX_DE = add16to<IX, DE>, iADD_IY_DE = add16to<IY, DE>,
-    iADD_IX_IX = add16to<IX, IX>, iADD_IY_IY = add16to<IY, IY>,
-    iADD_IX_SP = add16to<IX, SP>, iADD_IY_SP = add16to<IY, SP>,
+    iADD_IX_BC = arith16<add16, IX, BC>, iADD_IY_BC = arith16<add16, IY, BC>,
+    iADD_IX_DE = arith16<add16, IX, DE>, iADD_IY_DE = arith16<add16, IY, DE>,
+    iADD_IX_IX = arith16<add16, IX, IX>, iADD_IY_IY = arith16<add16, IY, IY>,
+    iADD_IX_SP = arith16<add16, IX, SP>, iADD_IY_SP = arith16<add16, IY, SP>,
     iLD_IX_nn = ldNN<IX>, iLD_IY_nn = ldNN<IY>,
     iLD_mnn_IX = ldMnnRR<IX>, iLD_mnn_IY = ldMnnRR<IY>,
     iLD_IX_mnn = ldRRmnn<IX>, iLD_IY_mnn = ldRRmnn<IY>,

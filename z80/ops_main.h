@@ -35,6 +35,7 @@ struct MemIdx {  // (IX+d), (IY+d), for single accesses
 //   LD r,r' 40-7F   LD r,n 06..3E   LD r,(HL) / LD (HL),r   LD (HL),n 36
 //   LD A,(BC) 0A  LD A,(DE) 1A  LD A,(nn) 3A  and the stores 02 12 32
 //   No flags.  LD r,r on itself does nothing.
+//   Cost: r,r' 1; r,n 2; r,(HL) 2; (HL),r 2; (HL),n 3; A,(BC) 2; A,(nn) 4
 
 template <class Dst, class Src>
 void ld() {
@@ -75,6 +76,8 @@ inline constexpr Handler
 //   PUSH rr C5..F5    POP rr C1..F1    EX DE,HL EB   EX AF,AF' 08   EXX D9
 //   EX (SP),HL E3     INC rr 03..33    DEC rr 0B..3B
 //   No flags, except that POP AF loads all of F.
+//   Cost: LD rr,nn 3; (nn) forms 5; LD SP,HL 1; PUSH, POP 3; EX (SP),HL 5;
+//   the other exchanges and INC/DEC rr 1
 
 template <class RR>
 void ldNN() {
@@ -153,6 +156,7 @@ inline constexpr Handler
 //   bits 2-0 (B C D E H L (HL) A); C6..FE the immediate forms.  Flags in alu.h.
 //   INC r / DEC r 04..3D, INC (HL) 34, DEC (HL) 35: read, change, write back
 //   (dropped on a read-only page, flags set all the same).
+//   Cost: r 1, (HL) 2, n 2; INC/DEC r 1, (HL) 3
 
 template <void (*Op)(uint8_t), class Src>
 void alu() {
@@ -200,10 +204,12 @@ inline constexpr Handler
 //   ADD HL,rr 09..39: flags in alu.h (H always 0).  CPL 2F changes no flag.
 //   SCF 37: S Z P, bits 5, 3 kept, H 0, N 0, C 1.
 //   CCF 3F: S Z P, bits 5, 3 kept, N 0, H and C inverted.
+//   Cost: ADD HL,rr 3; the others 1
 
-template <class Dst, class Src>
-void add16to() {
-    Dst::set(add16(Dst::get(), Src::get()));
+// ADD / ADC / SBC of two register pairs, the result to the first.
+template <uint16_t (*Op)(uint16_t, uint16_t), class Dst, class Src>
+void arith16() {
+    Dst::set(Op(Dst::get(), Src::get()));
 }
 inline void cpl() { Z80_vars.rA = static_cast<uint8_t>(~Z80_vars.rA); }
 inline void scf() { flags() = static_cast<uint8_t>((flags() & fgKeepSZP) | fgC); }
@@ -211,8 +217,8 @@ inline void ccf() { flags() = static_cast<uint8_t>((flags() & ~fgN) ^ (fgH | fgC
 inline void nop() {}
 
 inline constexpr Handler
-    iADD_HL_BC = add16to<HL, BC>, iADD_HL_DE = add16to<HL, DE>,
-    iADD_HL_HL = add16to<HL, HL>, iADD_HL_SP = add16to<HL, SP>,
+    iADD_HL_BC = arith16<add16, HL, BC>, iADD_HL_DE = arith16<add16, HL, DE>,
+    iADD_HL_HL = arith16<add16, HL, HL>, iADD_HL_SP = arith16<add16, HL, SP>,
     iRLCA = opRLCA, iRRCA = opRRCA, iRLA = opRLA, iRRA = opRRA,
     iDAA = opDAA, iCPL = cpl, iSCF = scf, iCCF = ccf, iNOP = nop;
 
@@ -221,7 +227,8 @@ inline constexpr Handler
 //   JP nn C3  JP cc,nn C2..FA             JP (HL) E9
 //   CALL nn CD   CALL cc,nn C4..FC (+1 taken)   RET C9   RET cc C0..F8 (+2 taken)
 //   RST p C7..FF (pushes the address after the RST)
-//   No flags.  The base costs are in the cycle tables; the extras come here.
+//   No flags.  Cost: JR 3, JR cc 2, DJNZ 2, JP 3, JP (HL) 1, CALL 5, CALL cc 3,
+//   RET 3, RET cc 1, RST 3, from the cycle table; the taken extras come here.
 
 template <uint8_t Flag, bool Set>
 struct Cond {
@@ -313,6 +320,7 @@ inline constexpr Handler
 //   address lines).  IN changes A only, no flags.
 //   HALT 76 moves PC back onto itself, so it runs again each pass until an
 //   interrupt is accepted.  DI F3 / EI FB act at the very next pass.
+//   Cost: OUT, IN 3; HALT, DI, EI 1
 
 inline void outNA() {
     uint8_t port = fetch8();

@@ -4,6 +4,7 @@
 #include "machine/ports.h"
 #include "media/tape.h"
 #include "shell/frame.h"
+#include "shell/settings.h"
 #include "z80/z80.h"
 
 namespace hooks {
@@ -13,6 +14,8 @@ std::deque<int> inputs;
 int interruptCalls, debugCalls;
 std::function<void()> onInterrupt, onDebug;
 std::function<void(const PortEvent&)> onPort;
+int frameLimit;
+bool stoppedByLimit;
 int tapeFindProgResult, tapeReadResult, tapeWriteResult, tapeCycles;
 std::vector<int> tapeWrites;
 int tapeFindProgCalls, tapeReadCalls;
@@ -24,6 +27,8 @@ void reset() {
     interruptCalls = debugCalls = 0;
     onInterrupt = onDebug = nullptr;
     onPort = nullptr;
+    frameLimit = 10000;
+    stoppedByLimit = false;
     tapeFindProgResult = tapeReadResult = tapeWriteResult = 0x100;
     tapeCycles = 0;
     tapeWrites.clear();
@@ -44,6 +49,10 @@ int tapeCall(int result) {
 void interrupt() {
     ++hooks::interruptCalls;
     if (hooks::onInterrupt) hooks::onInterrupt();
+    if (hooks::interruptCalls >= hooks::frameLimit) {
+        hooks::stoppedByLimit = true;
+        quit = 1;
+    }
 }
 
 void debug() {

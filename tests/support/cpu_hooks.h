@@ -30,6 +30,12 @@ extern std::function<void()> onInterrupt;     // run inside interrupt(), if set
 extern std::function<void()> onDebug;         // run inside debug(), if set
 extern std::function<void(const PortEvent&)> onPort;  // run inside doIn / doOut
 
+// A run that should have ended by itself but is still going after this many
+// frames is stopped (quit set) and marked, so a broken core fails a test
+// instead of hanging it.
+extern int frameLimit;     // default 10000 frames
+extern bool stoppedByLimit;
+
 // The tape traps: what each returns (default: failure, 0x100) and the
 // cycles it adds to the register block, as the real tape functions do.
 extern int tapeFindProgResult, tapeReadResult, tapeWriteResult;

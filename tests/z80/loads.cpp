@@ -1,5 +1,9 @@
 // Loads, exchanges and the stack: every operand kind, the index forms, the
 // 16-bit wraps and the read-only pages.  No flag changes except POP AF.
+#include <cstdio>
+#include <string>
+
+#include "machine/memory.h"
 #include "z80/harness.h"
 
 namespace {
@@ -105,5 +109,132 @@ const CpuCase kLoads[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Loads, CpuCases, testing::ValuesIn(kLoads), caseName);
+
+}  // namespace
+
+// ---- Every 8-bit load slot, with and without an index prefix ---------------------
+
+namespace {
+
+// Distinct values in every register and at the memory operand; the slot's
+// destination must get the source's value and nothing else may change.
+// Field numbers: 0 B, 1 C, 2 D, 3 E, 4 H, 5 L, 6 memory, 7 A.  Under DD or FD,
+// H and L mean the index halves unless the other operand is memory.
+struct Machine {
+    uint8_t regs[8];   // B C D E H L - A
+    uint8_t ixh, ixl;  // halves of the prefix's index register
+    uint8_t memory;    // the byte at (HL) or (X+d)
+    bool operator==(const Machine&) const = default;
+};
+
+std::string show(const Machine& m) {
+    char buf[80];
+    std::snprintf(buf, sizeof buf, "B%02X C%02X D%02X E%02X H%02X L%02X A%02X XH%02X XL%02X m%02X", m.regs[0],
+                  m.regs[1], m.regs[2], m.regs[3], m.regs[4], m.regs[5], m.regs[7], m.ixh, m.ixl, m.memory);
+    return buf;
+}
+
+void load(const Machine& m, uint8_t prefix) {
+    resetMachine();
+    Z80_vars.rBC = static_cast<uint16_t>(m.regs[0] << 8 | m.regs[1]);
+    Z80_vars.rDE = static_cast<uint16_t>(m.regs[2] << 8 | m.regs[3]);
+    Z80_vars.rHL = 0xC000;  // (HL) for the plain forms
+    Z80_vars.rA = m.regs[7];
+    uint16_t index = static_cast<uint16_t>(m.ixh << 8 | m.ixl);
+    if (prefix == 0xDD) Z80_vars.rIX = index;
+    if (prefix == 0xFD) Z80_vars.rIY = index;
+    if (prefix) {
+        Z80_vars.rHL = static_cast<uint16_t>(m.regs[4] << 8 | m.regs[5]);
+        writeMem(static_cast<uint16_t>(index + 3), m.memory);  // d = 3
+    } else {
+        writeMem(0xC000, m.memory);
+    }
+}
+
+Machine capture(const Machine& like, uint8_t prefix) {
+    Machine m = like;
+    m.regs[0] = Z80_vars.rBC >> 8;
+    m.regs[1] = Z80_vars.rBC & 0xFF;
+    m.regs[2] = Z80_vars.rDE >> 8;
+    m.regs[3] = Z80_vars.rDE & 0xFF;
+    m.regs[4] = Z80_vars.rHL >> 8;
+    m.regs[5] = Z80_vars.rHL & 0xFF;
+    m.regs[7] = Z80_vars.rA;
+    if (prefix) {
+        uint16_t index = prefix == 0xDD ? Z80_vars.rIX : Z80_vars.rIY;
+        m.ixh = static_cast<uint8_t>(index >> 8);
+        m.ixl = static_cast<uint8_t>(index);
+    }
+    uint16_t at = prefix ? static_cast<uint16_t>(like.ixh << 8 | like.ixl) + 3 : 0xC000;
+    m.memory = readMem(static_cast<uint16_t>(at));
+    return m;
+}
+
+uint8_t& slot(Machine& m, int field, bool halves) {
+    if (field == 6) return m.memory;
+    if (halves && field == 4) return m.ixh;
+    if (halves && field == 5) return m.ixl;
+    return m.regs[field];
+}
+
+TEST(LoadSweep, EveryRegisterToRegisterSlot) {
+    const Machine start{{0x11, 0x22, 0x33, 0x44, 0xC1, 0x55, 0, 0x77}, 0xC2, 0x10, 0x99};
+    for (uint8_t prefix : {0x00, 0xDD, 0xFD}) {
+        for (int op = 0x40; op < 0x80; ++op) {
+            if (op == 0x76) continue;
+            int dst = (op >> 3) & 7, src = op & 7;
+            bool halves = prefix && dst != 6 && src != 6;
+            SCOPED_TRACE(testing::Message() << std::hex << int{prefix} << " " << op);
+            load(start, prefix);
+            uint16_t pc = 0x4000;
+            if (prefix) writeMem(pc++, prefix);
+            writeMem(pc++, static_cast<uint8_t>(op));
+            if (prefix && (dst == 6 || src == 6)) writeMem(pc++, 3);
+            Z80_vars.rPC = 0x4000;
+            EmInstr();
+            Machine want = start;
+            if (!prefix) {
+                want.regs[4] = 0xC0;  // HL = C000 for the plain forms
+                want.regs[5] = 0x00;
+            }
+            uint8_t value = slot(want, src, halves);
+            slot(want, dst, halves) = value;
+            Machine got = capture(start, prefix);
+            EXPECT_EQ(show(got), show(want));
+            EXPECT_EQ(Z80_vars.rPC, pc);
+            int cost = prefix ? ((dst == 6 || src == 6) ? 5 : 0) : ((dst == 6 || src == 6) ? 2 : 1);
+            EXPECT_EQ(Z80_vars.cycles, cost);
+        }
+    }
+}
+
+TEST(LoadSweep, EveryImmediateLoad) {
+    const Machine start{{0x11, 0x22, 0x33, 0x44, 0xC1, 0x55, 0, 0x77}, 0xC2, 0x10, 0x99};
+    for (uint8_t prefix : {0x00, 0xDD, 0xFD}) {
+        for (int field = 0; field < 8; ++field) {
+            int op = 0x06 | field << 3;
+            SCOPED_TRACE(testing::Message() << std::hex << int{prefix} << " " << op);
+            load(start, prefix);
+            uint16_t pc = 0x4000;
+            if (prefix) writeMem(pc++, prefix);
+            writeMem(pc++, static_cast<uint8_t>(op));
+            if (prefix && field == 6) writeMem(pc++, 3);
+            writeMem(pc++, 0xE7);
+            Z80_vars.rPC = 0x4000;
+            EmInstr();
+            Machine want = start;
+            if (!prefix) {
+                want.regs[4] = 0xC0;
+                want.regs[5] = 0x00;
+            }
+            slot(want, field, prefix != 0) = 0xE7;
+            Machine got = capture(start, prefix);
+            EXPECT_EQ(show(got), show(want));
+            EXPECT_EQ(Z80_vars.rPC, pc);
+            int cost = prefix ? (field == 6 ? 5 : 0) : (field == 6 ? 3 : 2);
+            EXPECT_EQ(Z80_vars.cycles, cost);
+        }
+    }
+}
 
 }  // namespace

@@ -12,6 +12,7 @@ namespace {
 class RunLoop : public testing::Test {
 protected:
     void SetUp() override { resetMachine(); }
+    void TearDown() override { EXPECT_FALSE(hooks::stoppedByLimit) << "the run did not end by itself"; }
 
     static void code(uint16_t at, std::initializer_list<uint8_t> bytes) {
         for (uint8_t b : bytes) writeMem(at++, b);
