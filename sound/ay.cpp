@@ -1,6 +1,8 @@
 // Sound generator: register file, per-frame set-up and the sample loop.
 #include "sound/ay.h"
 
+#include "machine/le_bytes.h"
+
 #include <cstring>
 #include <type_traits>
 
@@ -137,12 +139,6 @@ void renderSamples(uint8_t* out, int count) {
 constexpr int kRegistersOffset = 4;
 constexpr int kWordsOffset = kRegistersOffset + 256;
 
-void putLE32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-uint32_t getLE32(const uint8_t* p) {
-    return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
 
 // Calls word(offset, field) for every 32-bit field after the registers, in
 // stored order; returns the end of the record.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/files.h"
+#include "machine/le_bytes.h"
 #include "video/palette.h"
 
 namespace {
@@ -13,13 +14,13 @@ constexpr char ID[2] = {'B', 'M'};
 constexpr int kMaxSide = 4096;
 
 void put16(uint8_t*& p, uint32_t v) {
-    *p++ = v & 0xFF;
-    *p++ = (v >> 8) & 0xFF;
+    putLE16(p, static_cast<uint16_t>(v));
+    p += 2;
 }
 
 void put32(uint8_t*& p, uint32_t v) {
-    put16(p, v & 0xFFFF);
-    put16(p, v >> 16);
+    putLE32(p, v);
+    p += 4;
 }
 
 // Rows of a bitmap are padded to whole 32-bit words; a 256-pixel row needs none.

@@ -2,6 +2,7 @@
 #include "z80/z80.h"
 
 #include "debugger/monitor.h"
+#include "machine/le_bytes.h"
 #include "shell/frame.h"
 #include "shell/settings.h"
 #include "z80/cpu.h"
@@ -21,36 +22,26 @@ constexpr int kOffCycles = 0, kOffImode = 2, kOffA = 6, kOffF = 7, kOffBC = 8, k
 static_assert(kOffIFF + 1 == kZ80VarsSize, "the stored register block is 33 bytes");
 static_assert(kOffImode + 4 == kOffA && kOffAltHL + 2 == kOffI, "fields follow each other");
 
-void put16(uint8_t* p, uint16_t v) {
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-}
-uint16_t get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-void put32(uint8_t* p, uint32_t v) {
-    put16(p, static_cast<uint16_t>(v));
-    put16(p + 2, static_cast<uint16_t>(v >> 16));
-}
-uint32_t get32(const uint8_t* p) { return get16(p) | static_cast<uint32_t>(get16(p + 2)) << 16; }
 
 }  // namespace
 
 void getZ80regs(uint8_t* b) {
     const Z80Regs& r = Z80_vars;
-    put16(b + kOffCycles, r.cycles);
-    put32(b + kOffImode, r.imode);
+    putLE16(b + kOffCycles, r.cycles);
+    putLE32(b + kOffImode, r.imode);
     b[kOffA] = r.rA;
     b[kOffF] = r.rF;
-    put16(b + kOffBC, r.rBC);
-    put16(b + kOffDE, r.rDE);
-    put16(b + kOffHL, r.rHL);
-    put16(b + kOffIX, r.rIX);
-    put16(b + kOffIY, r.rIY);
-    put16(b + kOffPC, r.rPC);
-    put16(b + kOffSP, r.rSP);
-    put16(b + kOffAltFA, r.rsFA);
-    put16(b + kOffAltBC, r.rsBC);
-    put16(b + kOffAltDE, r.rsDE);
-    put16(b + kOffAltHL, r.rsHL);
+    putLE16(b + kOffBC, r.rBC);
+    putLE16(b + kOffDE, r.rDE);
+    putLE16(b + kOffHL, r.rHL);
+    putLE16(b + kOffIX, r.rIX);
+    putLE16(b + kOffIY, r.rIY);
+    putLE16(b + kOffPC, r.rPC);
+    putLE16(b + kOffSP, r.rSP);
+    putLE16(b + kOffAltFA, r.rsFA);
+    putLE16(b + kOffAltBC, r.rsBC);
+    putLE16(b + kOffAltDE, r.rsDE);
+    putLE16(b + kOffAltHL, r.rsHL);
     b[kOffI] = r.rI;
     b[kOffR] = r.rR;
     b[kOffIFF] = r.rIFF;
@@ -58,21 +49,21 @@ void getZ80regs(uint8_t* b) {
 
 void setZ80regs(const uint8_t* b) {
     Z80Regs& r = Z80_vars;
-    r.cycles = get16(b + kOffCycles);
-    r.imode = get32(b + kOffImode);
+    r.cycles = getLE16(b + kOffCycles);
+    r.imode = getLE32(b + kOffImode);
     r.rA = b[kOffA];
     r.rF = b[kOffF];
-    r.rBC = get16(b + kOffBC);
-    r.rDE = get16(b + kOffDE);
-    r.rHL = get16(b + kOffHL);
-    r.rIX = get16(b + kOffIX);
-    r.rIY = get16(b + kOffIY);
-    r.rPC = get16(b + kOffPC);
-    r.rSP = get16(b + kOffSP);
-    r.rsFA = get16(b + kOffAltFA);
-    r.rsBC = get16(b + kOffAltBC);
-    r.rsDE = get16(b + kOffAltDE);
-    r.rsHL = get16(b + kOffAltHL);
+    r.rBC = getLE16(b + kOffBC);
+    r.rDE = getLE16(b + kOffDE);
+    r.rHL = getLE16(b + kOffHL);
+    r.rIX = getLE16(b + kOffIX);
+    r.rIY = getLE16(b + kOffIY);
+    r.rPC = getLE16(b + kOffPC);
+    r.rSP = getLE16(b + kOffSP);
+    r.rsFA = getLE16(b + kOffAltFA);
+    r.rsBC = getLE16(b + kOffAltBC);
+    r.rsDE = getLE16(b + kOffAltDE);
+    r.rsHL = getLE16(b + kOffAltHL);
     r.rI = b[kOffI];
     r.rR = b[kOffR];
     r.rIFF = b[kOffIFF];
