@@ -5,64 +5,73 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
-#include <vector>
 
 namespace {
 
-bool exists(const std::string& path) {
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0;
+bool isSeparator(char c) { return c == '/' || c == '\\'; }
+
+std::string join(const std::string& dir, const std::string& entry) {
+    if (dir.empty()) return entry;
+    return dir.back() == '/' ? dir + entry : dir + "/" + entry;
 }
 
-// The entry of folder `dir` whose name equals `part` ignoring case, or
-// `part` itself when none does.
+bool exists(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+// The entry of folder dir spelt as part: part itself when it exists, else
+// the entry equal to it ignoring case (the first in byte order, should
+// there be several), else part as given.
 std::string matchEntry(const std::string& dir, const std::string& part) {
-    if (exists(dir + "/" + part)) return part;
-    DIR* d = ::opendir(dir.c_str());
+    if (part == "." || part == ".." || exists(join(dir, part))) return part;
+    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
     if (!d) return part;
-    std::string found = part;
-    while (dirent* e = ::readdir(d)) {
-        if (::strcasecmp(e->d_name, part.c_str()) == 0) {
+    std::string found;
+    while (const dirent* e = ::readdir(d))
+        if (::strcasecmp(e->d_name, part.c_str()) == 0 && (found.empty() || found > e->d_name))
             found = e->d_name;
-            break;
-        }
-    }
     ::closedir(d);
-    return found;
+    return found.empty() ? part : found;
+}
+
+// A file written through a link replaces the file the link points to.
+std::string linkTarget(const std::string& path) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    char real[PATH_MAX];
+    return ::realpath(path.c_str(), real) ? std::string(real) : path;
 }
 
 }  // namespace
 
 std::string hostPath(const char* name) {
-    std::string text(name);
-    for (char& c : text)
-        if (c == '\\') c = '/';
-    bool absolute = !text.empty() && text[0] == '/';
-    std::vector<std::string> parts;
-    size_t start = absolute ? 1 : 0;
-    while (start <= text.size()) {
-        size_t end = text.find('/', start);
-        if (end == std::string::npos) end = text.size();
-        if (end > start) parts.push_back(text.substr(start, end - start));
-        start = end + 1;
+    std::string path = isSeparator(name[0]) ? "/" : "";
+    for (const char* p = name; *p;) {
+        while (isSeparator(*p)) ++p;
+        const char* end = p;
+        while (*end && !isSeparator(*end)) ++end;
+        if (end == p) break;
+        path = join(path, matchEntry(path, std::string(p, end)));
+        p = end;
     }
-    std::string dir = absolute ? "" : ".";
-    std::string result = absolute ? "" : "";
-    for (size_t i = 0; i < parts.size(); ++i) {
-        const std::string& part = parts[i];
-        std::string entry = (part == "." || part == "..") ? part : matchEntry(dir.empty() ? "/" : dir, part);
-        dir += "/" + entry;
-        if (!result.empty() || absolute) result += "/";
-        result += entry;
-    }
-    if (absolute && result.empty()) result = "/";
-    return result;
+    return path;
 }
 
 FILE* openFile(const char* name, const char* mode) {
     if (!name || !name[0]) return nullptr;
-    return std::fopen(hostPath(name).c_str(), mode);
+    FILE* f = std::fopen(hostPath(name).c_str(), mode);
+    struct stat st;
+    if (f && ::fstat(::fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
+        std::fclose(f);
+        errno = EISDIR;
+        return nullptr;
+    }
+    return f;
 }
 
 bool fileReadable(const char* name) {
@@ -72,21 +81,22 @@ bool fileReadable(const char* name) {
     return true;
 }
 
-bool removeFile(const char* name) { return std::remove(hostPath(name).c_str()) == 0; }
+bool removeFile(const char* name) { return name[0] && std::remove(hostPath(name).c_str()) == 0; }
 
-bool inCurrentFolder(const char* name) {
-    return name[0] == '.' && (name[1] == '\\' || name[1] == '/');
-}
+bool inCurrentFolder(const char* name) { return name[0] == '.' && isSeparator(name[1]); }
 
 bool writeFileAtomic(const char* name, const void* data, size_t size) {
-    std::string path = hostPath(name);
+    if (!name[0]) return false;
+    std::string path = linkTarget(hostPath(name));
     std::string temp = path + ".tmp~";
     FILE* f = std::fopen(temp.c_str(), "wb");
     if (!f) return false;
+    struct stat old;
     bool ok = std::fwrite(data, 1, size, f) == size;
-    ok = (std::fflush(f) == 0) && ok;
-    ok = (::fsync(::fileno(f)) == 0) && ok;
-    ok = (std::fclose(f) == 0) && ok;
+    if (::stat(path.c_str(), &old) == 0) ok = ::fchmod(::fileno(f), old.st_mode & 07777) == 0 && ok;
+    ok = std::fflush(f) == 0 && ok;
+    ok = ::fsync(::fileno(f)) == 0 && ok;
+    ok = std::fclose(f) == 0 && ok;
     if (ok) ok = std::rename(temp.c_str(), path.c_str()) == 0;
     if (!ok) std::remove(temp.c_str());
     return ok;

@@ -16,8 +16,9 @@
 // file keeps an existing file's spelling or else the name as given.
 std::string hostPath(const char* name);
 
-FILE* openFile(const char* name, const char* mode);   // fopen through hostPath
-bool fileReadable(const char* name);                  // can be opened for reading
+// fopen through hostPath; nullptr for an empty name and for a folder.
+FILE* openFile(const char* name, const char* mode);
+bool fileReadable(const char* name);                  // a file that can be opened for reading
 bool removeFile(const char* name);
 
 // True when the name starts in the current folder: ".\" or "./".
@@ -25,4 +26,6 @@ bool inCurrentFolder(const char* name);
 
 // Writes the whole file through a temporary file in the same folder that is
 // renamed over the old one, so a failed write never leaves half a file.
+// The new file keeps the old one's permissions; through a link, the file
+// the link points to is replaced.
 bool writeFileAtomic(const char* name, const void* data, size_t size);

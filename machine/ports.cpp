@@ -1,22 +1,104 @@
-// Minimal port map: the PSG latch and data ports with the bank switch.
-// The full map with its traces is completed in this file.
+// The I/O port map: two decode tables, one for OUT 0x80-0x96 and one for
+// IN 0x84-0x9A; every port outside them, or in them but not decoded, takes
+// the undecoded handler.
 #include "machine/ports.h"
 
+#include <cstdio>
+
+#include "machine/keyboard.h"
 #include "machine/memory.h"
+#include "media/tape.h"
+#include "shell/settings.h"
 #include "sound/ay.h"
+#include "video/vdp.h"
 
 uint8_t PSGreg;
 uint8_t IOreg;
 
-void doOut(uint8_t port, uint8_t value) {
-    if (port == 0x88) PSGreg = value;
-    if (port == 0x8C) {
-        AYWriteReg(PSGreg, value);
-        if (PSGreg == 15) setBank(AYReadReg(15));
+namespace {
+
+using OutPort = void (*)(uint8_t port, uint8_t value);
+using InPort = int (*)(uint8_t port);
+
+void outUndecoded(uint8_t port, uint8_t value) {
+    if (traceIO) std::printf("%7d  out (%02X),%02X\n", frames, port, value);
+}
+void outVdpData(uint8_t, uint8_t value) { vdpWriteData(value); }
+void outVdpCtrl(uint8_t, uint8_t value) { vdpWriteCtrl(value); }
+
+void outPsgLatch(uint8_t, uint8_t value) {
+    PSGreg = value;
+    if (tracePSG) std::printf("%7d  PSGreg=%d\n", frames, value);
+}
+
+// Write, read back, trace, then port B's bank and lamp bits from what the
+// chip holds.
+void outPsgData(uint8_t, uint8_t value) {
+    AYWriteReg(PSGreg, value);
+    const int v = AYReadReg(PSGreg) & 0xFF;
+    if (tracePSG) std::printf("%7d  PSG[%d]=%02x\n", frames, PSGreg, v);
+    if (PSGreg == 15) {
+        setBank(v);
+        if ((v & 0x20) != capsLock) updateCapsLock();
     }
 }
 
-int doIn(uint8_t) {
-    IOreg = 8;
+void outRowSelect(uint8_t, uint8_t value) { IOreg = value & 0x0F; }
+
+int inUndecoded(uint8_t port) {
+    if (traceIO) std::printf("%7d  in (%02X)\n", frames, port);
     return 0xFF;
+}
+int inVdpData(uint8_t) { return vdpReadData(); }
+int inVdpStatus(uint8_t) { return vdpReadStatus(); }
+int inPsgData(uint8_t) { return PSGin(PSGreg); }
+
+// Parallel port A: bits 7 and 6 low (bit 6 is the tape input, folded in
+// from the tape status), bit 5 joystick 2 fire, bit 4 joystick 1 fire
+// (0 = pressed), bits 3-0 high.
+int inJoyFire(uint8_t) {
+    return 0x7F - (joystickFire(2) << 5) - (joystickFire(1) << 4) - ((getTapeStatus() & 1) << 6);
+}
+
+// A machine image may hold any byte as the row select; only 16 rows exist.
+int inKeyRow(uint8_t) { return keyMatrix[IOreg & 0x0F]; }
+int inRowSelect(uint8_t) { return IOreg; }
+
+constexpr int kOutFirst = 0x80, kOutLast = 0x96;
+constexpr int kInFirst = 0x84, kInLast = 0x9A;
+
+// OUT ports 0x80-0x96.
+//          +0            +1            +2            +3
+constexpr OutPort outTable[kOutLast - kOutFirst + 1] = {
+    /* 80 */ outVdpData,   outVdpCtrl,   outUndecoded, outUndecoded,
+    /* 84 */ outUndecoded, outUndecoded, outUndecoded, outUndecoded,
+    /* 88 */ outPsgLatch,  outUndecoded, outUndecoded, outUndecoded,
+    /* 8C */ outPsgData,   outUndecoded, outUndecoded, outUndecoded,
+    /* 90 */ outUndecoded, outUndecoded, outUndecoded, outUndecoded,
+    /* 94 */ outUndecoded, outUndecoded, outRowSelect,
+};
+
+// IN ports 0x84-0x9A.
+//          +0           +1           +2           +3
+constexpr InPort inTable[kInLast - kInFirst + 1] = {
+    /* 84 */ inVdpData,   inVdpStatus, inUndecoded, inUndecoded,
+    /* 88 */ inUndecoded, inUndecoded, inUndecoded, inUndecoded,
+    /* 8C */ inUndecoded, inUndecoded, inUndecoded, inUndecoded,
+    /* 90 */ inPsgData,   inUndecoded, inUndecoded, inUndecoded,
+    /* 94 */ inUndecoded, inUndecoded, inUndecoded, inUndecoded,
+    /* 98 */ inJoyFire,   inKeyRow,    inRowSelect,
+};
+
+}  // namespace
+
+void doOut(uint8_t port, uint8_t value) {
+    const OutPort handler = (port >= kOutFirst && port <= kOutLast) ? outTable[port - kOutFirst] : outUndecoded;
+    handler(port, value);
+}
+
+int doIn(uint8_t port) {
+    const InPort handler = (port >= kInFirst && port <= kInLast) ? inTable[port - kInFirst] : inUndecoded;
+    const int value = handler(port);
+    if (port != 0x9A) IOreg = 8;
+    return value;
 }

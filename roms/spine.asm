@@ -24,7 +24,7 @@ loop:   ld hl, (0xC012)
         ld (0xC012), hl
         jr loop
 
-        org 0x0038
+        defs 0x0038 - $         ; z80asm does not pad on org
         push af
         push hl
         in a, (VDP_STAT_R)      ; acknowledge the frame interrupt
@@ -36,6 +36,6 @@ loop:   ld hl, (0xC012)
         ei
         ret
 
-        org 0x0100
+        defs 0x0100 - $
 signature:
         defb "SVISPINE"

@@ -1,25 +1,135 @@
-// Minimal configuration reader: reports whether svi.cfg is there.  Its
-// sections, entries and errors are completed in this file.
+// Reading svi.cfg: line by line, every error reported with its line
+// number, the program ended only after the whole file has been read.
 #include "shell/config.h"
+
+#include <strings.h>
 
 #include <cstdio>
 #include <cstring>
 
+#include "host/console.h"
 #include "host/files.h"
+#include "media/tape.h"
+#include "shell/options.h"
+#include "shell/settings.h"
 
 ConfigRecord cfg[kMaxConfigs];
 int noCfgs;
 
+namespace {
+
+enum class Section { None, Paths, Configurations };
+
+// Reads one line into line (at most size - 1 characters kept) and returns
+// its whole length without the line end ("\n", or "\r\n" as DOS wrote it),
+// or -1 at the end of the file.  A last line without a line end counts as
+// the end of the file and is thus ignored.
+int readLine(FILE* f, char* line, int size) {
+    int length = 0;
+    int c;
+    int last = 0;
+    while ((c = std::getc(f)) != EOF && c != '\n') {
+        if (length < size - 1) line[length] = static_cast<char>(c);
+        ++length;
+        last = c;
+    }
+    if (c == EOF) return -1;
+    if (last == '\r') --length;
+    line[length < size - 1 ? length : size - 1] = 0;
+    return length;
+}
+
+// A folder ends with a separator, so that a file name can follow it.
+const char* pathEntry(const char* key, const char* value) {
+    static const char* const keys[] = {"tape", "cart", "psg", "smp", "img"};
+    char* const fields[] = {nullptr, cartPath, psgPath, smpPath, imgPath};
+    int k = 0;
+    while (k < 5 && ::strcasecmp(key, keys[k]) != 0) ++k;
+    if (k == 5) return "Unknown pathtype";
+    size_t n = std::strlen(value);
+    bool separator = n > 0 && (value[n - 1] == '\\' || value[n - 1] == '/');
+    if (n + (separator ? 0 : 1) >= static_cast<size_t>(kNameSize))
+        return "Folder name too long (at most 63 characters, the closing \\ included)";
+    char folder[kNameSize];
+    std::snprintf(folder, sizeof folder, "%s%s", value, separator ? "" : "\\");
+    if (fields[k]) std::memcpy(fields[k], folder, sizeof folder);
+    else setTapePath(folder);
+    return nullptr;
+}
+
+// One line of the file; returns nullptr or the error message.
+const char* handleLine(Section& section, char* text) {
+    char* line = trim(text);
+    size_t n = std::strlen(line);
+    if (line[0] == '[' && std::strchr(line, ']') == line + n - 1) {
+        if (::strcasecmp(line, "[Paths]") == 0) section = Section::Paths;
+        else if (::strcasecmp(line, "[Configurations]") == 0) section = Section::Configurations;
+        else return "Unknown section";
+        return nullptr;
+    }
+    if (line[0] == 0 || line[0] == ';' || line[0] == '#') return nullptr;
+    if (section == Section::None) return "No section specified";
+    char* equals = std::strchr(line, '=');
+    if (!equals) return "Missing =";
+    *equals = 0;
+    const char* key = trim(line);
+    char* value = trim(equals + 1);
+    return section == Section::Paths ? pathEntry(key, value) : addConfiguration(key, value);
+}
+
+}  // namespace
+
 void readconfig() {
     noCfgs = 0;
-    std::printf("Reading configuration file... ");
+    defcfg = -1;
+    cprintf("Reading configuration file... ");
     FILE* f = openFile("svi.cfg", "r");
     if (!f) {
-        std::printf("file not found!\n");
+        cprintf("file not found!\n");
         return;
     }
+    Section section = Section::None;
+    bool failed = false;
+    char line[kMaxLineLength + 2];
+    int length;
+    for (int number = 1; (length = readLine(f, line, sizeof line)) >= 0; ++number) {
+        const char* error = length > kMaxLineLength ? "Line too long (more than 254 characters)"
+                                                    : handleLine(section, line);
+        if (!error) continue;
+        cprintf("\nLine %d: %s", number, error);
+        failed = true;
+    }
+    if (std::ferror(f)) {
+        cprintf("\nThe file cannot be read to its end");
+        failed = true;
+    }
     std::fclose(f);
-    std::printf("OK\n");
+    if (failed) exitWithError("\n");
+    cprintf("OK\n");
+}
+
+const char* addConfiguration(const char* name, char* value) {
+    if (!name[0]) return "Missing configuration name";
+    if (noCfgs >= kMaxConfigs) return "Too many configurations";
+    if (std::strlen(name) >= sizeof cfg[0].name) return "Configuration name too long (at most 63 characters)";
+    ConfigRecord& record = cfg[noCfgs];
+    record = {};
+    int count = 0;
+    for (char* p = trim(value); *p;) {
+        char* space = std::strchr(p, ' ');
+        size_t n = space ? static_cast<size_t>(space - p) : std::strlen(p);
+        if (count == kMaxConfigArgs) return "Too many arguments (at most 32)";
+        if (n >= sizeof record.args[0]) return "Argument too long (at most 31 characters)";
+        ++count;
+        std::memcpy(record.args[count], p, n);
+        p = space ? trim(space + 1) : p + n;
+    }
+    std::memcpy(record.name, name, std::strlen(name) + 1);
+    record.argc = count + 1;
+    for (int k = 0; k <= count; ++k) record.argv[k] = record.args[k];
+    if (::strcasecmp(name, "default") == 0) defcfg = noCfgs;
+    ++noCfgs;
+    return nullptr;
 }
 
 char* trim(char* text) {

@@ -1,20 +1,47 @@
 // The configuration file svi.cfg: media folders and named configurations.
+//
+// svi.cfg is a text file in the current folder with two sections:
+//
+//   [Paths]                         folders tried first for media files
+//   cart = carts                    (tape, cart, psg, smp, img)
+//   [Configurations]                lists of options under a name
+//   default = -model 328 -speed 1   applied on every start
+//   game = -cart game -joy1 3       applied with -game
+//
+// Blanks (spaces, not tabs) around lines, keys and values do not count;
+// empty lines and lines beginning with ';' or '#' are comments.  Every
+// error of the file is reported with its line number, then the program
+// ends with exit status 1.  A missing file is not an error.
+//
+// Smallest use:  readconfig(); then parseArg on cfg[defcfg] if defcfg >= 0.
 #pragma once
 
-constexpr int kMaxConfigs = 128;
-constexpr int kMaxConfigArgs = 32;
-constexpr int kConfigArgSize = 32;   // 31 characters + NUL
+constexpr int kMaxConfigs = 128;     // records in cfg
+constexpr int kMaxConfigArgs = 32;   // arguments of one configuration
+constexpr int kConfigArgSize = 32;   // one argument: 31 characters + NUL
+constexpr int kConfigNameSize = 64;  // a name: 63 characters + NUL
+constexpr int kMaxLineLength = 254;  // characters of a line without its line end
 
 struct ConfigRecord {
-    int argc;                                      // arguments + 1 (slot 0 stays empty)
-    int used;                                      // non-zero once applied
-    char name[64];                                 // as written in the file
-    char args[kMaxConfigArgs + 1][kConfigArgSize]; // slot 0 empty, 1..32 the arguments
-    char* argv[kMaxConfigArgs + 1];                // argv[k] -> args[k]
+    int argc;                                      // arguments + 1 (slot 0 stays empty), 1..33
+    int used;                                      // non-zero once applied by parseArg
+    char name[kConfigNameSize];                    // as written in the file
+    char args[kMaxConfigArgs + 1][kConfigArgSize]; // slot 0 empty, 1..argc-1 the arguments
+    char* argv[kMaxConfigArgs + 1];                // argv[k] -> args[k], k < argc
 };
 
-extern ConfigRecord cfg[kMaxConfigs];
-extern int noCfgs;
+extern ConfigRecord cfg[kMaxConfigs];  // the configurations in file order
+extern int noCfgs;                     // records filled, 0..128
 
+// Reads svi.cfg into cfg, noCfgs, defcfg and the folders; prints its
+// progress and ends the program when the file has errors.
 void readconfig();
+
+// Stores one configuration (the value is cut into arguments at spaces and
+// changed in place).  Returns nullptr, or the error message when it was
+// not stored.
+const char* addConfiguration(const char* name, char* value);
+
+// Removes the blanks (spaces only) around text: ends the text behind its
+// last non-blank and returns a pointer past its leading blanks.
 char* trim(char* text);

@@ -4,16 +4,20 @@
 #include "machine/keyboard.h"
 #include "shell/settings.h"
 #include "sound/ay.h"
+#include "video/display.h"
 
 namespace {
 int samplesPerFrame() { return kSmpBufSize / (speed ? speed : 1); }
 }  // namespace
 
-void initVMode() { hostOpenDisplay(320, video ? 240 : 200); }
+void initVMode() {
+    initDisplay();
+    hostOpenDisplay(displayWidth(), displayHeight());
+}
 
 void exitVMode() {}
 
-void presentFrame() {}
+void presentFrame() { hostPresent(shownPage(), displayWidth(), displayHeight(), displayPalette); }
 
 void setEmuMode(int16_t on) {
     emuActive = on;

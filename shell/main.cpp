@@ -1,4 +1,6 @@
 // svi: an emulator of the Spectravideo SVI-318 and SVI-328.
+#include <cstring>
+
 #include "host/console.h"
 #include "host/host.h"
 #include "shell/config.h"
@@ -7,12 +9,21 @@
 #include "shell/automation.h"
 #include "shell/options.h"
 #include "shell/settings.h"
+#include "video/render.h"
+#include "video/screenshot.h"
 #include "z80/z80.h"
 
 int main(int argc, char** argv) {
     if (!hostInit()) {
         cprintf("Cannot start the host library.\n");
         return 1;
+    }
+    // Help comes before svi.cfg is read, so a broken file cannot hide it.
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "-help") || !std::strcmp(argv[i], "--help")) {
+            printUsage();
+            return 0;
+        }
     }
     cprintf("SVI-318/328 emulator v%s\n", emuVersion);
     cprintf("Spectravideo SVI-318 and SVI-328 on SDL2\n\n");
@@ -32,6 +43,8 @@ int main(int argc, char** argv) {
         setEmuMode(1);
         emZ80();
         setEmuMode(0);
+        if (snapName[0] && !createBMP(snapName, kScreenWidth, kScreenHeight, vscr))
+            cprintf("Cannot write the screenshot %s\n", snapName);
     }
     trashEmu();
     console().discardKeys();

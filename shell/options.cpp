@@ -1,72 +1,165 @@
-// Minimal option parser: every option of the machine with its arguments.
-// Configuration names, the checks of the limits and -help are completed in
-// this file.
+// Command-line options: the option table, the parser, the range checks and
+// the helpers for file names, hexadecimal addresses and RAM bank lists.
 #include "shell/options.h"
 
 #include <strings.h>
 
 #include <cctype>
-#include <cstdio>
+#include <climits>
+#include <cstdarg>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
+#include "host/console.h"
+#include "host/files.h"
 #include "media/tape.h"
+#include "shell/config.h"
 #include "shell/settings.h"
 #include "video/palette.h"
 
 namespace {
 
-void copyName(char* field, int size, const char* text) { std::snprintf(field, size, "%s", text); }
+int16_t number16(const char* text) {
+    int n = readNumber(text);
+    return static_cast<int16_t>(n < INT16_MIN ? INT16_MIN : n > INT16_MAX ? INT16_MAX : n);
+}
+
+// Copies text into a fixed field; a text that does not fit ends the program
+// instead of being cut.
+template <size_t N>
+void copyField(char (&field)[N], const char* text, const char* what = "File name") {
+    if (std::strlen(text) >= N) exitWithError("%s too long (at most %zu characters): %s\n", what, N - 1, text);
+    std::memcpy(field, text, std::strlen(text) + 1);
+}
+
+void setTape(const char* name, int run) {
+    autorun = run;
+    char field[kNameSize];
+    copyField(field, name);
+    copyField(field, fixFileName(name, ".CAS"));
+    setTapeName(field);
+}
+
+void showHelp(char**) {
+    printUsage();
+    console().flush();
+    std::exit(0);
+}
+
+// The options of the machine come first, in their fixed order (an option's
+// number is its position, counting from 1); the automation options and the
+// help follow.  `params` is the number of arguments an option takes.
+struct Option {
+    const char* name;
+    int params;
+    void (*apply)(char** arg);
+    const char* argument;  // as -help shows it
+    const char* meaning;   // as -help shows it; '\n' continues on the next line
+};
+
+constexpr Option kOptions[] = {
+    {"-traceio", 0, [](char**) { traceIO = 1; }, "", "trace accesses to undecoded ports on standard output"},
+    {"-showspeed", 0, [](char**) { showFPS = 1; }, "", "show the emulation speed in percent"},
+    {"-sound", 1, [](char** a) { snd = number16(a[0]); }, "N", "sound output: 0 off, any other number on [1]"},
+    {"-cart", 1, [](char** a) { copyField(cartName, a[0]); }, "FILE", "cartridge ROM (.ROM, up to 64 KB)"},
+    {"-image", 1, [](char** a) { copyField(imgName, a[0]); }, "FILE",
+     "machine image to load at start (.IMG); else QUICK.IMG\nis the image of the quick save"},
+    {"-joy1", 1, [](char** a) { joy1 = number16(a[0]); }, "N",
+     "joystick 1: 0 none, 1 grey cursor keys and Space,\n2 keypad 8 2 4 6 and keypad 0, 3 and 4 as 1 "
+     "and 2 with\nthose keys kept off the SVI keyboard [1]"},
+    {"-joy2", 1, [](char** a) { joy2 = number16(a[0]); }, "N", "joystick 2, as -joy1 [2]"},
+    {"-tape", 1, [](char** a) { setTape(a[0], 0); }, "FILE", "cassette image (.CAS)"},
+    {"-rom", 1, [](char** a) { copyField(ROMName, a[0]); }, "FILE", "BASIC ROM of 32 KB (.ROM) [SVI.ROM]"},
+    {"-bin", 2,
+     [](char** a) {
+         binFile = a[0];
+         binAddr = readHex(a[1]);
+     },
+     "FILE ADDR", "load a machine-code file at the hexadecimal address\nADDR, 8000 to FFFF"},
+    {"-pal", 1, [](char** a) { pal = number16(a[0]); }, "N", "colour set 0, 1 or 2 [0]"},
+    {"-psg", 1, [](char** a) { copyField(psgName, a[0]); }, "FILE", "file for PSG recordings (.PSG)"},
+    {"-tracepsg", 0, [](char**) { tracePSG = 1; }, "", "trace PSG register accesses"},
+    {"-speed", 1, [](char** a) { speed = number16(a[0]); }, "N",
+     "0 unthrottled, 1 normal, 2 double, 4 four times [1]"},
+    {"-smp", 1, [](char** a) { copyField(smpName, a[0]); }, "FILE", "file for sample recordings (.SMP)"},
+    {"-sprite", 1, [](char** a) { chkfifth = readNumber(a[0]) == 0 ? 0x20 : 0; }, "N",
+     "0: no limit of four sprites per line; any other\nnumber: at most four, as on the real chip [0]"},
+    {"-tracevdp", 0, [](char**) { traceVDP = 1; }, "", "trace VDP register writes"},
+    {"-model", 1, [](char** a) { model = number16(a[0]); }, "N", "318 or 328 [328]"},
+    {"-ram16", 0, [](char**) { ram16 = 1; }, "", "SVI-318 with a full 32 KB of main RAM (bank 02)"},
+    {"-ram64", 1, [](char** a) { extraRAM(a[0]); }, "BANKS",
+     "extra 32 KB RAM banks, two digits each: 02 21 22 31 32,\n"
+     "optionally separated by ';' (e.g. 22;31;32)"},
+    {"-tapa", 1, [](char** a) { setTape(a[0], 1); }, "FILE", "cassette image (.CAS); start its first program"},
+    {"-video", 1, [](char** a) { video = number16(a[0]); }, "N",
+     "display mode 0 (320x200) or 1 (320x240, two pages) [0]"},
+    {"-frames", 1, [](char** a) { runFrames = readNumber(a[0]); }, "N", "quit after frame N, as F12 does"},
+    {"-snap", 1, [](char** a) { copyField(snapName, a[0]); }, "FILE",
+     "write the last frame as a screenshot to FILE at exit"},
+    {"-type", 1, [](char** a) { copyField(typeText, a[0], "Text"); }, "TEXT",
+     "type TEXT on the SVI keyboard after boot (from frame\n100 on); \\n types Enter"},
+    {"-help", 0, showHelp, "", "show this list and quit (also --help)"},
+    {"--help", 0, showHelp, nullptr, nullptr},
+};
+static_assert(std::string_view(kOptions[21].name) == "-video", "the machine's 22 options come first");
+
+const Option* findOption(const char* text) {
+    const Option* found = nullptr;
+    for (const Option& o : kOptions)
+        if (::strcasecmp(text, o.name) == 0) found = &o;
+    return found;
+}
+
+// Applies every configuration named text without its '-' that has not been
+// applied yet; false when no configuration has that name.
+bool applyConfigurations(const char* text) {
+    if (text[0] != '-') return false;
+    bool matched = false;
+    for (int k = 0; k < noCfgs; ++k) {
+        if (::strcasecmp(cfg[k].name, text + 1) != 0) continue;
+        matched = true;
+        if (cfg[k].used) continue;
+        cfg[k].used = 1;
+        parseArg(cfg[k].argc, cfg[k].argv);
+    }
+    return matched;
+}
+
+// Gives a name field its extension; the longer name must still fit.
+template <size_t N>
+void fixField(char (&field)[N], const char* ext) {
+    if (field[0]) copyField(field, fixFileName(field, ext));
+}
+
+// A cartridge or tape name is looked up in its folder first, and the two
+// together become its name if the file is there; that name must fit too.
+void checkFolderFit(const char* folder, const char* name) {
+    if (!folder[0] || !name[0] || inCurrentFolder(name)) return;
+    size_t length = std::strlen(folder) + std::strlen(name);
+    if (length < static_cast<size_t>(kNameSize)) return;
+    char combined[2 * kNameSize + 8];
+    std::snprintf(combined, sizeof combined, "%s%s", folder, name);
+    if (fileReadable(combined))
+        exitWithError("Folder and file name together too long (at most %d characters): %s\n", kNameSize - 1,
+                      combined);
+}
 
 }  // namespace
 
 void parseArg(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        const char* o = argv[i];
-        auto is = [&](const char* name) { return ::strcasecmp(o, name) == 0; };
-        auto arg = [&]() -> const char* {
-            if (i + 1 >= argc) {
-                std::printf("Missing parameter: %s\n", o);
-                std::exit(1);
-            }
-            return argv[++i];
-        };
-        if (is("-traceio")) traceIO = 1;
-        else if (is("-showspeed")) showFPS = 1;
-        else if (is("-sound")) snd = static_cast<int16_t>(std::atoi(arg()));
-        else if (is("-cart")) copyName(cartName, kNameSize, arg());
-        else if (is("-image")) copyName(imgName, kNameSize, arg());
-        else if (is("-joy1")) joy1 = static_cast<int16_t>(std::atoi(arg()));
-        else if (is("-joy2")) joy2 = static_cast<int16_t>(std::atoi(arg()));
-        else if (is("-tape") || is("-tapa")) {
-            autorun = is("-tapa");
-            setTapeName(arg());
-        } else if (is("-rom")) copyName(ROMName, kROMNameSize, arg());
-        else if (is("-bin")) {
-            if (i + 2 >= argc) {
-                std::printf("Missing parameter: %s\n", o);
-                std::exit(1);
-            }
-            binFile = argv[++i];
-            binAddr = readHex(argv[++i]);
-        } else if (is("-pal")) pal = static_cast<int16_t>(std::atoi(arg()));
-        else if (is("-psg")) copyName(psgName, kNameSize, arg());
-        else if (is("-tracepsg")) tracePSG = 1;
-        else if (is("-speed")) speed = static_cast<int16_t>(std::atoi(arg()));
-        else if (is("-smp")) copyName(smpName, kNameSize, arg());
-        else if (is("-sprite")) chkfifth = std::atoi(arg()) == 0 ? 0x20 : 0;
-        else if (is("-tracevdp")) traceVDP = 1;
-        else if (is("-model")) model = static_cast<int16_t>(std::atoi(arg()));
-        else if (is("-ram16")) ram16 = 1;
-        else if (is("-ram64")) extraRAM(arg());
-        else if (is("-video")) video = static_cast<int16_t>(std::atoi(arg()));
-        else if (is("-frames")) runFrames = std::atoi(arg());
-        else if (is("-snap")) copyName(snapName, sizeof snapName, arg());
-        else if (is("-type")) copyName(typeText, sizeof typeText, arg());
-        else {
-            std::printf("Wrong option: %s\n", o);
-            std::exit(1);
+    int i = 1;
+    while (i < argc) {
+        const Option* option = findOption(argv[i]);
+        if (!option) {
+            if (!applyConfigurations(argv[i])) exitWithError("Wrong option: %s\n", argv[i]);
+            ++i;
+            continue;
         }
+        if (argc - 1 - i < option->params) exitWithError("Missing parameter: %s\n", argv[i]);
+        option->apply(argv + i + 1);
+        i += 1 + option->params;
     }
 }
 
@@ -82,18 +175,21 @@ void adjustParameters() {
     if (pal < 0 || pal > 2) pal = 0;
     if (video < 0 || video > 1) video = 0;
     setPalette(pal);
-    copyName(ROMName, kROMNameSize, fixFileName(ROMName, ".ROM"));
-    if (cartName[0]) copyName(cartName, kNameSize, fixFileName(cartName, ".ROM"));
-    if (imgName[0]) copyName(imgName, kNameSize, fixFileName(imgName, ".IMG"));
-    if (psgName[0]) copyName(psgName, kNameSize, fixFileName(psgName, ".PSG"));
-    if (smpName[0]) copyName(smpName, kNameSize, fixFileName(smpName, ".SMP"));
+    copyField(ROMName, fixFileName(ROMName, ".ROM"));
+    fixField(cartName, ".ROM");
+    fixField(imgName, ".IMG");
+    fixField(psgName, ".PSG");
+    fixField(smpName, ".SMP");
+    checkFolderFit(cartPath, cartName);
+    checkFolderFit(getTapePath(), getTapeName());
 }
 
 const char* fixFileName(const char* name, const char* ext) {
     static char buffer[200];
     std::snprintf(buffer, sizeof buffer, "%s", name);
-    char* file = std::strrchr(buffer, '\\');
-    file = file ? file + 1 : buffer;
+    char* file = buffer;
+    for (char* p = buffer; *p; ++p)
+        if (*p == '\\' || *p == '/') file = p + 1;
     if (char* dot = std::strchr(file, '.')) *dot = 0;
     std::strncat(buffer, ext, sizeof buffer - std::strlen(buffer) - 1);
     for (char* p = buffer; *p; ++p) *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
@@ -101,34 +197,69 @@ const char* fixFileName(const char* name, const char* ext) {
 }
 
 int readHex(char* text) {
+    for (char* p = text; *p; ++p) *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
     unsigned value = 0;
     int digits = 0;
-    for (char* p = text; *p; ++p) {
-        *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
-        int d;
-        if (*p >= '0' && *p <= '9') d = *p - '0';
-        else if (*p >= 'A' && *p <= 'F') d = *p - 'A' + 10;
+    for (const char* p = text; *p; ++p, ++digits) {
+        if (*p >= '0' && *p <= '9') value = value * 16 + unsigned(*p - '0');
+        else if (*p >= 'A' && *p <= 'F') value = value * 16 + unsigned(*p - 'A' + 10);
         else return 0;
-        value = value * 16 + d;
-        ++digits;
     }
     return digits > 4 ? 0 : static_cast<int>(value);
 }
 
 void extraRAM(const char* text) {
-    const char* p = text;
-    while (p[0] && p[1]) {
-        int bank = -1;
-        if (std::isdigit(static_cast<unsigned char>(p[0])) && std::isdigit(static_cast<unsigned char>(p[1])))
-            bank = (p[0] - '0') * 10 + (p[1] - '0');
-        if (bank != 21 && bank != 31 && bank != 2 && bank != 22 && bank != 32) {
-            std::printf("Not a valid set of banks: %s\n", text);
-            std::exit(1);
-        }
+    for (const char* p = text; p[0] && p[1];) {
+        bool digits = std::isdigit(static_cast<unsigned char>(p[0])) && std::isdigit(static_cast<unsigned char>(p[1]));
+        int bank = digits ? (p[0] - '0') * 10 + (p[1] - '0') : -1;
+        if (bank != 21 && bank != 31 && bank != 2 && bank != 22 && bank != 32)
+            exitWithError("Not a valid set of banks: %s\n", text);
         int k = 0;
-        while (k < 6 && ram64[k] && ram64[k] != bank) ++k;
-        if (k < 6 && !ram64[k]) ram64[k] = static_cast<int16_t>(bank);
+        while (ram64[k] && ram64[k] != bank) ++k;  // the list holds five banks and its end
+        ram64[k] = static_cast<int16_t>(bank);
         p += 2;
         if (*p == ';') ++p;
     }
+}
+
+int readNumber(const char* text) {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+    while (std::isspace(*p)) ++p;
+    bool negative = *p == '-';
+    if (*p == '-' || *p == '+') ++p;
+    long long value = 0;
+    for (; std::isdigit(*p); ++p)
+        if (value <= INT_MAX) value = value * 10 + (*p - '0');
+    if (negative) value = -value;
+    return static_cast<int>(value < INT_MIN ? INT_MIN : value > INT_MAX ? INT_MAX : value);
+}
+
+void printUsage() {
+    cprintf("Usage: svi [options]\n\n"
+            "Options, matched without regard to case (defaults in brackets):\n");
+    for (const Option& o : kOptions) {
+        if (!o.meaning) continue;
+        char head[32];
+        std::snprintf(head, sizeof head, "%s %s", o.name, o.argument);
+        cprintf("  %-18s", head);
+        for (const char* m = o.meaning; *m;) {
+            const char* end = std::strchr(m, '\n');
+            int n = end ? static_cast<int>(end - m) : static_cast<int>(std::strlen(m));
+            cprintf("%s%.*s\n", m == o.meaning ? "" : "                    ", n, m);
+            m += n + (end ? 1 : 0);
+        }
+    }
+    cprintf("  -NAME             apply the configuration NAME of svi.cfg\n\n"
+            "File names get their extension and are shown upper-cased; they are found\n"
+            "whatever their case, with '/' or '\\' between folders.  Later options\n"
+            "override earlier ones and the configuration \"default\" of svi.cfg.\n");
+}
+
+void exitWithError(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    vcprintf(format, args);
+    va_end(args);
+    console().flush();
+    std::exit(1);
 }

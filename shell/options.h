@@ -1,8 +1,48 @@
 // Command-line options and the validation of the settings.
+//
+// The user sets the emulator up with options ("-speed 2", "-cart game")
+// on the command line and in the named configurations of svi.cfg, which
+// are lists of the same options applied with "-name".  `parseArg` reads
+// one such list into the settings of shell/settings.h; `adjustParameters`
+// then brings every setting into its range and gives the file names their
+// extensions, once, after all lists have been read.
+//
+// Smallest use:  parseArg(argc, argv); adjustParameters();
+//
+// Errors (an unknown option, a missing argument, a bad bank list, a name
+// longer than its field) print one line and end the program with exit
+// status 1; "-help" prints the list of options and ends it with status 0.
 #pragma once
 
-void parseArg(int argc, char** argv);   // entry 0 is skipped; errors end the program
-void adjustParameters();                // ranges, joystick flags, palette, file names
-const char* fixFileName(const char* name, const char* ext);  // static buffer, upper-cased
-int readHex(char* text);                // 0 for invalid text; upper-cases in place
-void extraRAM(const char* text);        // bank list of -ram64 into ram64
+// Reads an argument list; entry 0 is skipped (the program name, or the
+// empty slot of a configuration).  Names of configurations are applied
+// recursively, each at most once per run.
+void parseArg(int argc, char** argv);
+
+// Ranges, the joystick key-set flags, the colour set and the extensions
+// of the file names, in that order.
+void adjustParameters();
+
+// The name with its extension replaced by ext and upper-cased.  The file
+// part begins after the last '\' or '/', so a dot in a folder name stays.
+// Returns a static buffer of 200 bytes, valid until the next call.
+const char* fixFileName(const char* name, const char* ext);
+
+// A hexadecimal number of at most four digits; 0 for anything else.
+// Upper-cases the text in place.
+int readHex(char* text);
+
+// Adds the banks of a -ram64 list (two digits each: 02, 21, 22, 31, 32,
+// optionally separated by ';') to ram64; ends the program on a bad list.
+void extraRAM(const char* text);
+
+// A decimal number as C's atoi reads it: leading white space, an optional
+// sign, digits; 0 when the text does not begin with a number.  Numbers
+// beyond the int range stop at INT_MIN or INT_MAX.
+int readNumber(const char* text);
+
+// Prints the list of options with their arguments and meanings.
+void printUsage();
+
+// Prints the message on the console and ends the program with status 1.
+[[noreturn]] void exitWithError(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -1,4 +1,33 @@
-// Frame renderer (minimal until the renderer lands).
+// The VDP's picture: one frame drawn in full from video RAM and the
+// registers into the virtual screen `vscr`, then presented.
+//
+// Emulates the four screen modes of the TMS9918 (text, Graphics I,
+// Graphics II, multicolour), the blanked display, and the chip's picture
+// for the invalid mode-bit combinations (all backdrop).  Sprites are drawn
+// by video/sprites.h.  Left out: the raster timing (the whole frame is
+// drawn from the state at the frame's end), the external video input.
+//
+// `vscr` holds colour indices: 0-15 the VDP colours, 16 the backdrop entry
+// of the display palette (video/display.h), whose colour follows register 7.
+// Graphics I stores a transparent colour as the backdrop's own number,
+// the other modes as 16; a screenshot shows the difference.
+//
+// Use: updateVideo() once per frame, before vdpFrameEnd().
 #pragma once
 
-void updateVideo();
+#include <cstdint>
+
+constexpr int kScreenWidth = 256;   // pixels per vscr row
+constexpr int kScreenHeight = 192;  // vscr rows
+constexpr uint8_t kBackdrop = 16;   // colour index of the backdrop entry
+
+extern uint8_t vscr[kScreenWidth * kScreenHeight];   // the frame: rows top to bottom, indices 0-16
+
+void updateVideo();   // draws the whole frame into vscr and presents it (flipScreen)
+
+// The screen modes; each fills all of vscr.
+void screen0();       // text: 40 x 24 cells of 6 x 8 pixels, 8-pixel side borders
+void screen1();       // Graphics II: 32 x 24 cells, a pattern and colours per cell line
+void screen2();       // multicolour: 64 x 48 blocks of 4 x 4 pixels
+void screen3();       // Graphics I: 32 x 24 cells, colours per group of 8 names
+void blankScreen();   // all backdrop (display off, or an invalid mode)

@@ -1,8 +1,18 @@
 // TMS9918-type video display processor: registers, video RAM, status.
 //
+// Emulates the chip as the Z80 sees it: the 64-byte register file
+// (registers 0-7 drive the display, 8-63 are stored and read back by the
+// monitor only), 16 KB of video RAM behind one 16-bit address/control word,
+// the control-byte latch, and the status byte with the frame interrupt.
+// Left out: the chip's access timing (every access succeeds at once) and
+// the read-ahead buffer (setting an address reads nothing ahead).
+//
 // Ports (through machine/ports.cpp): 0x80 data write, 0x81 control write,
 // 0x84 data read, 0x85 status read.  The interrupt request line `intrq`
 // is declared with the run flags in shell/settings.h.
+//
+// Use: resetVDP() once; the port handlers per access; updateVideo()
+// (video/render.h) and then vdpFrameEnd() once per emulated frame.
 #pragma once
 
 #include <cstdint>
@@ -16,9 +26,11 @@ extern uint8_t spr5th;         // fifth-sprite flag (status bit 6), 0 or 1
 extern uint8_t spr5thno;       // sprite that last hit the per-line limit (status bits 4-0)
 extern uint8_t sprcoll;        // sprite collision flag (status bit 5), 0 or 1
 
-void resetVDP();                  // reset values: everything 0
+constexpr uint16_t kVRAMMask = 0x3FFF;    // video RAM addresses are 14 bits
+
+void resetVDP();                  // reset values: everything 0, intrq too
 void vdpWriteData(uint8_t v);     // port 0x80
-void vdpWriteCtrl(uint8_t v);     // port 0x81
+void vdpWriteCtrl(uint8_t v);     // port 0x81; the second byte with bit 7 set writes a register
 uint8_t vdpReadData();            // port 0x84
-uint8_t vdpReadStatus();          // port 0x85
+uint8_t vdpReadStatus();          // port 0x85; clears intflag, sprcoll and intrq
 void vdpFrameEnd();               // intflag = 1, intrq = VDP[1] & 0x20

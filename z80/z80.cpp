@@ -1,76 +1,96 @@
-// Minimal core: the register block, its stored form and a run loop that
-// treats every opcode as a 1-cycle NOP.  The instruction set, its dispatch
-// tables and its cycle tables are completed in this folder.
+// The register block, its stored form and the run loop.
 #include "z80/z80.h"
 
-#include <cstring>
-
 #include "debugger/monitor.h"
-#include "machine/memory.h"
+#include "machine/le_bytes.h"
 #include "shell/frame.h"
 #include "shell/settings.h"
+#include "z80/cpu.h"
 
 Z80Regs Z80_vars;
 
 void resetZ80() { Z80_vars = Z80Regs{}; }
 
+// ---- Stored form ---------------------------------------------------------------
+
 namespace {
-void put16(uint8_t* p, uint16_t v) {
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-}
-uint16_t get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+
+// Offsets of the 33-byte block (little-endian words).
+constexpr int kOffCycles = 0, kOffImode = 2, kOffA = 6, kOffF = 7, kOffBC = 8, kOffDE = 10,
+              kOffHL = 12, kOffIX = 14, kOffIY = 16, kOffPC = 18, kOffSP = 20, kOffAltFA = 22,
+              kOffAltBC = 24, kOffAltDE = 26, kOffAltHL = 28, kOffI = 30, kOffR = 31, kOffIFF = 32;
+static_assert(kOffIFF + 1 == kZ80VarsSize, "the stored register block is 33 bytes");
+static_assert(kOffImode + 4 == kOffA && kOffAltHL + 2 == kOffI, "fields follow each other");
+
+
 }  // namespace
 
 void getZ80regs(uint8_t* b) {
     const Z80Regs& r = Z80_vars;
-    put16(b + 0, r.cycles);
-    put16(b + 2, static_cast<uint16_t>(r.imode));
-    put16(b + 4, static_cast<uint16_t>(r.imode >> 16));
-    b[6] = r.rA;
-    b[7] = r.rF;
-    put16(b + 8, r.rBC);
-    put16(b + 10, r.rDE);
-    put16(b + 12, r.rHL);
-    put16(b + 14, r.rIX);
-    put16(b + 16, r.rIY);
-    put16(b + 18, r.rPC);
-    put16(b + 20, r.rSP);
-    put16(b + 22, r.rsFA);
-    put16(b + 24, r.rsBC);
-    put16(b + 26, r.rsDE);
-    put16(b + 28, r.rsHL);
-    b[30] = r.rI;
-    b[31] = r.rR;
-    b[32] = r.rIFF;
+    putLE16(b + kOffCycles, r.cycles);
+    putLE32(b + kOffImode, r.imode);
+    b[kOffA] = r.rA;
+    b[kOffF] = r.rF;
+    putLE16(b + kOffBC, r.rBC);
+    putLE16(b + kOffDE, r.rDE);
+    putLE16(b + kOffHL, r.rHL);
+    putLE16(b + kOffIX, r.rIX);
+    putLE16(b + kOffIY, r.rIY);
+    putLE16(b + kOffPC, r.rPC);
+    putLE16(b + kOffSP, r.rSP);
+    putLE16(b + kOffAltFA, r.rsFA);
+    putLE16(b + kOffAltBC, r.rsBC);
+    putLE16(b + kOffAltDE, r.rsDE);
+    putLE16(b + kOffAltHL, r.rsHL);
+    b[kOffI] = r.rI;
+    b[kOffR] = r.rR;
+    b[kOffIFF] = r.rIFF;
 }
 
 void setZ80regs(const uint8_t* b) {
     Z80Regs& r = Z80_vars;
-    r.cycles = get16(b + 0);
-    r.imode = get16(b + 2) | static_cast<uint32_t>(get16(b + 4)) << 16;
-    r.rA = b[6];
-    r.rF = b[7];
-    r.rBC = get16(b + 8);
-    r.rDE = get16(b + 10);
-    r.rHL = get16(b + 12);
-    r.rIX = get16(b + 14);
-    r.rIY = get16(b + 16);
-    r.rPC = get16(b + 18);
-    r.rSP = get16(b + 20);
-    r.rsFA = get16(b + 22);
-    r.rsBC = get16(b + 24);
-    r.rsDE = get16(b + 26);
-    r.rsHL = get16(b + 28);
-    r.rI = b[30];
-    r.rR = b[31];
-    r.rIFF = b[32];
+    r.cycles = getLE16(b + kOffCycles);
+    r.imode = getLE32(b + kOffImode);
+    r.rA = b[kOffA];
+    r.rF = b[kOffF];
+    r.rBC = getLE16(b + kOffBC);
+    r.rDE = getLE16(b + kOffDE);
+    r.rHL = getLE16(b + kOffHL);
+    r.rIX = getLE16(b + kOffIX);
+    r.rIY = getLE16(b + kOffIY);
+    r.rPC = getLE16(b + kOffPC);
+    r.rSP = getLE16(b + kOffSP);
+    r.rsFA = getLE16(b + kOffAltFA);
+    r.rsBC = getLE16(b + kOffAltBC);
+    r.rsDE = getLE16(b + kOffAltDE);
+    r.rsHL = getLE16(b + kOffAltHL);
+    r.rI = b[kOffI];
+    r.rR = b[kOffR];
+    r.rIFF = b[kOffIFF];
 }
 
+// ---- Run loop -----------------------------------------------------------------------
+
+namespace {
+
+constexpr uint8_t kHaltOpcode = 0x76;
+constexpr uint16_t kInterruptRestart = 0x0038;  // every interrupt mode restarts here
+
+// The interrupt is accepted between instructions: it costs no cycles and
+// no R, and a HALT is left by moving PC past it before PC is pushed.
+void acceptInterrupt() {
+    Z80_vars.rIFF = 0;
+    if (readMem(Z80_vars.rPC) == kHaltOpcode) ++Z80_vars.rPC;
+    z80::push16(Z80_vars.rPC);
+    Z80_vars.rPC = kInterruptRestart;
+}
+
+}  // namespace
+
 void EmInstr() {
-    readMem(Z80_vars.rPC++);
-    Z80_vars.cycles = static_cast<uint16_t>(Z80_vars.cycles + 1);
-    ++Z80_vars.rR;
+    uint8_t op = z80::fetchOpcode();
+    z80::addCycles(z80::clocks[op]);
+    z80::optable[op]();
 }
 
 int emZ80() {
@@ -79,8 +99,9 @@ int emZ80() {
             Z80_vars.cycles = static_cast<uint16_t>(Z80_vars.cycles - ifreq);
             interrupt();
         }
+        if (intrq && Z80_vars.rIFF) acceptInterrupt();
         if (trace || (brkAddr != -1 && Z80_vars.rPC == (brkAddr & 0xFFFF))) debug();
         EmInstr();
-        if (quit) return static_cast<int8_t>(quit);
+        if (quit) return static_cast<int8_t>(quit & 0xFF);
     }
 }

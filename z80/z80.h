@@ -3,14 +3,20 @@
 // One handler per opcode, chosen through 256-entry tables per prefix; time
 // is counted in machine cycles (M-cycles), 16550 of them per video frame.
 // The core follows its own flag, timing and interrupt rules where they
-// differ from the published chip (one interrupt flip-flop, every interrupt
-// mode restarts at 0x0038, no NMI, bits 5 and 3 of F never copied from a
-// result, ...); the instruction files say where.
+// differ from the published chip; the instruction headers (z80/ops_*.h,
+// z80/alu.h) say where.
+//
+// Leaves out: the second interrupt flip-flop, interrupt modes 0 and 2
+// (every interrupt restarts at 0x0038), the non-maskable interrupt, wait
+// states, T-state timing inside an instruction, and bits 5 and 3 of F as
+// copies of results (they are 0 after every flag-setting instruction).
 //
 // The CPU knows nothing of the SVI beyond the page table (machine/memory.h),
 // doIn / doOut (machine/ports.h), the frame handler `interrupt`
 // (shell/frame.h), the monitor `debug` (debugger/monitor.h) and the three
-// tape traps ED FD / ED FE / ED FF (media/tape.h).
+// tape traps ED FD / ED FE / ED FF (media/tape.h).  All registers live in
+// Z80_vars at all times: whoever the core calls may read and change any of
+// them, PC included, and the core carries on from what it finds.
 //
 // Smallest use: resetZ80(), then emZ80() runs until `quit` is set; or call
 // EmInstr() to execute exactly one whole instruction.
@@ -28,11 +34,17 @@ struct Z80Regs {
     uint32_t imode;   // 0-2, mode of the last IM instruction; consulted nowhere
     uint8_t rA;       // accumulator
     uint8_t rF;       // flags: fgS fgZ - fgH - fgP/fgV fgN fgC
-    uint16_t rBC, rDE, rHL;
-    uint16_t rIX, rIY;
-    uint16_t rPC, rSP;
+    uint16_t rBC;     // B high, C low
+    uint16_t rDE;     // D high, E low
+    uint16_t rHL;     // H high, L low
+    uint16_t rIX;     // index register IX (IXH high byte, IXL low)
+    uint16_t rIY;     // index register IY (IYH high byte, IYL low)
+    uint16_t rPC;     // program counter
+    uint16_t rSP;     // stack pointer
     uint16_t rsFA;    // alternate pair: A' in the low byte, F' in the high byte
-    uint16_t rsBC, rsDE, rsHL;
+    uint16_t rsBC;    // alternate BC'
+    uint16_t rsDE;    // alternate DE'
+    uint16_t rsHL;    // alternate HL'
     uint8_t rI;       // interrupt vector register, used by LD A,I / LD I,A only
     uint8_t rR;       // refresh counter, +1 per opcode fetch, all 8 bits
     uint8_t rIFF;     // the single interrupt flip-flop, 0 or 1

@@ -1,0 +1,216 @@
+// Reading svi.cfg: sections, folders, configurations, the errors with their
+// line numbers and the limits of names, arguments and lines.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "media/tape.h"
+#include "shell/config.h"
+#include "shell/helpers.h"
+#include "shell/settings.h"
+
+namespace {
+
+class Config : public testing::Test {
+protected:
+    void SetUp() override {
+        resetSettings();
+        noCfgs = 0;
+        setTapePath("");
+    }
+
+    // Reads text as svi.cfg; returns what was printed.  A file that ends
+    // the program is caught in a child process first.
+    std::string read(const std::string& text) {
+        Ended ended = readToEnd(text);
+        if (ended.status != kReturned) {
+            ADD_FAILURE() << "exit status " << ended.status << ", output:\n" << ended.output;
+            return ended.output;
+        }
+        testing::internal::CaptureStdout();
+        readconfig();
+        return testing::internal::GetCapturedStdout();
+    }
+    // Reads text as svi.cfg in a child process, where the errors end it.
+    Ended readToEnd(const std::string& text) {
+        writeFile("svi.cfg", text);
+        return runToEnd(readconfig);
+    }
+    static std::vector<std::string> arguments(int k) {
+        return std::vector<std::string>(cfg[k].argv + 1, cfg[k].argv + cfg[k].argc);
+    }
+
+    InTempDir here_;
+};
+
+const char* const kOK = "Reading configuration file... OK\n";
+
+TEST_F(Config, MissingFileIsNoError) {
+    testing::internal::CaptureStdout();
+    readconfig();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Reading configuration file... file not found!\n");
+    EXPECT_EQ(noCfgs, 0);
+    EXPECT_EQ(defcfg, -1);
+}
+
+TEST_F(Config, ReadsFoldersAndConfigurations) {
+    EXPECT_EQ(read("[Paths]\ncart=c:\\svi\\carts\n[Configurations]\ndefault=-model 328 -speed 1\n"
+                   "game=-cart game -joy1 3\n"),
+              kOK);
+    EXPECT_STREQ(cartPath, "c:\\svi\\carts\\");
+    ASSERT_EQ(noCfgs, 2);
+    EXPECT_EQ(defcfg, 0);
+    EXPECT_STREQ(cfg[1].name, "game");
+    EXPECT_EQ(cfg[1].argc, 5);
+    EXPECT_EQ(cfg[1].used, 0);
+    EXPECT_EQ(arguments(1), (std::vector<std::string>{"-cart", "game", "-joy1", "3"}));
+    EXPECT_STREQ(cfg[1].argv[0], "") << "slot 0 stays empty";
+    EXPECT_EQ(arguments(0), (std::vector<std::string>{"-model", "328", "-speed", "1"}));
+}
+
+TEST_F(Config, EveryFolderHasItsKey) {
+    EXPECT_EQ(read("[paths]\nTAPE = tapes\ncart=carts\\\npsg = /home/me/psg/\nsmp=s\nImg=\ncart = other\n"), kOK);
+    EXPECT_STREQ(getTapePath(), "tapes\\");
+    EXPECT_STREQ(cartPath, "other\\") << "a later entry replaces an earlier one";
+    EXPECT_STREQ(psgPath, "/home/me/psg/") << "a folder ending in / keeps it";
+    EXPECT_STREQ(smpPath, "s\\");
+    EXPECT_STREQ(imgPath, "\\") << "an empty folder becomes a single backslash";
+}
+
+TEST_F(Config, BlanksButNotTabsAreTrimmed) {
+    EXPECT_EQ(read("   [Configurations]   \n"
+                   "  spaced   =   -ram16   -traceio  \n"
+                   "tabbed=-ram16\t-traceio\n"
+                   "equals = -type a=b\n"
+                   "empty =   \n"),
+              kOK);
+    ASSERT_EQ(noCfgs, 4);
+    EXPECT_STREQ(cfg[0].name, "spaced");
+    EXPECT_EQ(arguments(0), (std::vector<std::string>{"-ram16", "-traceio"}));
+    EXPECT_EQ(arguments(1), (std::vector<std::string>{"-ram16\t-traceio"}));
+    EXPECT_EQ(arguments(2), (std::vector<std::string>{"-type", "a=b"}));
+    EXPECT_EQ(cfg[3].argc, 1);
+}
+
+TEST_F(Config, CommentsAndEmptyLinesAreSkipped) {
+    EXPECT_EQ(read("; before any section\n# also\n\n   \n[Configurations]\n  ; a=1\n#b=2\nc=\n"), kOK);
+    ASSERT_EQ(noCfgs, 1);
+    EXPECT_STREQ(cfg[0].name, "c");
+}
+
+TEST_F(Config, TheLastDefaultWins) {
+    EXPECT_EQ(read("[CONFIGURATIONS]\nDefault=-speed 2\nother=\ndefault=-speed 4\n"), kOK);
+    EXPECT_EQ(defcfg, 2);
+}
+
+TEST_F(Config, LastLineWithoutALineEndIsIgnored) {
+    EXPECT_EQ(read("[Configurations]\na=-speed 2\nb=-speed 3"), kOK);
+    EXPECT_EQ(noCfgs, 1);
+    EXPECT_EQ(read("[Paths]\nno equals here"), kOK);
+}
+
+TEST_F(Config, DosLineEndsAreLineEnds) {
+    EXPECT_EQ(read("[Paths]\r\ncart = carts\r\n[Configurations]\r\ngame=-cart game\r\n"), kOK);
+    EXPECT_STREQ(cartPath, "carts\\");
+    EXPECT_EQ(arguments(0), (std::vector<std::string>{"-cart", "game"}));
+}
+
+TEST_F(Config, LimitsThatFitAreAccepted) {
+    std::string many;
+    for (int k = 0; k < 32; ++k) many += " -ram16";
+    std::string longest = "x=-ram16" + std::string(240, ' ') + "-ram16";  // 254 characters
+    EXPECT_EQ(read("[Configurations]\n" + std::string(63, 'n') + "=\nmany=" + many + "\nlong=" +
+                   std::string(31, 'a') + "\n" + longest + "\n[Paths]\ncart=" + std::string(62, 'c') +
+                   "\nimg=" + std::string(62, 'i') + "\\\n"),
+              kOK);
+    ASSERT_EQ(noCfgs, 4);
+    EXPECT_EQ(std::string(cfg[0].name), std::string(63, 'n'));
+    EXPECT_EQ(cfg[1].argc, 33);
+    EXPECT_EQ(arguments(2), std::vector<std::string>{std::string(31, 'a')});
+    EXPECT_EQ(arguments(3), (std::vector<std::string>{"-ram16", "-ram16"}));
+    EXPECT_EQ(std::string(cartPath), std::string(62, 'c') + "\\");
+    EXPECT_EQ(std::string(imgPath), std::string(62, 'i') + "\\");
+}
+
+TEST_F(Config, OneHundredAndTwentyEightConfigurationsFit) {
+    std::string text = "[Configurations]\n";
+    for (int k = 0; k < 128; ++k) text += "c" + std::to_string(k) + "=\n";
+    EXPECT_EQ(read(text), kOK);
+    EXPECT_EQ(noCfgs, 128);
+}
+
+struct ErrorCase {
+    const char* what;
+    std::string file;
+    std::string errors;  // what follows "Reading configuration file... "
+};
+
+class ConfigError : public Config, public testing::WithParamInterface<ErrorCase> {};
+
+TEST_P(ConfigError, IsReportedWithItsLineNumber) {
+    Ended ended = readToEnd(GetParam().file);
+    EXPECT_EQ(ended.status, 1);
+    EXPECT_EQ(ended.output, "Reading configuration file... " + GetParam().errors + "\n");
+}
+
+std::string manyConfigurations(int n) {
+    std::string text = "[Configurations]\n";
+    for (int k = 0; k < n; ++k) text += "c" + std::to_string(k) + "=-speed 2\n";
+    return text;
+}
+
+std::string ramOptions(int n) {
+    std::string text;
+    for (int k = 0; k < n; ++k) text += "-ram16 ";
+    return text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , ConfigError,
+    testing::Values(
+        ErrorCase{"UnknownSection", "[Path]\n", "\nLine 1: Unknown section"},
+        ErrorCase{"BlanksInsideTheBrackets", "[ Paths ]\n", "\nLine 1: Unknown section"},
+        ErrorCase{"EntryBeforeAnySection", "; comment\nspeed=1\n", "\nLine 2: No section specified"},
+        ErrorCase{"TabIsNoBlank", "\t[Paths]\n", "\nLine 1: No section specified"},
+        ErrorCase{"MissingEquals", "[Paths]\ncart\n", "\nLine 2: Missing ="},
+        ErrorCase{"BracketLineThatIsNoHeader", "[Paths]\n[Paths] x\n", "\nLine 2: Missing ="},
+        ErrorCase{"UnknownPathtype", "[Paths]\nrom = roms\n", "\nLine 2: Unknown pathtype"},
+        ErrorCase{"MissingName", "[Configurations]\n  = -speed 2\n", "\nLine 2: Missing configuration name"},
+        ErrorCase{"TooManyConfigurations", manyConfigurations(129), "\nLine 130: Too many configurations"},
+        ErrorCase{"LineTooLong", "[Configurations]\nx=" + std::string(253, 'v') + "\n",
+                  "\nLine 2: Line too long (more than 254 characters)"},
+        ErrorCase{"NameTooLong", "[Configurations]\n" + std::string(64, 'n') + "=\n",
+                  "\nLine 2: Configuration name too long (at most 63 characters)"},
+        ErrorCase{"TooManyArguments", "[Configurations]\nx=" + ramOptions(33) + "\n",
+                  "\nLine 2: Too many arguments (at most 32)"},
+        ErrorCase{"ArgumentTooLong", "[Configurations]\nx=-cart " + std::string(32, 'a') + "\n",
+                  "\nLine 2: Argument too long (at most 31 characters)"},
+        ErrorCase{"FolderTooLong", "[Paths]\ntape=" + std::string(63, 't') + "\n",
+                  "\nLine 2: Folder name too long (at most 63 characters, the closing \\ included)"},
+        ErrorCase{"SeveralErrors", "[Paths]\ncart=x\nbad line\n[Configurations]\n[Path]\nok=\n",
+                  "\nLine 3: Missing =\nLine 5: Unknown section"},
+        ErrorCase{"LongLineCountsAsOneLine",
+                  "[Paths]\n" + std::string(300, 'x') + "\n=\n[Configurations]\n=x\n",
+                  "\nLine 2: Line too long (more than 254 characters)\nLine 3: Unknown pathtype"
+                  "\nLine 5: Missing configuration name"}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+struct TrimCase {
+    const char* text;
+    const char* trimmed;
+};
+
+class Trim : public testing::TestWithParam<TrimCase> {};
+
+TEST_P(Trim, RemovesSpacesOnly) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%s", GetParam().text);
+    EXPECT_STREQ(trim(text), GetParam().trimmed);
+}
+
+INSTANTIATE_TEST_SUITE_P(, Trim,
+                         testing::Values(TrimCase{"  a b  ", "a b"}, TrimCase{"   ", ""}, TrimCase{"", ""},
+                                         TrimCase{"\ta\t", "\ta\t"}, TrimCase{"x", "x"}, TrimCase{" \t ", "\t"}));
+
+}  // namespace

@@ -1,0 +1,473 @@
+// Command-line options, configurations named on the command line, the range
+// checks and the helpers for names, addresses and bank lists.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstring>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "media/tape.h"
+#include "shell/config.h"
+#include "shell/options.h"
+#include "shell/helpers.h"
+#include "shell/settings.h"
+
+namespace {
+
+using Args = std::vector<std::string>;
+
+class Options : public testing::Test {
+protected:
+    void SetUp() override {
+        resetSettings();
+        noCfgs = 0;
+        ejectTape();
+        setTapePath("");
+    }
+
+    // parseArg on "svi" followed by args; the texts live as long as the
+    // test, as the real command line does (binFile keeps a reference).
+    void parse(const Args& args) {
+        std::vector<char*> argv{store("svi")};
+        for (const std::string& a : args) argv.push_back(store(a));
+        parseArg(static_cast<int>(argv.size()), argv.data());
+    }
+    Ended parseToEnd(const Args& args) {
+        return runToEnd([&] { parse(args); });
+    }
+    void configuration(const char* name, const char* value) {
+        char text[256];
+        std::snprintf(text, sizeof text, "%s", value);
+        ASSERT_EQ(addConfiguration(name, text), nullptr) << name;
+    }
+
+private:
+    char* store(const std::string& text) { return texts_.emplace_back(text).data(); }
+    std::deque<std::string> texts_;
+};
+
+// ---- Options and their arguments --------------------------------------------
+
+struct NumberCase {
+    Args args;
+    int16_t* setting;
+    int expected;
+};
+
+class NumberOption : public Options, public testing::WithParamInterface<NumberCase> {};
+
+TEST_P(NumberOption, SetsItsSetting) {
+    parse(GetParam().args);
+    EXPECT_EQ(*GetParam().setting, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , NumberOption,
+    testing::Values(NumberCase{{"-traceio"}, &traceIO, 1}, NumberCase{{"-TraceIO"}, &traceIO, 1},
+                    NumberCase{{"-showspeed"}, &showFPS, 1}, NumberCase{{"-sound", "0"}, &snd, 0},
+                    NumberCase{{"-SOUND", "3"}, &snd, 3}, NumberCase{{"-joy1", "3"}, &joy1, 3},
+                    NumberCase{{"-joy2", "0"}, &joy2, 0}, NumberCase{{"-pal", "2"}, &pal, 2},
+                    NumberCase{{"-tracepsg"}, &tracePSG, 1}, NumberCase{{"-speed", "4"}, &speed, 4},
+                    NumberCase{{"-SPEED", "2"}, &speed, 2}, NumberCase{{"-sprite", "0"}, &chkfifth, 0x20},
+                    NumberCase{{"-sprite", "1"}, &chkfifth, 0}, NumberCase{{"-sprite", "-5"}, &chkfifth, 0},
+                    NumberCase{{"-sprite", "none"}, &chkfifth, 0x20}, NumberCase{{"-tracevdp"}, &traceVDP, 1},
+                    NumberCase{{"-model", "318"}, &model, 318}, NumberCase{{"-Ram16"}, &ram16, 1},
+                    NumberCase{{"-video", "1"}, &video, 1},
+                    // numbers as atoi reads them
+                    NumberCase{{"-speed", " +2"}, &speed, 2}, NumberCase{{"-speed", "\t4"}, &speed, 4},
+                    NumberCase{{"-speed", "2x"}, &speed, 2}, NumberCase{{"-speed", "x2"}, &speed, 0},
+                    NumberCase{{"-speed", ""}, &speed, 0}, NumberCase{{"-model", "-318"}, &model, -318},
+                    NumberCase{{"-joy1", "99999999999"}, &joy1, INT16_MAX},
+                    NumberCase{{"-joy1", "-99999999999"}, &joy1, INT16_MIN},
+                    // a later option overrides an earlier one
+                    NumberCase{{"-speed", "2", "-speed", "4"}, &speed, 4},
+                    NumberCase{{"-sprite", "1", "-sprite", "0"}, &chkfifth, 0x20}));
+
+struct NameCase {
+    Args args;
+    char* field;
+    const char* expected;
+};
+
+class NameOption : public Options, public testing::WithParamInterface<NameCase> {};
+
+TEST_P(NameOption, IsCopiedUnchanged) {
+    parse(GetParam().args);
+    EXPECT_STREQ(GetParam().field, GetParam().expected);
+}
+
+const std::string k63(63, 'n');
+const std::string k65(65, 'r');
+
+INSTANTIATE_TEST_SUITE_P(, NameOption,
+                         testing::Values(NameCase{{"-cart", "game"}, cartName, "game"},
+                                         NameCase{{"-image", "c:\\saves\\slot.1"}, imgName, "c:\\saves\\slot.1"},
+                                         NameCase{{"-ROM", "roms/svi328"}, ROMName, "roms/svi328"},
+                                         NameCase{{"-psg", "tune"}, psgName, "tune"},
+                                         NameCase{{"-smp", "noise.raw"}, smpName, "noise.raw"},
+                                         NameCase{{"-cart", k63}, cartName, k63.c_str()},
+                                         NameCase{{"-rom", k65}, ROMName, k65.c_str()},
+                                         NameCase{{"-snap", "last.bmp"}, snapName, "last.bmp"},
+                                         NameCase{{"-type", "10 PRINT 1"}, typeText, "10 PRINT 1"}));
+
+TEST_F(Options, TapeOptionsNameTheTapeAndChooseAutorun) {
+    parse({"-tape", "demo.txt"});
+    EXPECT_STREQ(getTapeName(), "DEMO.CAS");
+    EXPECT_EQ(autorun, 0);
+    parse({"-TAPA", "games\\demo"});
+    EXPECT_STREQ(getTapeName(), "GAMES\\DEMO.CAS");
+    EXPECT_EQ(autorun, 1);
+    parse({"-tape", "other"});
+    EXPECT_EQ(autorun, 0);
+}
+
+TEST_F(Options, BinTakesAFileAndAHexadecimalAddress) {
+    parse({"-bin", "prog.bin", "c000", "-speed", "2"});
+    EXPECT_STREQ(binFile, "prog.bin");
+    EXPECT_EQ(binAddr, 0xC000);
+    EXPECT_EQ(speed, 2) << "the option after both arguments is read";
+    parse({"-bin", "prog.bin", "12345"});
+    EXPECT_EQ(binAddr, 0);
+}
+
+TEST_F(Options, AutomationOptions) {
+    parse({"-frames", "250"});
+    EXPECT_EQ(runFrames, 250);
+}
+
+TEST_F(Options, Ram64ListsAddUp) {
+    parse({"-ram64", "22;31", "-RAM64", "32;22"});
+    const int16_t expected[7] = {22, 31, 32, 0, 0, 0, 0};
+    EXPECT_EQ(std::memcmp(ram64, expected, sizeof expected), 0);
+}
+
+// ---- Errors ----------------------------------------------------------------
+
+struct ErrorCase {
+    Args args;
+    std::string output;
+};
+
+class OptionError : public Options, public testing::WithParamInterface<ErrorCase> {};
+
+TEST_P(OptionError, PrintsOneLineAndEndsWithStatus1) {
+    Ended ended = parseToEnd(GetParam().args);
+    EXPECT_EQ(ended.status, 1);
+    EXPECT_EQ(ended.output, GetParam().output);
+}
+
+const std::string k64(64, 'n');
+const std::string k66(66, 'r');
+const std::string k61(61, 't');
+
+INSTANTIATE_TEST_SUITE_P(
+    , OptionError,
+    testing::Values(
+        ErrorCase{{"foo"}, "Wrong option: foo\n"}, ErrorCase{{"-nosuch"}, "Wrong option: -nosuch\n"},
+        ErrorCase{{"-"}, "Wrong option: -\n"}, ErrorCase{{"-speed"}, "Missing parameter: -speed\n"},
+        ErrorCase{{"-SPEED"}, "Missing parameter: -SPEED\n"}, ErrorCase{{"-bin"}, "Missing parameter: -bin\n"},
+        ErrorCase{{"-bin", "prog.bin"}, "Missing parameter: -bin\n"},
+        ErrorCase{{"-speed", "2", "-cart"}, "Missing parameter: -cart\n"},
+        ErrorCase{{"-tapa"}, "Missing parameter: -tapa\n"},
+        ErrorCase{{"-speed", "2", "bogus", "-cart"}, "Wrong option: bogus\n"},  // the first error counts
+        ErrorCase{{"-ram64", "12"}, "Not a valid set of banks: 12\n"},
+        ErrorCase{{"-cart", k64}, "File name too long (at most 63 characters): " + k64 + "\n"},
+        ErrorCase{{"-image", k64}, "File name too long (at most 63 characters): " + k64 + "\n"},
+        ErrorCase{{"-rom", k66}, "File name too long (at most 65 characters): " + k66 + "\n"},
+        ErrorCase{{"-tape", k64}, "File name too long (at most 63 characters): " + k64 + "\n"},
+        ErrorCase{{"-tape", k61}, "File name too long (at most 63 characters): " + std::string(61, 'T') + ".CAS\n"},
+        ErrorCase{{"-type", std::string(256, 'x')}, "Text too long (at most 255 characters): " + std::string(256, 'x') + "\n"}));
+
+TEST_F(Options, HelpEndsWithStatus0) {
+    for (const char* help : {"-help", "--help", "-HELP"}) {
+        Ended ended = parseToEnd({"-speed", "2", help, "bogus"});
+        EXPECT_EQ(ended.status, 0) << help;
+        EXPECT_TRUE(ended.output.starts_with("Usage: svi [options]\n")) << ended.output;
+    }
+}
+
+// ---- Configurations named on the command line ---------------------------------
+
+TEST_F(Options, ConfigurationNameAppliesItsOptions) {
+    configuration("fast", "-speed 4 -joy1 0");
+    parse({"-FAST"});
+    EXPECT_EQ(speed, 4);
+    EXPECT_EQ(joy1, 0);
+}
+
+TEST_F(Options, ConfigurationNamingItselfIsAppliedOnce) {
+    configuration("loop", "-loop -speed 2");
+    parse({"-loop"});
+    EXPECT_EQ(speed, 2);
+}
+
+TEST_F(Options, ConfigurationsNamingEachOtherAreEachAppliedOnce) {
+    configuration("a", "-b -speed 2");
+    configuration("b", "-a -joy1 3");
+    parse({"-a"});
+    EXPECT_EQ(speed, 2);
+    EXPECT_EQ(joy1, 3);
+}
+
+TEST_F(Options, ConfigurationIsNotAppliedASecondTime) {
+    configuration("j", "-joy1 3");
+    parse({"-j", "-joy1", "0", "-j"});
+    EXPECT_EQ(joy1, 0);
+}
+
+TEST_F(Options, RecordsWithTheSameNameAreBothApplied) {
+    configuration("x", "-speed 2");
+    configuration("X", "-joy1 4");
+    parse({"-x"});
+    EXPECT_EQ(speed, 2);
+    EXPECT_EQ(joy1, 4);
+}
+
+TEST_F(Options, DefaultOnTheCommandLineDoesNothingOnceApplied) {
+    configuration("other", "");
+    configuration("default", "-speed 2");
+    ASSERT_EQ(defcfg, 1);
+    cfg[defcfg].used = 1;  // as at start-up, before the command line
+    parseArg(cfg[defcfg].argc, cfg[defcfg].argv);
+    parse({"-speed", "4", "-default"});
+    EXPECT_EQ(speed, 4);
+}
+
+TEST_F(Options, EmptyConfigurationDoesNothing) {
+    configuration("empty", "");
+    parse({"-empty"});
+    EXPECT_EQ(speed, 1);
+}
+
+TEST_F(Options, OptionNamesComeBeforeConfigurationNames) {
+    configuration("speed", "-joy1 0");
+    parse({"-speed", "2"});
+    EXPECT_EQ(speed, 2);
+    EXPECT_EQ(joy1, 1);
+}
+
+TEST_F(Options, ErrorsInsideAConfigurationEndTheProgram) {
+    configuration("bad", "-speed 2 -speed");
+    configuration("worse", "foo");
+    Ended missing = parseToEnd({"-bad"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.output, "Missing parameter: -speed\n");
+    Ended wrong = parseToEnd({"-worse"});
+    EXPECT_EQ(wrong.status, 1);
+    EXPECT_EQ(wrong.output, "Wrong option: foo\n");
+}
+
+// ---- Range adjustments and file names ------------------------------------------
+
+struct Ranges {
+    int joy1, joy2, model, speed, pal, video;
+};
+struct AdjustCase {
+    Ranges given;
+    Ranges kept;
+    int joyDis0, joyDis1;
+};
+
+class Adjust : public Options, public testing::WithParamInterface<AdjustCase> {};
+
+TEST_P(Adjust, BringsEverySettingIntoItsRange) {
+    const AdjustCase& c = GetParam();
+    joy1 = int16_t(c.given.joy1);
+    joy2 = int16_t(c.given.joy2);
+    model = int16_t(c.given.model);
+    speed = int16_t(c.given.speed);
+    pal = int16_t(c.given.pal);
+    video = int16_t(c.given.video);
+    adjustParameters();
+    EXPECT_EQ(joy1, c.kept.joy1);
+    EXPECT_EQ(joy2, c.kept.joy2);
+    EXPECT_EQ(model, c.kept.model);
+    EXPECT_EQ(speed, c.kept.speed);
+    EXPECT_EQ(pal, c.kept.pal);
+    EXPECT_EQ(video, c.kept.video);
+    EXPECT_EQ(joyDis[0], c.joyDis0);
+    EXPECT_EQ(joyDis[1], c.joyDis1);
+}
+
+INSTANTIATE_TEST_SUITE_P(, Adjust,
+                         testing::Values(
+                             // joy1 joy2 model speed pal video -> kept; withheld key sets
+                             AdjustCase{{1, 2, 328, 1, 0, 0}, {1, 2, 328, 1, 0, 0}, 0, 0},
+                             AdjustCase{{7, 2, 318, 0, 2, 1}, {1, 2, 318, 0, 2, 1}, 0, 0},
+                             AdjustCase{{3, 4, 328, 2, 1, 0}, {1, 2, 328, 2, 1, 0}, 1, 1},
+                             AdjustCase{{0, 4, 328, 4, 0, 0}, {0, 2, 328, 4, 0, 0}, 0, 1},
+                             AdjustCase{{3, 3, 328, 1, 0, 0}, {1, 1, 328, 1, 0, 0}, 1, 0},
+                             AdjustCase{{-1, 5, 300, 3, 3, 2}, {1, 1, 328, 1, 0, 0}, 0, 0},
+                             AdjustCase{{2, 0, 0, -1, -1, -1}, {2, 0, 328, 1, 0, 0}, 0, 0}));
+
+TEST_F(Options, FileNamesGetTheirExtensions) {
+    parse({"-cart", "game", "-image", "c:\\saves\\slot.1", "-psg", "tune.x", "-smp", "noise"});
+    adjustParameters();
+    EXPECT_STREQ(ROMName, "SVI.ROM");
+    EXPECT_STREQ(cartName, "GAME.ROM");
+    EXPECT_STREQ(imgName, "C:\\SAVES\\SLOT.IMG");
+    EXPECT_STREQ(psgName, "TUNE.PSG");
+    EXPECT_STREQ(smpName, "NOISE.SMP");
+}
+
+TEST_F(Options, EmptyNamesStayEmptyButTheRomAlwaysGetsItsExtension) {
+    ROMName[0] = 0;
+    adjustParameters();
+    EXPECT_STREQ(ROMName, ".ROM");
+    EXPECT_STREQ(cartName, "");
+    EXPECT_STREQ(imgName, "");
+    EXPECT_STREQ(psgName, "");
+    EXPECT_STREQ(smpName, "");
+}
+
+TEST_F(Options, NameWithItsExtensionMustFitItsField) {
+    std::snprintf(cartName, sizeof cartName, "%s", std::string(59, 'g').c_str());
+    std::snprintf(ROMName, sizeof ROMName, "%s", std::string(61, 'r').c_str());
+    adjustParameters();
+    EXPECT_EQ(std::strlen(cartName), 63u);
+    EXPECT_EQ(std::strlen(ROMName), 65u);
+
+    std::snprintf(cartName, sizeof cartName, "%s", std::string(60, 'g').c_str());
+    Ended cart = runToEnd(adjustParameters);
+    EXPECT_EQ(cart.status, 1);
+    EXPECT_EQ(cart.output, "File name too long (at most 63 characters): " + std::string(60, 'G') + ".ROM\n");
+
+    cartName[0] = 0;
+    std::snprintf(ROMName, sizeof ROMName, "%s.bin", std::string(62, 'r').c_str());
+    Ended rom = runToEnd(adjustParameters);
+    EXPECT_EQ(rom.status, 1);
+    EXPECT_EQ(rom.output, "File name too long (at most 65 characters): " + std::string(62, 'R') + ".ROM\n");
+}
+
+TEST_F(Options, FolderAndNameThatWouldBeUsedTogetherMustFit) {
+    InTempDir here;
+    std::string folder(30, 'f');
+    std::string name = std::string(30, 'C') + ".ROM";
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    std::snprintf(cartPath, sizeof cartPath, "%s\\", folder.c_str());
+    std::snprintf(cartName, sizeof cartName, "%s", name.c_str());
+    adjustParameters();  // no such file in the folder: the name is used alone
+    EXPECT_STREQ(cartName, name.c_str());
+
+    writeFile(folder + "/" + name, "x");
+    Ended ended = runToEnd(adjustParameters);
+    EXPECT_EQ(ended.status, 1);
+    EXPECT_EQ(ended.output,
+              "Folder and file name together too long (at most 63 characters): " + folder + "\\" + name + "\n");
+
+    std::snprintf(cartName, sizeof cartName, "./%s", name.c_str());
+    adjustParameters();  // a name in the current folder skips the folder
+    setTapePath(cartPath);
+    setTapeName(name.c_str());
+    writeFile(folder + "/" + std::string(30, 'C') + ".CAS", "x");
+    Ended tape = runToEnd(adjustParameters);
+    EXPECT_EQ(tape.status, 1);
+    EXPECT_EQ(tape.output, "Folder and file name together too long (at most 63 characters): " + folder + "\\" +
+                               std::string(30, 'C') + ".CAS\n");
+}
+
+// ---- fixFileName, readHex, extraRAM, readNumber -----------------------------------
+
+struct FixCase {
+    const char* name;
+    const char* ext;
+    const char* fixed;
+};
+
+class FixFileName : public testing::TestWithParam<FixCase> {};
+
+TEST_P(FixFileName, ReplacesTheExtensionAndUpperCases) {
+    std::string once = fixFileName(GetParam().name, GetParam().ext);
+    EXPECT_EQ(once, GetParam().fixed);
+    EXPECT_EQ(fixFileName(once.c_str(), GetParam().ext), once) << "applied again";
+}
+
+INSTANTIATE_TEST_SUITE_P(, FixFileName,
+                         testing::Values(FixCase{"games\\boot.bin", ".ROM", "GAMES\\BOOT.ROM"},
+                                         FixCase{"GAME.ROM", ".ROM", "GAME.ROM"},
+                                         FixCase{"game", ".ROM", "GAME.ROM"},
+                                         FixCase{"c:\\saves\\slot.1", ".IMG", "C:\\SAVES\\SLOT.IMG"},
+                                         FixCase{"demo.txt", ".CAS", "DEMO.CAS"},
+                                         FixCase{"a.b.c", ".PSG", "A.PSG"},
+                                         FixCase{"my.games\\boot", ".ROM", "MY.GAMES\\BOOT.ROM"},
+                                         FixCase{"./my.games/boot", ".ROM", "./MY.GAMES/BOOT.ROM"},
+                                         FixCase{"mixed.1\\sub.2/file.x", ".SMP", "MIXED.1\\SUB.2/FILE.SMP"},
+                                         FixCase{".\\tape", ".CAS", ".\\TAPE.CAS"}));
+
+struct HexCase {
+    const char* text;
+    int value;
+    const char* upper;
+};
+
+class ReadHex : public testing::TestWithParam<HexCase> {};
+
+TEST_P(ReadHex, ReadsUpToFourHexadecimalDigits) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%s", GetParam().text);
+    EXPECT_EQ(readHex(text), GetParam().value);
+    EXPECT_STREQ(text, GetParam().upper);
+}
+
+INSTANTIATE_TEST_SUITE_P(, ReadHex,
+                         testing::Values(HexCase{"c000", 0xC000, "C000"}, HexCase{"8000", 0x8000, "8000"},
+                                         HexCase{"fFfF", 0xFFFF, "FFFF"}, HexCase{"7fe", 0x7FE, "7FE"},
+                                         HexCase{"0", 0, "0"}, HexCase{"", 0, ""},
+                                         HexCase{"12345", 0, "12345"}, HexCase{"00001", 0, "00001"},
+                                         HexCase{"12g4", 0, "12G4"}, HexCase{"-100", 0, "-100"},
+                                         HexCase{" 100", 0, " 100"}, HexCase{"0x80", 0, "0X80"}));
+
+struct BankCase {
+    const char* text;
+    std::vector<int16_t> banks;
+};
+
+class ExtraRAM : public Options, public testing::WithParamInterface<BankCase> {};
+
+TEST_P(ExtraRAM, RecordsEachBankOnceInTheOrderGiven) {
+    extraRAM(GetParam().text);
+    std::vector<int16_t> expected = GetParam().banks;
+    expected.resize(7, 0);
+    EXPECT_EQ(std::vector<int16_t>(ram64, ram64 + 7), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(, ExtraRAM,
+                         testing::Values(BankCase{"02;21;31;32", {2, 21, 31, 32}}, BankCase{"02213132", {2, 21, 31, 32}},
+                                         BankCase{"21;21", {21}}, BankCase{"21;", {21}}, BankCase{"21;3", {21}},
+                                         BankCase{"32;22;31;21;02", {32, 22, 31, 21, 2}},
+                                         BankCase{"02;21;22;31;32;02;21;32", {2, 21, 22, 31, 32}},
+                                         BankCase{"", {}}, BankCase{"2", {}}));
+
+class BadBanks : public Options, public testing::WithParamInterface<const char*> {};
+
+TEST_P(BadBanks, EndTheProgram) {
+    Ended ended = runToEnd([this] { extraRAM(GetParam()); });
+    EXPECT_EQ(ended.status, 1);
+    EXPECT_EQ(ended.output, std::string("Not a valid set of banks: ") + GetParam() + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(, BadBanks, testing::Values("12", "2;21", "ab", "21;;31", "21;12", "00", "2 ", "21-31"));
+
+struct NumberText {
+    const char* text;
+    int value;
+};
+
+class ReadNumber : public testing::TestWithParam<NumberText> {};
+
+TEST_P(ReadNumber, ReadsLikeAtoi) { EXPECT_EQ(readNumber(GetParam().text), GetParam().value); }
+
+INSTANTIATE_TEST_SUITE_P(, ReadNumber,
+                         testing::Values(NumberText{"42", 42}, NumberText{"  -7", -7}, NumberText{"+3", 3},
+                                         NumberText{"\t\n5", 5}, NumberText{"12abc", 12}, NumberText{"abc", 0},
+                                         NumberText{"", 0}, NumberText{"-", 0}, NumberText{"- 4", 0},
+                                         NumberText{"0x10", 0}, NumberText{"2147483647", INT_MAX},
+                                         NumberText{"99999999999999999999", INT_MAX},
+                                         NumberText{"-2147483648", INT_MIN},
+                                         NumberText{"-99999999999999999999", INT_MIN}));
+
+}  // namespace

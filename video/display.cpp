@@ -1,0 +1,83 @@
+// The display pages and their palette.
+#include "video/display.h"
+
+#include <cstring>
+
+#include "shell/settings.h"
+#include "video/palette.h"
+#include "video/render.h"
+
+uint8_t displayPalette[256][3];
+uint8_t displayMem[2 * kDisplayPageSize];
+int16_t displayMode;
+int actPage, actStart;
+int visPage, visStart;
+
+namespace {
+
+constexpr int kLeft = 32;                  // first picture column
+constexpr int kBorderWidth = 16;
+
+int pageHeight() { return displayMode ? 240 : 200; }
+int pictureTop() { return displayMode ? 24 : 4; }
+int borderHeight() { return displayMode ? 12 : 4; }
+
+// Clears page n to colour 0 and draws the border and the picture area in
+// colour 16.
+void preparePage(int n) {
+    uint8_t* page = displayMem + n * kDisplayPageSize;
+    std::memset(page, 0, kDisplayPageSize);
+    int top = pictureTop() - borderHeight();
+    int rows = kScreenHeight + 2 * borderHeight();
+    for (int y = top; y < top + rows; ++y)
+        std::memset(page + y * kDisplayWidth + kLeft - kBorderWidth, kBackdrop, kScreenWidth + 2 * kBorderWidth);
+}
+
+void copyPicture(int start) {
+    uint8_t* dst = displayMem + start + pictureTop() * kDisplayWidth + kLeft;
+    for (int y = 0; y < kScreenHeight; ++y)
+        std::memcpy(dst + y * kDisplayWidth, vscr + y * kScreenWidth, kScreenWidth);
+}
+
+}  // namespace
+
+void setColor(int index, const uint8_t* rgb) { std::memcpy(displayPalette[index & 0xFF], rgb, 3); }
+
+void initDisplay() {
+    displayMode = video == 1 ? 1 : 0;
+    for (int c = 0; c < 16; ++c) setColor(c, paletteColor(c));
+    preparePage(0);
+    if (displayMode) {
+        preparePage(1);
+        setActivePage(1);
+    } else {
+        setActivePage(0);
+    }
+    setVisiblePage(0);
+}
+
+void setActivePage(int n) {
+    actPage = n & 1;
+    actStart = actPage * kDisplayPageSize;
+}
+
+void setVisiblePage(int n) {
+    visPage = n & 1;
+    visStart = visPage * kDisplayPageSize;
+}
+
+void flipScreen() {
+    if (displayMode) modeXflip();
+    else copyPicture(actStart);
+}
+
+void modeXflip() {
+    copyPicture(actStart);
+    int drawn = actPage;
+    setActivePage(visPage);
+    setVisiblePage(drawn);
+}
+
+const uint8_t* shownPage() { return displayMem + visStart; }
+int displayWidth() { return kDisplayWidth; }
+int displayHeight() { return pageHeight(); }
