@@ -15,7 +15,7 @@ void initVMode() {
     hostOpenDisplay(displayWidth(), displayHeight());
 }
 
-void exitVMode() {}
+void exitVMode() { hostCloseDisplay(); }
 
 void presentFrame() { hostPresent(shownPage(), displayWidth(), displayHeight(), displayPalette); }
 

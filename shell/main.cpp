@@ -1,12 +1,12 @@
 // svi: an emulator of the Spectravideo SVI-318 and SVI-328.
-#include <cstring>
+#include <strings.h>
 
 #include "host/console.h"
 #include "host/host.h"
+#include "shell/automation.h"
 #include "shell/config.h"
 #include "shell/display.h"
 #include "shell/init.h"
-#include "shell/automation.h"
 #include "shell/options.h"
 #include "shell/settings.h"
 #include "video/render.h"
@@ -14,16 +14,16 @@
 #include "z80/z80.h"
 
 int main(int argc, char** argv) {
-    if (!hostInit()) {
-        cprintf("Cannot start the host library.\n");
-        return 1;
-    }
-    // Help comes before svi.cfg is read, so a broken file cannot hide it.
+    // Help comes first, so neither the host nor a broken svi.cfg can hide it.
     for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "-help") || !std::strcmp(argv[i], "--help")) {
+        if (!strcasecmp(argv[i], "-help") || !strcasecmp(argv[i], "--help")) {
             printUsage();
             return 0;
         }
+    }
+    if (!hostInit()) {
+        cprintf("%s\n", hostError());
+        return 1;
     }
     cprintf("SVI-318/328 emulator v%s\n", emuVersion);
     cprintf("Spectravideo SVI-318 and SVI-328 on SDL2\n\n");
@@ -43,6 +43,7 @@ int main(int argc, char** argv) {
         setEmuMode(1);
         emZ80();
         setEmuMode(0);
+        hostCloseWindow();  // the terminal is the console again
         if (snapName[0] && !createBMP(snapName, kScreenWidth, kScreenHeight, vscr))
             cprintf("Cannot write the screenshot %s\n", snapName);
     }

@@ -1,4 +1,4 @@
-// SDL's dummy video and audio drivers for the host's test programs, unless
+// SDL's dummy video and audio drivers for every test program, unless
 // the environment names others (as the Xvfb and disk-audio tests do).  Set
 // before main, so before any test starts SDL.
 #include <cstdlib>
