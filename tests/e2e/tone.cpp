@@ -17,6 +17,32 @@ constexpr int kPeriod = 254;           // tone period the ROM sets
 constexpr int kFrames = 60;
 constexpr int kSkip = 10 * 440;        // the first frames: the ROM is still setting up
 
+// Level 15 alone, no noise: (16 * 15) / 6 = 40 either side of silence, and
+// a period of 22000 * 16 * 254 / 1789772.5 = 49.95 samples (440.4 Hz).
+void expectTone(const std::string& samples, size_t from) {
+    int low = 255, high = 0;
+    std::vector<int> rises;   // samples where the wave crosses 128 going up
+    for (size_t i = from; i < samples.size(); ++i) {
+        int s = static_cast<uint8_t>(samples[i]);
+        low = std::min(low, s);
+        high = std::max(high, s);
+        if (static_cast<uint8_t>(samples[i - 1]) < 128 && s >= 128) rises.push_back(static_cast<int>(i));
+    }
+    EXPECT_EQ(low, 128 - 40);
+    EXPECT_EQ(high, 128 + 40);
+    // The mean distance of neighbouring rises.  A pause in the sound (the
+    // device ran dry) is no period and is left out.
+    long sum = 0, count = 0;
+    for (size_t k = 1; k < rises.size(); ++k) {
+        int d = rises[k] - rises[k - 1];
+        if (d > 60) continue;
+        sum += d;
+        ++count;
+    }
+    ASSERT_GE(count, 100);
+    EXPECT_NEAR(double(sum) / double(count), kRate * 16 * kPeriod / kClock, 0.05);
+}
+
 TEST(Tone, SteadySquareWaveOfTheProgrammedPeriod) {
     TempDir dir;
     SviRun run = runSvi({"-rom", romPath("tone"), "-sound", "0", "-speed", "0", "-frames", std::to_string(kFrames),
@@ -25,21 +51,38 @@ TEST(Tone, SteadySquareWaveOfTheProgrammedPeriod) {
     ASSERT_EQ(run.status, 0) << run.output;
     std::string smp = readFile(dir.file("TONE.SMP"));
     ASSERT_EQ(smp.size(), 440u * kFrames);
+    expectTone(smp, kSkip);
+}
 
-    // Level 15 alone, no noise: (16 * 15) / 6 = 40 either side of silence.
-    int low = 255, high = 0;
-    std::vector<int> rises;   // samples where the wave crosses 128 going up
-    for (size_t i = kSkip; i < smp.size(); ++i) {
-        int s = static_cast<uint8_t>(smp[i]);
-        low = std::min(low, s);
-        high = std::max(high, s);
-        if (static_cast<uint8_t>(smp[i - 1]) < 128 && s >= 128) rises.push_back(static_cast<int>(i));
+// Each frame appends the samples generated for it: 440 / speed of them,
+// 440 when unthrottled.
+TEST(Tone, SampleRecordingGrowsByOneFramesSamplesPerFrame) {
+    for (const char* s : {"0", "2", "4"}) {
+        TempDir dir;
+        SviRun run = runSvi({"-rom", romPath("tone"), "-sound", "0", "-speed", s, "-frames", "30", "-smp", "tone"},
+                            "x", dir.path());
+        ASSERT_EQ(run.status, 0) << run.output;
+        int perFrame = *s == '0' ? 440 : 440 / (*s - '0');
+        EXPECT_EQ(readFile(dir.file("TONE.SMP")).size(), 30u * perFrame) << "speed " << s;
     }
-    EXPECT_EQ(low, 128 - 40);
-    EXPECT_EQ(high, 128 + 40);
-    ASSERT_GE(rises.size(), 100u);
-    double period = double(rises.back() - rises.front()) / double(rises.size() - 1);
-    EXPECT_NEAR(period, kRate * 16 * kPeriod / kClock, 0.05);   // 49.95 samples: 440.4 Hz
+}
+
+// The same tone reaches the sound device: SDL's disk driver writes what
+// it plays to a file.  Real-time speed, so that no block is dropped (the
+// disk driver plays a little faster than 22000 Hz, so it runs dry now and
+// then and fills in silence).
+TEST(Tone, ReachesTheSoundDevice) {
+    TempDir dir;
+    std::string out = dir.file("device.raw");
+    SviRun run = runSvi({"-rom", romPath("tone"), "-speed", "1", "-frames", "100"}, "x", dir.path(),
+                        {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + out});
+    ASSERT_EQ(run.status, 0) << run.output;
+    std::string played = readFile(out);
+    // The stream starts with a little silence; the tone follows.
+    size_t first = played.find_first_not_of('\x80');
+    ASSERT_NE(first, std::string::npos) << "only silence reached the device";
+    ASSERT_GT(played.size(), first + 2 * 22000 / 2) << "less than a second of sound";
+    expectTone(played.substr(0, played.size() - 2000), first + kSkip);
 }
 
 }  // namespace

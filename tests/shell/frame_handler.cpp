@@ -1,0 +1,218 @@
+// The frame handler with the real SDL host (dummy drivers): pacing, hot
+// keys and their repeat rules, the keyboard scan with withheld joystick
+// keys, the frame end, and the display-mode switch's fresh key table.
+// Keys arrive as SDL key events pushed into SDL's queue, as the window
+// would deliver them.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "host/host.h"
+#include "machine/keyboard.h"
+#include "machine/memory.h"
+#include "shell/display.h"
+#include "shell/frame.h"
+#include "shell/init.h"
+#include "shell/options.h"
+#include "shell/settings.h"
+#include "sound/ay.h"
+#include "video/vdp.h"
+
+namespace {
+
+void push(SDL_Scancode sc, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.scancode = sc;
+    e.key.keysym.sym = SDL_GetKeyFromScancode(sc);
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+}
+
+class FrameHandler : public testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(hostInit()) << hostError(); }
+
+    void SetUp() override {
+        resetSettings();
+        snd = 0;
+        setupBanks();
+        resetSVI();
+        setEmuMode(1);
+    }
+    void TearDown() override {
+        setEmuMode(0);
+        hostStopTimers();
+    }
+
+    // One frame that does not wait for the tick.
+    static void frame() {
+        syncFlag = 1;
+        interrupt();
+    }
+};
+
+TEST_F(FrameHandler, F12QuitsAtOnce) {
+    push(SDL_SCANCODE_F12, true);
+    frame();
+    EXPECT_NE(quit, 0);
+}
+
+TEST_F(FrameHandler, F9EntersTheMonitorEveryFrameWhileHeld) {
+    push(SDL_SCANCODE_F9, true);
+    for (int i = 0; i < 3; ++i) {
+        trace = 0;
+        frame();
+        EXPECT_EQ(trace, 1) << "frame " << i;
+    }
+    push(SDL_SCANCODE_F9, false);
+    trace = 0;
+    frame();
+    EXPECT_EQ(trace, 0);
+}
+
+// F7 (wind) and F11 (quick save) act once per press: the handler releases
+// the key itself, and only a new key-down presses it again.
+TEST_F(FrameHandler, F7AndF11ActOncePerPress) {
+    for (auto [sc, code] : {std::pair{SDL_SCANCODE_F7, 65}, std::pair{SDL_SCANCODE_F11, 87}}) {
+        push(sc, true);
+        hostPumpEvents();
+        ASSERT_EQ(hostKeys[code] & 1, 1);
+        frame();
+        EXPECT_EQ(hostKeys[code] & 1, 0) << code;
+        frame();  // still held on the host, but no new press
+        EXPECT_EQ(hostKeys[code] & 1, 0) << code;
+        push(sc, false);
+        push(sc, true);
+        hostPumpEvents();
+        EXPECT_EQ(hostKeys[code] & 1, 1) << "a new press counts again";
+        push(sc, false);
+        frame();
+    }
+}
+
+TEST_F(FrameHandler, LeavingAndReenteringTheEmulationDisplayReleasesEveryKey) {
+    push(SDL_SCANCODE_A, true);
+    push(SDL_SCANCODE_UP, true);
+    frame();
+    ASSERT_EQ(keyMatrix[2] & 0x02, 0) << "A is held";
+    setEmuMode(0);
+    setEmuMode(1);
+    for (int code = 0; code < 128; ++code) EXPECT_EQ(hostKeys[code], 0) << code;
+    frame();
+    EXPECT_EQ(keyMatrix[2], 0xFF);
+    EXPECT_EQ(keyMatrix[5], 0xFF);
+}
+
+TEST_F(FrameHandler, RaisesTheInterruptExactlyWhenTheVdpEnablesIt) {
+    for (uint8_t reg1 : {0x20, 0x00, 0x60, 0x40}) {
+        VDP[1] = reg1;
+        intrq = 0;
+        intflag = 0;
+        frame();
+        EXPECT_EQ(intrq, reg1 & 0x20) << int(reg1);
+        EXPECT_EQ(intflag, 1);
+    }
+}
+
+struct JoyCase {
+    int16_t joy1;
+    bool upReachesTheKeyboard;
+};
+
+class JoystickKeys : public FrameHandler, public testing::WithParamInterface<JoyCase> {};
+
+TEST_P(JoystickKeys, Type3WithholdsTheArrowKeysFromTheKeyboard) {
+    setEmuMode(0);
+    joy1 = GetParam().joy1;
+    adjustParameters();
+    setEmuMode(1);
+    push(SDL_SCANCODE_UP, true);
+    frame();
+    EXPECT_EQ((keyMatrix[5] & 0x80) == 0, GetParam().upReachesTheKeyboard);
+    EXPECT_EQ(PSGin(14), 0xFE) << "the joystick sees Up either way";
+}
+
+INSTANTIATE_TEST_SUITE_P(, JoystickKeys, testing::Values(JoyCase{1, true}, JoyCase{3, false}));
+
+// Pacing: a frame waits for the tick; the unthrottle key (scan code 43,
+// backslash on a US keyboard) and speed 0 skip the wait.
+TEST_F(FrameHandler, WaitsForTheTick) {
+    std::atomic<bool> ticked{false};
+    syncFlag = 0;
+    std::thread tick([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        ticked = true;
+        syncHandler();
+    });
+    interrupt();
+    EXPECT_TRUE(ticked) << "the frame ran before the tick";
+    EXPECT_EQ(syncFlag, 0) << "the frame consumed the tick";
+    tick.join();
+}
+
+class NoWait : public FrameHandler, public testing::WithParamInterface<bool> {};
+
+TEST_P(NoWait, UnthrottledFramesDoNotWaitForTheTick) {
+    bool byKey = GetParam();
+    if (byKey) {
+        push(SDL_SCANCODE_BACKSLASH, true);
+    } else {
+        speed = 0;
+    }
+    // No timer runs: a frame that waited would only end through the
+    // watchdog's tick, which marks the failure.
+    std::atomic<bool> done{false}, rescued{false};
+    std::thread watchdog([&] {
+        for (int i = 0; i < 500 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        while (!done) {
+            rescued = true;
+            syncHandler();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    for (int i = 0; i < 20; ++i) {
+        syncFlag = 0;
+        interrupt();
+    }
+    done = true;
+    watchdog.join();
+    EXPECT_FALSE(rescued);
+}
+
+INSTANTIATE_TEST_SUITE_P(, NoWait, testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "UnthrottleKey" : "Speed0"; });
+
+// With the host's timers, the speed meter counts 50 frames a second at
+// speed 1 and 100 at speed 2: the frames follow the ticks.
+class Pacing : public FrameHandler, public testing::WithParamInterface<int> {};
+
+TEST_P(Pacing, FramesFollowTheTicks) {
+    setEmuMode(0);
+    speed = static_cast<int16_t>(GetParam());
+    setEmuMode(1);
+    hostStartTimers(20 / speed, true);
+    curFPS = 0;
+    while (curFPS == 0) interrupt();  // the first meter reading is partial
+    curFPS = 0;
+    while (curFPS == 0) interrupt();  // the next one counts a full second
+    int expected = 50 * speed;
+    EXPECT_NEAR(curFPS.load(), expected, expected / 20 + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(, Pacing, testing::Values(1, 2));
+
+TEST_F(FrameHandler, SoundGeneratorFollowsTheSpeed) {
+    for (int16_t s : {1, 2, 4, 0}) {
+        setEmuMode(0);
+        speed = s;
+        setEmuMode(1);
+        EXPECT_EQ(AYBufSize, s ? 440 / s : 440) << s;
+    }
+}
+
+}  // namespace
