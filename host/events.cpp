@@ -108,6 +108,7 @@ void hostPumpEvents() {
     if (!SDL_WasInit(SDL_INIT_EVENTS)) return;
     SDL_Event e;
     while (SDL_PollEvent(&e)) dispatchEvent(e);
+    redrawPictureWhenDue();
 }
 
 void hostWaitSlice() {

@@ -29,6 +29,7 @@ bool textLayerShown();         // the window shows the text console, not the pic
 void windowEvent(const SDL_WindowEvent& e);
 void toggleFullScreen();
 void redrawWindow();           // draws what the window shows and presents it
+void redrawPictureWhenDue();   // draws a picture that waited for its turn
 // Draws what the window shows and reads it back as ARGB8888 pixels (for
 // tests: what the next present will put on the screen).
 bool readWindowPixels(std::vector<uint32_t>& pixels, int& width, int& height);

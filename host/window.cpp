@@ -184,6 +184,9 @@ void hostCloseWindow() {
     catchInterrupt(false);
 }
 
+constexpr Uint64 kMinRedrawMs = 15;   // about 66 redraws a second at most
+bool pictureWaiting;                   // a picture came that the window has not drawn yet
+
 void hostPresent(const uint8_t* pixels, int width, int height, const uint8_t (*palette)[3]) {
     if (!window || !makePicture(width, height)) return;
     uint32_t argb[256];
@@ -198,7 +201,23 @@ void hostPresent(const uint8_t* pixels, int width, int height, const uint8_t (*p
         for (int x = 0; x < width; ++x) row[x] = argb[from[x]];
     }
     SDL_UnlockTexture(picture);
-    if (!showText) redrawWindow();
+    pictureWaiting = true;
+    updateTitle();
+    redrawPictureWhenDue();
+}
+
+// Unthrottled or at 2x and 4x speed pictures come faster than a display
+// shows them: the window is redrawn at most every kMinRedrawMs, always
+// with the newest picture; one that had to wait is drawn when events are
+// next pumped after that.
+void redrawPictureWhenDue() {
+    static Uint64 lastRedraw;
+    if (!pictureWaiting || showText || !window) return;
+    Uint64 now = SDL_GetTicks64();
+    if (now - lastRedraw < kMinRedrawMs) return;
+    lastRedraw = now;
+    pictureWaiting = false;
+    redrawWindow();
 }
 
 void hostShowSpeed(const char* text) {

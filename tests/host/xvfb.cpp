@@ -63,25 +63,34 @@ protected:
     void SetUp() override {
         if (access("/usr/bin/Xvfb", X_OK) != 0 || access("/usr/bin/import", X_OK) != 0)
             GTEST_SKIP() << "Xvfb or ImageMagick's import is not installed";
-        if (!startServer()) GTEST_SKIP() << "no X server could be started";
-        setenv("DISPLAY", display.c_str(), 1);
         setenv("SDL_VIDEODRIVER", "x11", 1);
         keepXLibrariesLoaded();
         // A server that has just said its number may not take connections
-        // yet: a few tries.
-        for (int tries = 0; !started && tries < 50; ++tries) {
-            started = hostInit();
-            if (!started) SDL_Delay(100);
+        // yet: a few tries.  Now and then, with many servers starting at
+        // once, one never does: then a fresh server.
+        for (int servers = 0; !started && servers < 3; ++servers) {
+            stopServer();
+            if (!startServer()) GTEST_SKIP() << "no X server could be started";
+            setenv("DISPLAY", display.c_str(), 1);
+            for (int tries = 0; !started && tries < 30; ++tries) {
+                started = hostInit();
+                if (!started) SDL_Delay(100);
+            }
         }
         ASSERT_TRUE(started) << hostError();
     }
     void TearDown() override {
         if (started) hostShutdown();
+        stopServer();
+        std::remove(shotFile.c_str());
+    }
+
+    void stopServer() {
         if (server > 0) {
             kill(server, SIGTERM);
             waitpid(server, nullptr, 0);
         }
-        std::remove(shotFile.c_str());
+        server = 0;
     }
 
     // Xvfb picks a free display and writes its number to the pipe.
