@@ -221,6 +221,43 @@ TEST_F(Monitor, LinesAreCutAfter79Characters) {
     EXPECT_EQ(brkAddr, 0);
 }
 
+TEST_F(Monitor, StepsThroughAProgramWithTheRunLoop) {
+    poke(0x0100, {0x3E, 0x3F, 0x06, 0x01, 0x00});   // ld a,3Fh; ld b,01h; nop
+    Z80_vars.rSP = 0xF000;
+    setEmuMode(1);
+    for (const char* line : {"", "", "q"}) script.typeLine(line);
+    trace = 1;   // as the hot key leaves it
+    emZ80();
+    const std::string& t = script.transcript();
+    EXPECT_NE(t.find("PC=0100   (SP)=0000\n"), std::string::npos);
+    EXPECT_NE(t.find("\nAF=3F00 BC=0000 DE=0000 HL=0000   IFF=0  \n"
+                     "IX=0000 IY=0000 SP=F000 PC=0102   (SP)=0000\n"), std::string::npos);
+    EXPECT_NE(t.find("[0102]  ld b,01h\n"), std::string::npos);
+    EXPECT_NE(t.find("\nAF=3F00 BC=0100 "), std::string::npos);
+    EXPECT_NE(t.find("[0104]  nop\nq\n"), std::string::npos);
+    EXPECT_EQ(quit, 1);
+    EXPECT_EQ(Z80_vars.rPC, 0x0105);   // the instruction after q still runs
+    EXPECT_FALSE(textLayerShown());
+}
+
+TEST_F(Monitor, GoAndStepOverStopAgainWhereTheyShould) {
+    poke(0x0100, {0xCD, 0x00, 0x02, 0x00, 0x00});   // call 0200h; nop; nop
+    poke(0x0200, {0x3C, 0xC9});                     // inc a; ret
+    Z80_vars.rSP = 0xF000;
+    setEmuMode(1);
+    for (const char* line : {"p", "g0104", "q"}) script.typeLine(line);
+    trace = 1;
+    emZ80();
+    const std::string& t = script.transcript();
+    size_t over = t.find("[0103]  nop\n"), go = t.find("[0104]  nop\n");
+    ASSERT_NE(over, std::string::npos);
+    ASSERT_NE(go, std::string::npos);
+    EXPECT_NE(t.substr(0, over).find("AF=0100 "), std::string::npos);   // the call ran
+    EXPECT_LT(over, go);
+    EXPECT_EQ(t.find("[0200]"), std::string::npos);   // never stopped inside it
+    EXPECT_EQ(quit, 1);
+}
+
 // ---- Memory dump ------------------------------------------------------------
 
 class MonitorDump : public Monitor {
