@@ -48,7 +48,7 @@ void showState() {
     cprintf("\nIX=%04X IY=%04X SP=%04X PC=%04X   ", r.rIX, r.rIY, r.rSP, r.rPC);
     cprintf("(SP)=%04X\n", rdmem(r.rSP) | rdmem(r.rSP + 1) << 8);
     // Cycles left before the frame handler runs; the counter is compared
-    // as a signed 16-bit value, as the machine's own monitor does.
+    // as a signed 16-bit value.
     int cycles = static_cast<int16_t>(r.cycles);
     int cti = cycles <= ifreq ? ifreq - cycles : 0;
     cprintf("BK=%02d,%02d (R%cM,R%cM)   CTI=%5d  ", bank1 * 10 + 1, bank2 * 10 + 2,
