@@ -86,7 +86,8 @@ void patchROM(uint8_t* rom) {
     for (const auto& p : patches) rom[p.address] = p.value;
 }
 
-void setTapeName(const char* name) { setField(tapeName, fixFileName(name, ".CAS")); }
+// An empty name stays empty: no tape, rather than a file called ".CAS".
+void setTapeName(const char* name) { setField(tapeName, name[0] ? fixFileName(name, ".CAS") : ""); }
 const char* getTapeName() { return tapeName; }
 void setTapePath(const char* path) { setField(tapePath, path); }
 const char* getTapePath() { return tapePath; }
