@@ -23,4 +23,17 @@ TEST(TapeRun, AMissingTapeStopsTheStart) {
     EXPECT_TRUE(run.output.ends_with("Loading tape image... FAILED\n")) << run.output;
 }
 
+// The ROM's cassette routines, patched into traps, read the tape and write
+// to it; the tape is saved when the program ends.
+TEST(TapeRun, TheRomsCassetteRoutinesReadAndWriteTheImage) {
+    TempDir dir;
+    const std::string mark = std::string(12, '\x55') + "\x7F";
+    writeFile(dir.file("ECHO.CAS"), mark + "ABCD");
+    SviRun run = runSvi({"-rom", romPath("tape_echo"), "-sound", "0", "-speed", "0", "-frames", "10", "-tape",
+                         "echo"},
+                        "x", dir.path());
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(readFile(dir.file("ECHO.CAS")), mark + "ABCDBCDE");
+}
+
 }  // namespace

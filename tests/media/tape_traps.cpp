@@ -104,6 +104,16 @@ struct TrapCase {
     int posAfter;
 };
 
+// The 33-byte stored register block of a register state.
+std::vector<uint8_t> storedForm(const Z80Regs& regs) {
+    Z80Regs live = Z80_vars;
+    Z80_vars = regs;
+    std::vector<uint8_t> block(kZ80VarsSize);
+    getZ80regs(block.data());
+    Z80_vars = live;
+    return block;
+}
+
 class Trap : public TapeTest, public testing::WithParamInterface<TrapCase> {};
 
 TEST_P(Trap, RegistersAndTapeAfterTheTrap) {
@@ -122,26 +132,18 @@ TEST_P(Trap, RegistersAndTapeAfterTheTrap) {
     r.rI = 0x13, r.rR = 0x20, r.rIFF = 1;
     r.cycles = c.cyclesBefore;
 
+    Z80Regs expected = r;
+    expected.rA = c.aAfter;
+    expected.rF = c.fAfter;
+    expected.rPC = c.pcAfter;
+    expected.rSP = c.spAfter;
+    expected.cycles = c.cyclesAfter;
+    expected.rR = 0x22;  // two opcode fetches
+
     EmInstr();
 
-    EXPECT_EQ(r.rA, c.aAfter);
-    EXPECT_EQ(r.rF, c.fAfter);
-    EXPECT_EQ(r.rPC, c.pcAfter);
-    EXPECT_EQ(r.rSP, c.spAfter);
-    EXPECT_EQ(r.cycles, c.cyclesAfter);
+    EXPECT_EQ(storedForm(r), storedForm(expected));  // every other register unchanged
     EXPECT_EQ(tapePos, c.posAfter);
-    EXPECT_EQ(r.rR, 0x22);  // two opcode fetches
-    EXPECT_EQ(r.rBC, 0x0102);
-    EXPECT_EQ(r.rDE, 0x0304);
-    EXPECT_EQ(r.rHL, 0x0506);
-    EXPECT_EQ(r.rIX, 0x0708);
-    EXPECT_EQ(r.rIY, 0x090A);
-    EXPECT_EQ(r.rsFA, 0x0B0C);
-    EXPECT_EQ(r.rsBC, 0x0D0E);
-    EXPECT_EQ(r.rsDE, 0x0F10);
-    EXPECT_EQ(r.rsHL, 0x1112);
-    EXPECT_EQ(r.rI, 0x13);
-    EXPECT_EQ(r.rIFF, 1);
 }
 
 const std::vector<uint8_t> kShortMark = bytes({repeat(0x55, 10), {0x7F}});
