@@ -37,7 +37,7 @@ void TapeTest::SetUp() {
 void TapeTest::TearDown() { ASSERT_EQ(chdir(oldDir_), 0); }
 
 void TapeTest::mount(const std::vector<uint8_t>& tape, int present) {
-    std::memcpy(tapedata, tape.data(), tape.size());
+    if (!tape.empty()) std::memcpy(tapedata, tape.data(), tape.size());
     tapeLen = static_cast<int>(tape.size());
     tapePos = 0;
     tapeStatus = present;
