@@ -143,7 +143,9 @@ TEST_F(TapeTest, CreateLeavesAnExistingFileAlone) {
     put("KEEP.CAS", "precious");
     mount({'o', 'l', 'd'}, 0);
     setTapeName("keep");
+    testing::internal::CaptureStderr();
     createTape();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Cannot create tape image KEEP.CAS: File exists\n");
     EXPECT_EQ(tapeStatus, 0);
     closeTape();
     EXPECT_EQ(readFile("KEEP.CAS"), "precious");
@@ -163,6 +165,20 @@ TEST_F(TapeTest, SaveWritesExactlyTheTapeLength) {
     saveTape();
     EXPECT_EQ(readFile("FRESH.CAS"), "xy");
     EXPECT_FALSE(exists("FRESH.CAS.tmp~"));
+}
+
+TEST_F(TapeTest, AFailedSaveSaysSoAndKeepsTheTape) {
+    setTapeName("t");
+    createTape();
+    tapeWrite('a');
+    setTapeName("nowhere/t");
+    testing::internal::CaptureStderr();
+    saveTape();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Cannot save tape image NOWHERE/T.CAS\n");
+    EXPECT_FALSE(exists("nowhere"));
+    EXPECT_EQ(tapeStatus, 1);
+    EXPECT_EQ(tapeLen, 1);
+    EXPECT_EQ(readFile("T.CAS"), "");
 }
 
 TEST_F(TapeTest, CloseSavesEvenAnUnchangedTape) {
