@@ -1,10 +1,238 @@
-// Minimal main menu: it pauses the emulation, leaves the emulation display
-// and returns to it at once.  The menu items are completed in this file.
 #include "shell/menu.h"
 
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "host/console.h"
+#include "host/files.h"
+#include "machine/memory.h"
+#include "media/image.h"
+#include "media/tape.h"
 #include "shell/display.h"
+#include "shell/options.h"
+#include "shell/settings.h"
+#include "sound/record.h"
+#include "video/render.h"
+#include "video/screenshot.h"
+
+namespace {
+
+constexpr char kCredit[] = "Spectravideo SVI-318/328 on SDL2";
+constexpr char kTempImage[] = "image.tmp";
+
+void at(int col, int row, const char* format, ...) __attribute__((format(printf, 3, 4)));
+void at(int col, int row, const char* format, ...) {
+    console().gotoxy(col, row);
+    va_list args;
+    va_start(args, format);
+    vcprintf(format, args);
+    va_end(args);
+}
+
+const char* orDash(const char* name) { return name[0] ? cutext(name) : "-"; }
+
+void drawTitle() {
+    Console& c = console();
+    c.setColors(kWhite, kBlue);
+    char row[81];
+    std::snprintf(row, sizeof row, "SVI-318/328 emulator v%-5s%*s", emuVersion,
+                  80 - 27, kCredit);
+    at(1, 1, "%s", row);
+    c.setColors(kLightGrey, kBlack);
+}
+
+void drawStatus(float mhz) {
+    at(50, 3, "Emulating system\n");
+    at(52, 4, "SVI-%d at %0.2f MHz\n", model, mhz);
+    at(52, 5, "ROM file: %s\n", cutext(ROMName));
+    at(52, 6, "%dk RAM + 16k VRAM\n", totalRAM);
+    at(52, 7, "80-column card:    NO\n");
+    at(52, 8, "RS 232 interface:  NO\n");
+    at(50, 10, "Cartridge: %s\n", orDash(cartName));
+    at(50, 11, "Tape:      %s\n", orDash(getTapeName()));
+    at(50, 12, "Disk A:    -\n");
+    at(50, 13, "Disk B:    -\n");
+    at(50, 15, "RAM image: %s\n", cutext(imgName));
+    at(50, 16, "PSG image: %s\n", orDash(psgName));
+    at(50, 17, "SMP image: %s\n", orDash(smpName));
+}
+
+void drawItems() {
+    at(5, 3, "      MAIN MENU\n");
+    at(5, 5, "1. Change tape image\n");
+    at(5, 6, "2. Change RAM image\n");
+    at(5, 7, "3. Change PSG image\n");
+    at(5, 8, "4. Change SMP image\n");
+    console().setColors(psgName[0] ? kLightGrey : kDarkGrey, kBlack);
+    at(5, 10, PSGframes < 0 ? "5. Start PSG recording\n" : "5. Stopp PSG recording\n");
+    console().setColors(kLightGrey, kBlack);
+    at(5, 11, "6. Screenshot\n");
+    at(5, 12, "7. Load image\n");
+    at(5, 13, "8. Save image\n");
+    at(5, 14, "9. Resume emulation\n");
+    at(4, 15, "10. Quit emulator\n");
+}
+
+// Repeats the prompt until the answer is a number from 1 to 10.  The end
+// of the console's input (the window was closed) counts as 9, resume.
+int readChoice() {
+    char line[256];
+    for (;;) {
+        clearrow(8, 17);
+        at(5, 17, "--> ");
+        if (!console().readLine(line, sizeof line)) return 9;
+        int n = readNumber(line);
+        if (n >= 1 && n <= 10) return n;
+    }
+}
+
+// A typed name with its extension, or "" (with a message on the prompt's
+// row) when it does not fit in a name field.
+bool fitName(char* field, const char* name, const char* ext) {
+    const char* fixed = fixFileName(name, ext);
+    if (std::strlen(fixed) >= static_cast<size_t>(kNameSize)) {
+        at(5, 17, "Name too long (at most %d characters)", kNameSize - 1);
+        console().flush();
+        console().getKey();
+        clearrow(5, 17);
+        return false;
+    }
+    std::strcpy(field, fixed);
+    return true;
+}
+
+void changeTape() {
+    const char* name = selectImage("tape");
+    closeTape();
+    if (!name[0]) return;
+    char fixed[kNameSize];
+    if (!fitName(fixed, name, ".CAS")) return;
+    setTapeName(fixed);
+    at(5, 18, "%s\n", getTapeName());
+    if (openTape() == 0) {
+        at(5, 17, "Tape doesn't exist. Create new? (Y/N) ");
+        console().flush();
+        if (query()) {
+            createTape();
+        } else {
+            ejectTape();
+        }
+        clearrow(5, 17);
+    }
+}
+
+void changeImage() {
+    const char* name = selectImage("RAM");
+    if (!name[0] || !fitName(imgName, name, ".IMG")) std::strcpy(imgName, fixFileName("quick", ".IMG"));
+}
+
+void changePSG() {
+    if (psgName[0] && PSGframes >= 0) stopPSGrecording();
+    PSGframes = -1;
+    const char* name = selectImage("PSG");
+    if (!name[0] || !fitName(psgName, name, ".PSG") || !createRecordingFile(psgName)) psgName[0] = 0;
+}
+
+void changeSMP() {
+    const char* name = selectImage("SMP");
+    if (!name[0] || !fitName(smpName, name, ".SMP")) smpName[0] = 0;
+}
+
+void togglePSGrecording() {
+    if (!psgName[0]) return;
+    if (PSGframes < 0) {
+        startPSGrecording();
+    } else {
+        stopPSGrecording();
+    }
+}
+
+// The first svi%03d.bmp that does not exist yet; no upper bound.
+void screenshot() {
+    char name[32];
+    for (int n = 0;; ++n) {
+        std::snprintf(name, sizeof name, "svi%03d.bmp", n);
+        if (!fileReadable(name)) break;
+    }
+    createBMP(name, kScreenWidth, kScreenHeight, vscr);
+}
+
+// The machine as it was comes back from a backup if the image cannot be
+// loaded.
+void loadMachine() {
+    saveImage(kTempImage);
+    if (!loadImage(imgName)) {
+        at(5, 17, "Couldn't load image!");
+        console().flush();
+        console().getKey();
+        loadImage(kTempImage);
+    }
+    removeFile(kTempImage);
+}
+
+}  // namespace
 
 void mainmenu() {
     setEmuMode(0);
+    float mhz = speed ? speed * 3.579545f : static_cast<float>(curFPS) / 50.0f * 3.579545f;
+    for (bool open = true; open;) {
+        console().setColors(kLightGrey, kBlack);
+        console().clear();
+        drawTitle();
+        drawStatus(mhz);
+        drawItems();
+        switch (readChoice()) {
+            case 1: changeTape(); break;
+            case 2: changeImage(); break;
+            case 3: changePSG(); break;
+            case 4: changeSMP(); break;
+            case 5: togglePSGrecording(); break;
+            case 6: screenshot(); break;
+            case 7: loadMachine(); break;
+            case 8: saveImage(imgName); break;
+            case 9: open = false; break;
+            case 10:
+                quit = 1;
+                open = false;
+                break;
+        }
+    }
     setEmuMode(1);
+}
+
+// Other keys are ignored; ESC, which is also what the console answers once
+// its input has ended (the window was closed), counts as N.
+int query() {
+    for (;;) {
+        int key = console().getKey();
+        if (key == 'Y' || key == 'y') return 1;
+        if (key == 'N' || key == 'n' || key == kKeyEsc) return 0;
+    }
+}
+
+void clearrow(int x, int y) {
+    console().gotoxy(x, y);
+    char blanks[81] = "";
+    int n = x <= 49 ? 50 - x : 0;
+    std::memset(blanks, ' ', static_cast<size_t>(n));
+    blanks[n] = 0;
+    cprintf("%s\n", blanks);
+}
+
+const char* selectImage(const char* kind) {
+    static char line[256];
+    at(5, 17, "Select new %s image:\n", kind);
+    console().gotoxy(5, 18);
+    if (!console().readLine(line, sizeof line)) line[0] = 0;
+    clearrow(5, 17);
+    clearrow(5, 18);
+    return line;
+}
+
+const char* cutext(const char* path) {
+    const char* cut = path;
+    for (const char* p = path; *p; ++p)
+        if (*p == '\\' || *p == '/') cut = p + 1;
+    return cut;
 }

@@ -1,0 +1,184 @@
+// The main menu, driven through a scripted console: what it shows and what
+// each item does.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+#include <tuple>
+
+#include "host/files.h"
+#include "host/host.h"
+#include "host/scripted_console.h"
+#include "machine/memory.h"
+#include "media/tape.h"
+#include "shell/init.h"
+#include "shell/menu.h"
+#include "shell/settings.h"
+#include "support/run_svi.h"
+
+namespace {
+
+class MainMenu : public testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(hostInit()) << hostError(); }
+
+    void SetUp() override {
+        ASSERT_EQ(getcwd(oldDir_, sizeof oldDir_), oldDir_);
+        ASSERT_EQ(chdir(dir_.path().c_str()), 0);
+        resetSettings();
+        snd = 0;
+        ejectTape();
+        setupBanks();
+        resetSVI();
+        std::strcpy(imgName, "QUICK.IMG");
+        setConsole(&script_);
+    }
+    void TearDown() override {
+        setConsole(nullptr);
+        ASSERT_EQ(chdir(oldDir_), 0);
+    }
+
+    // Runs the menu on the lines given, then leaves it with item 9.
+    void run(std::initializer_list<const char*> lines) {
+        for (const char* l : lines) script_.typeLine(l);
+        script_.typeLine("9");
+        mainmenu();
+    }
+    std::string at(int col, int row) const { return script_.rowText(row).substr(col - 1); }
+    int prompts() const {
+        int n = 0;
+        for (size_t p = 0; (p = script_.transcript().find("--> ", p)) != std::string::npos; ++p) ++n;
+        return n;
+    }
+
+    ScriptedConsole script_;
+    TempDir dir_;
+    char oldDir_[4096];
+};
+
+TEST_F(MainMenu, ShowsTheMachineAndItsMedia) {
+    run({});
+    EXPECT_EQ(script_.rowText(1).substr(0, 27), "SVI-318/328 emulator v0.3  ");
+    EXPECT_EQ(script_.cell(1, 1).fg, kWhite);
+    EXPECT_EQ(script_.cell(80, 1).bg, kBlue);
+    EXPECT_EQ(at(50, 3), "Emulating system");
+    EXPECT_EQ(at(52, 4), "SVI-328 at 3.58 MHz");
+    EXPECT_EQ(at(52, 5), "ROM file: SVI.ROM");
+    EXPECT_EQ(at(52, 6), "64k RAM + 16k VRAM");
+    EXPECT_EQ(at(52, 7), "80-column card:    NO");
+    EXPECT_EQ(at(52, 8), "RS 232 interface:  NO");
+    EXPECT_EQ(at(50, 10), "Cartridge: -");
+    EXPECT_EQ(at(50, 11), "Tape:      -");
+    EXPECT_EQ(at(50, 12), "Disk A:    -");
+    EXPECT_EQ(at(50, 13), "Disk B:    -");
+    EXPECT_EQ(at(50, 15), "RAM image: QUICK.IMG");
+    EXPECT_EQ(at(50, 16), "PSG image: -");
+    EXPECT_EQ(at(50, 17), "SMP image: -");
+    EXPECT_EQ(script_.rowText(3).substr(4, 15), "      MAIN MENU");
+    EXPECT_EQ(script_.rowText(5).substr(4, 20), "1. Change tape image");
+    EXPECT_EQ(script_.rowText(10).substr(4, 22), "5. Start PSG recording");
+    EXPECT_EQ(script_.cell(5, 10).fg, kDarkGrey) << "no PSG file: item 5 is dimmed";
+    EXPECT_EQ(script_.rowText(14).substr(4, 19), "9. Resume emulation");
+    EXPECT_EQ(script_.rowText(15).substr(3, 17), "10. Quit emulator");
+    EXPECT_EQ(quit, 0);
+}
+
+TEST_F(MainMenu, ClockFollowsTheSpeedOrTheMeasuredRate) {
+    for (auto [s, fpsLast, text] : {std::tuple{2, 0, "SVI-318 at 7.16 MHz"}, std::tuple{0, 25, "SVI-318 at 1.79 MHz"}}) {
+        model = 318;
+        speed = static_cast<int16_t>(s);
+        curFPS = fpsLast;
+        run({});
+        EXPECT_EQ(at(52, 4), text);
+    }
+}
+
+TEST_F(MainMenu, OnlyNumbersFromOneToTenAreChoices) {
+    run({"0", "abc", "11", ""});
+    EXPECT_EQ(prompts(), 5);
+}
+
+TEST_F(MainMenu, QuitEndsTheEmulation) {
+    script_.typeLine("10");
+    mainmenu();
+    EXPECT_EQ(quit, 1);
+    EXPECT_TRUE(script_.scriptDone());
+}
+
+TEST_F(MainMenu, ScreenshotsTakeTheFirstFreeNumber) {
+    writeFile(dir_.file("svi000.bmp"), "taken");
+    run({"6", "6"});
+    EXPECT_EQ(readFile(dir_.file("svi000.bmp")), "taken");
+    EXPECT_EQ(readFile(dir_.file("svi001.bmp")).size(), 50230u);
+    EXPECT_EQ(readFile(dir_.file("svi002.bmp")).size(), 50230u);
+}
+
+TEST_F(MainMenu, RamImageNameOrQuickImg) {
+    run({"2", "saves\\slot.1"});
+    EXPECT_STREQ(imgName, "SAVES\\SLOT.IMG");
+    EXPECT_EQ(at(50, 15), "RAM image: SLOT.IMG");
+    run({"2", ""});
+    EXPECT_STREQ(imgName, "QUICK.IMG");
+}
+
+TEST_F(MainMenu, PsgFileIsCreatedAndItsRecordingStartsAndStops) {
+    writeFile(dir_.file("TUNE.PSG"), "old");
+    run({"5"});
+    EXPECT_EQ(PSGframes, -1) << "no PSG file: item 5 does nothing";
+    run({"3", "tune", "5"});
+    EXPECT_STREQ(psgName, "TUNE.PSG");
+    EXPECT_EQ(readFile(dir_.file("TUNE.PSG")), "") << "created anew";
+    EXPECT_EQ(PSGframes, 0);
+    EXPECT_EQ(script_.rowText(10).substr(4, 22), "5. Stopp PSG recording");
+    EXPECT_EQ(script_.cell(5, 10).fg, kLightGrey);
+    run({"5"});
+    EXPECT_EQ(PSGframes, -1);
+    run({"3", ""});
+    EXPECT_STREQ(psgName, "");
+}
+
+TEST_F(MainMenu, SmpFileIsNamedNotCreated) {
+    run({"4", "take"});
+    EXPECT_STREQ(smpName, "TAKE.SMP");
+    EXPECT_FALSE(fileReadable("TAKE.SMP"));
+    run({"4", ""});
+    EXPECT_STREQ(smpName, "");
+}
+
+TEST_F(MainMenu, MissingTapeAnsweredNoLeavesNoTape) {
+    script_.typeLine("1");
+    script_.typeLine("blank");
+    script_.type("xn");  // other keys are ignored until Y or N
+    run({});
+    EXPECT_STREQ(getTapeName(), "");
+    EXPECT_NE(script_.transcript().find("Tape doesn't exist. Create new? (Y/N) "), std::string::npos);
+    EXPECT_NE(script_.transcript().find("Select new tape image:"), std::string::npos);
+}
+
+TEST_F(MainMenu, ImageThatCannotBeLoadedIsReportedAndTheBackupRemoved) {
+    script_.typeLine("7");
+    script_.type(" ");  // the key that dismisses the message
+    std::strcpy(imgName, "NOSUCH.IMG");
+    run({});
+    EXPECT_NE(script_.transcript().find("Couldn't load image!"), std::string::npos);
+    EXPECT_FALSE(fileReadable("image.tmp"));
+}
+
+TEST_F(MainMenu, NamesThatDoNotFitAreRefused) {
+    std::string longName(70, 'n');
+    script_.typeLine("4");
+    script_.typeLine(longName);
+    script_.type(" ");
+    run({});
+    EXPECT_STREQ(smpName, "");
+    EXPECT_NE(script_.transcript().find("Name too long"), std::string::npos);
+}
+
+TEST(MenuHelpers, CutextShowsTheFileWithoutItsFolders) {
+    EXPECT_STREQ(cutext("GAMES\\BOOT.ROM"), "BOOT.ROM");
+    EXPECT_STREQ(cutext("a/b\\C.CAS"), "C.CAS");
+    EXPECT_STREQ(cutext("PLAIN.ROM"), "PLAIN.ROM");
+}
+
+}  // namespace
