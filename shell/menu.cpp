@@ -19,7 +19,6 @@
 namespace {
 
 constexpr char kCredit[] = "Spectravideo SVI-318/328 on SDL2";
-constexpr char kTempImage[] = "image.tmp";
 
 void at(int col, int row, const char* format, ...) __attribute__((format(printf, 3, 4)));
 void at(int col, int row, const char* format, ...) {
@@ -158,17 +157,15 @@ void screenshot() {
     createBMP(name, kScreenWidth, kScreenHeight, vscr);
 }
 
-// The machine as it was comes back from a backup if the image cannot be
-// loaded.
+// loadImage checks the whole file before it changes anything, so an image
+// that cannot be loaded leaves the machine as it was without a backup in
+// "image.tmp" (which could also be a file of the user's).
 void loadMachine() {
-    saveImage(kTempImage);
     if (!loadImage(imgName)) {
         at(5, 17, "Couldn't load image!");
         console().flush();
         console().getKey();
-        loadImage(kTempImage);
     }
-    removeFile(kTempImage);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "host/host.h"
 #include "host/scripted_console.h"
 #include "machine/memory.h"
+#include "media/image.h"
 #include "media/tape.h"
 #include "shell/init.h"
 #include "shell/menu.h"
@@ -156,13 +157,27 @@ TEST_F(MainMenu, MissingTapeAnsweredNoLeavesNoTape) {
     EXPECT_NE(script_.transcript().find("Select new tape image:"), std::string::npos);
 }
 
-TEST_F(MainMenu, ImageThatCannotBeLoadedIsReportedAndTheBackupRemoved) {
+TEST_F(MainMenu, ImageThatCannotBeLoadedIsReportedAndChangesNothing) {
+    writeFile(dir_.file("SHORT.IMG"), std::string(1000, '\x11'));
+    writeFile(dir_.file("image.tmp"), "the user's own file");
+    Bank02[0x100] = 0x42;
     script_.typeLine("7");
     script_.type(" ");  // the key that dismisses the message
-    std::strcpy(imgName, "NOSUCH.IMG");
+    std::strcpy(imgName, "SHORT.IMG");
     run({});
     EXPECT_NE(script_.transcript().find("Couldn't load image!"), std::string::npos);
-    EXPECT_FALSE(fileReadable("image.tmp"));
+    EXPECT_EQ(Bank02[0x100], 0x42);
+    EXPECT_EQ(readFile(dir_.file("image.tmp")), "the user's own file");
+}
+
+TEST_F(MainMenu, SavedImageLoadsBack) {
+    std::strcpy(imgName, "SLOT.IMG");
+    Bank02[0x100] = 0x42;
+    run({"8"});
+    Bank02[0x100] = 0x00;
+    run({"7"});
+    EXPECT_EQ(Bank02[0x100], 0x42);
+    EXPECT_EQ(readFile(dir_.file("SLOT.IMG")).size(), 180675u);
 }
 
 TEST_F(MainMenu, NamesThatDoNotFitAreRefused) {
