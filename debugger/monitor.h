@@ -1,11 +1,34 @@
 // The interactive machine-code monitor.
 //
 // Entered by the run loop before an instruction when `trace` is set or PC
-// equals `brkAddr`; shows the registers and the instruction at PC and reads
-// one-letter commands from the text console.
+// equals `brkAddr`.  It switches to the text console (unless it is
+// single-stepping, when the console is still shown), prints the registers,
+// the banks, the cycles left in the frame and the instruction at PC, and
+// reads one-letter commands until one of them lets the machine run:
+//
+//   ESC, q   end the emulation          g[addr]  run (to addr)
+//   p        step over a CALL nn        d[addr]  dump 128 bytes of memory
+//   h[vNxx]  VDP/PSG registers (set)    s        the 40-column text screen
+//   v        video RAM to "vram.bin"    other    one instruction (trace = 2)
+//
+// Every command first clears the breakpoint.  It changes no register: the
+// run loop carries on from Z80_vars.  Leaves out: editing registers or
+// memory (only the VDP registers can be set).
+//
+// Smallest use: set `trace` = 1; the run loop calls debug() before the
+// next instruction.
 #pragma once
 
 #include <cstdint>
 
-void debug();
-uint8_t rdmem(int address);  // byte at address & 0xFFFF through the page table
+constexpr int dumpsize = 128;   // bytes shown by one memory dump
+extern uint16_t lastdump;       // where a dump without an address starts, 0-0xFFFF
+
+void debug();                        // the monitor dialogue
+uint8_t rdmem(int address);          // byte at address & 0xFFFF through the page table
+void remspc(char* text);             // removes every space (0x20) in place
+int htoi(const char* text);          // hex value (wraps at 32 bits); -1: empty or not hex
+void memdump(int address);           // dumpsize bytes from address; sets lastdump
+void hardwareinfo(const char* arg);  // VDP and PSG registers; "vDxx" sets VDP register D
+void textscreen0();                  // the text screen at the start of video RAM
+void vramdump();                     // video RAM into "vram.bin"

@@ -1,17 +1,81 @@
-// Minimal cassette module: the ROM patches, the tape name and the traps
-// reporting "no tape".  Loading, saving and the traps' work on a real
-// tape image are completed in this file.
+// The cassette: the tape buffer and its image file, the ROM patches, and
+// the byte-level operations behind the three tape traps.
 #include "media/tape.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
+#include "host/files.h"
 #include "shell/options.h"
-#include "shell/settings.h"
 #include "z80/z80.h"
 
-static char tapeName[kNameSize];
-static char tapePath[kNameSize];
+uint8_t tapedata[kTapeSize];
+int tapeLen;
+int tapePos;
+int tapeStatus;
+int cts;
+char tapeName[kNameSize];
+char tapePath[kNameSize];
+
+namespace {
+
+constexpr int kSaveDelay = 50;        // frames from the last write to the automatic save
+constexpr int kReadCost = 120;        // machine cycles per byte read or written
+constexpr int kFindCost = 1000;       // machine cycles per sync-mark search
+constexpr int kWindRefund = 2000;     // winding costs the machine no time
+constexpr uint8_t kLeader = 0x55;     // the leader byte in front of a block
+constexpr uint8_t kSync = 0x7F;       // the byte that ends a sync mark
+constexpr int kMinLeader = 10;        // leader bytes a sync mark needs
+constexpr uint8_t kBasicProg = 0xD3;  // first byte of a BASIC program's header
+constexpr uint8_t kBinaryProg = 0xD0; // first byte of a binary program's header
+
+bool tapeChanged;  // the buffer was written to since it was loaded, created or saved
+
+void addCycles(int n) { Z80_vars.cycles = static_cast<uint16_t>(Z80_vars.cycles + n); }
+
+// Copies text into a name field; a text that does not fit leaves the field
+// empty (a cut name would be another file) and says so.
+void setField(char (&field)[kNameSize], const char* text) {
+    if (std::strlen(text) < sizeof field) {
+        std::memcpy(field, text, std::strlen(text) + 1);
+        return;
+    }
+    field[0] = 0;
+    std::fprintf(stderr, "File name too long (at most %d characters): %s\n", kNameSize - 1, text);
+}
+
+// The tape folder followed by the tape name, into out; false when the name
+// is in the current folder or the two together do not fit a name field.
+bool nameInFolder(char (&out)[kNameSize]) {
+    if (inCurrentFolder(tapeName)) return false;
+    return std::snprintf(out, sizeof out, "%s%s", tapePath, tapeName) < static_cast<int>(sizeof out);
+}
+
+// The length of a file, or -1 if it cannot be read.
+long fileSize(const char* name) {
+    FILE* f = openFile(name, "rb");
+    if (!f) return -1;
+    long size = std::fseek(f, 0, SEEK_END) == 0 ? std::ftell(f) : -1;
+    std::fclose(f);
+    return size;
+}
+
+// A file longer than the buffer is the tape's front part and more: the
+// buffer replaces its first tapeLen bytes and the rest of the file stays.
+bool saveFront(long size) {
+    std::vector<uint8_t> file(static_cast<size_t>(size));
+    FILE* f = openFile(tapeName, "rb");
+    if (!f) return false;
+    bool ok = std::fread(file.data(), 1, file.size(), f) == file.size();
+    std::fclose(f);
+    if (!ok) return false;
+    std::memcpy(file.data(), tapedata, static_cast<size_t>(tapeLen));
+    return writeFileAtomic(tapeName, file.data(), file.size());
+}
+
+}  // namespace
 
 void patchROM(uint8_t* rom) {
     static constexpr struct { uint16_t address; uint8_t value; } patches[] = {
@@ -22,29 +86,127 @@ void patchROM(uint8_t* rom) {
     for (const auto& p : patches) rom[p.address] = p.value;
 }
 
-void setTapeName(const char* name) {
-    std::snprintf(tapeName, sizeof tapeName, "%s", fixFileName(name, ".CAS"));
-}
+// An empty name stays empty: no tape, rather than a file called ".CAS".
+void setTapeName(const char* name) { setField(tapeName, name[0] ? fixFileName(name, ".CAS") : ""); }
 const char* getTapeName() { return tapeName; }
-void setTapePath(const char* path) { std::snprintf(tapePath, sizeof tapePath, "%s", path); }
+void setTapePath(const char* path) { setField(tapePath, path); }
 const char* getTapePath() { return tapePath; }
-int getTapeStatus() { return 1; }
-int openTape() { return tapeName[0] ? 0 : -1; }
-void createTape() {}
-void saveTape() {}
-void closeTape() { ejectTape(); }
-void ejectTape() { tapeName[0] = 0; }
-void rewindTape() {}
-void windTape() {}
-void updateTape() {}
-int tapeFirstProg() { return 0; }
 
+// The parallel port reads this as the cassette's sense line.
+int getTapeStatus() { return 1; }
+
+int openTape() {
+    cts = 0;
+    tapeStatus = 0;
+    if (!tapeName[0]) return -1;
+    char inFolder[kNameSize];
+    if (nameInFolder(inFolder) && fileReadable(inFolder)) setField(tapeName, inFolder);
+    FILE* f = openFile(tapeName, "rb");
+    tapePos = 0;
+    if (!f) return 0;
+    size_t n = std::fread(tapedata, 1, sizeof tapedata, f);
+    bool failed = std::ferror(f) != 0;
+    std::fclose(f);
+    // A read that broke off has left part of a file in the buffer.
+    tapeLen = failed ? 0 : static_cast<int>(n);
+    if (failed) return 0;
+    tapeStatus = 1;
+    tapeChanged = false;
+    return 1;
+}
+
+// A new tape never empties an existing file: the user was told there was none.
+void createTape() {
+    if (!tapeName[0]) return;
+    char inFolder[kNameSize];
+    if (nameInFolder(inFolder)) setField(tapeName, inFolder);
+    FILE* f = openFile(tapeName, "wbx");
+    if (!f || std::fclose(f) != 0) {
+        std::fprintf(stderr, "Cannot create tape image %s: %s\n", tapeName, std::strerror(errno));
+        return;
+    }
+    tapeLen = 0;
+    tapePos = 0;
+    tapeStatus = 1;
+    tapeChanged = false;
+}
+
+// Only the tape's own buffer is saved: after a failed create the name is
+// set, but the buffer still holds the previous tape.
+void saveTape() {
+    if (!tapeName[0] || !tapeStatus) return;
+    long size = fileSize(tapeName);
+    bool ok = true;
+    if (size > kTapeSize) {
+        if (tapeChanged) ok = saveFront(size);
+    } else {
+        ok = writeFileAtomic(tapeName, tapedata, static_cast<size_t>(tapeLen));
+    }
+    if (ok) tapeChanged = false;
+    else std::fprintf(stderr, "Cannot save tape image %s\n", tapeName);
+}
+
+void closeTape() {
+    saveTape();
+    ejectTape();
+    tapeStatus = 0;
+}
+
+void ejectTape() { tapeName[0] = 0; }
+void rewindTape() { tapePos = 0; }
+
+void windTape() {
+    tapeFindProg();
+    tapeFindProg();
+    addCycles(-kWindRefund);
+}
+
+void updateTape() {
+    if (cts > 0 && --cts == 0) saveTape();
+}
+
+int tapeFirstProg() {
+    tapePos = 0;
+    if (!tapeStatus) return 0;
+    if (tapeFindProg() != 0) return 0;
+    int type = tapePos < tapeLen ? tapedata[tapePos] : 0;
+    tapePos = 0;
+    return type == kBasicProg ? 1 : type == kBinaryProg ? 2 : 0;
+}
+
+// A sync mark is at least ten leader bytes and then 0x7F; a 0x7F after too
+// few leader bytes keeps the count, so the leader may go on after it.
 int tapeFindProg() {
-    Z80_vars.cycles += 1000;
+    addCycles(kFindCost);
+    int count = 0;
+    while (tapePos < tapeLen) {
+        uint8_t b = tapedata[tapePos++];
+        if (b == kLeader) ++count;
+        else if (b == kSync && count >= kMinLeader) return 0;
+        else if (b != kSync) count = 0;
+    }
     return 0x100;
 }
+
 int tapeRead() {
-    Z80_vars.cycles += 120;
-    return 0x100;
+    addCycles(kReadCost);
+    if (!tapeStatus || tapePos >= tapeLen) return 0x100;
+    return tapedata[tapePos++];
 }
-int tapeWrite(int) { return 0x100; }
+
+// The tape only grows, up to one byte short of the buffer; bytes beyond
+// that all land in the last slot, past the end, and are lost.
+int tapeWrite(int byte) {
+    if (!tapeStatus) return 0x100;
+    addCycles(kReadCost);
+    if (tapePos > kTapeSize - 1) tapePos = kTapeSize - 1;  // a full loaded tape read to its end
+    tapedata[tapePos++] = static_cast<uint8_t>(byte);
+    if (tapePos >= tapeLen) tapeLen = tapePos;
+    if (tapePos > kTapeSize - 1) {
+        --tapePos;
+        --tapeLen;
+    }
+    tapeChanged = true;
+    cts = kSaveDelay;
+    return 0;
+}

@@ -3,27 +3,49 @@
 // The recorder is emulated byte by byte: the ROM's cassette routines are
 // patched to run the private opcodes ED FD (find a sync mark), ED FE (read a
 // byte) and ED FF (write a byte), which the CPU core hands to the functions
-// below.  A .CAS file is the plain sequence of tape bytes.
+// below.  A .CAS file is the plain sequence of tape bytes, no header; the
+// only structure read here is the sync mark (at least ten 0x55, then 0x7F)
+// and the program type after the first one (0xD3 BASIC, 0xD0 binary).
+//
+// Leaves out: the signal level (no bits, no motor, no timing beyond the
+// fixed cycle charges), and files beyond the 512 KB buffer: only their
+// first 524,288 bytes are loaded, and saving never cuts off the rest.
+// Ports: none of its own; the parallel port folds getTapeStatus() into a bit.
+//
+// Smallest use: patchROM(Bank01); setTapeName("game"); openTape(); then the
+// traps run from the ROM, updateTape() once per frame, closeTape() at exit.
 #pragma once
 
 #include <cstdint>
 
+#include "shell/settings.h"
+
+constexpr int kTapeSize = 524288;  // bytes of the tape buffer (512 KB)
+
+extern uint8_t tapedata[kTapeSize];  // the tape contents; byte i is byte i of the .CAS file
+extern int tapeLen;                  // valid bytes in tapedata, 0-524288
+extern int tapePos;                  // next byte to read or write, 0-tapeLen
+extern int tapeStatus;               // 1: a tape is present (opened or created), 0: none
+extern int cts;                      // frames until the automatic save, 0-50; 0: none pending
+extern char tapeName[kNameSize];     // image file name, at most 63 characters; empty: no tape
+extern char tapePath[kNameSize];     // folder tried first for tape names (ends in a separator)
+
 void patchROM(uint8_t* rom);     // the twelve tape-trap patch bytes into the BASIC ROM
 
-void setTapeName(const char* name);
+void setTapeName(const char* name);  // the name with ".CAS", upper-cased
 const char* getTapeName();
-void setTapePath(const char* path);
+void setTapePath(const char* path);  // exactly as passed; names are appended to it
 const char* getTapePath();
 int getTapeStatus();             // always 1
 int openTape();                  // -1 no name, 0 cannot open, 1 loaded
-void createTape();
-void saveTape();
-void closeTape();
-void ejectTape();
-void rewindTape();
-void windTape();
+void createTape();               // a new empty image file; the tape is present
+void saveTape();                 // the buffer back to its file
+void closeTape();                // save, eject, no tape
+void ejectTape();                // forgets the name
+void rewindTape();               // position 0
+void windTape();                 // past the second sync mark from here
 void updateTape();               // once per frame: the automatic-save countdown
-int tapeFirstProg();             // 1 BASIC, 2 binary, 0 none
+int tapeFirstProg();             // 1 BASIC, 2 binary, 0 none; the tape ends at its start
 
 // The trap operations; they add their cost to Z80_vars.cycles.
 int tapeFindProg();              // 0 sync mark found, 0x100 not

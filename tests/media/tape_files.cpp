@@ -1,0 +1,278 @@
+// Cassette image files: names and folders, opening, creating, saving, the
+// automatic save after writing, the full tape and files longer than the
+// buffer.
+#include <sys/stat.h>
+
+#include <cstring>
+#include <map>
+
+#include "media/tape.h"
+#include "tape_fixture.h"
+#include "z80/z80.h"
+
+namespace {
+
+bool exists(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+
+// ---- Names ----------------------------------------------------------------
+
+struct NameCase {
+    const char* what;
+    std::string given;
+    const char* name;  // tapeName after setTapeName
+};
+
+class TapeName : public TapeTest, public testing::WithParamInterface<NameCase> {};
+
+TEST_P(TapeName, ExtensionForcedAndUpperCased) {
+    setTapeName(GetParam().given.c_str());
+    EXPECT_STREQ(getTapeName(), GetParam().name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tape, TapeName,
+                         testing::Values(NameCase{"other extension", "demo.txt", "DEMO.CAS"},
+                                         NameCase{"no extension", "demo", "DEMO.CAS"},
+                                         NameCase{"in a folder", "games\\space.bin", "GAMES\\SPACE.CAS"},
+                                         NameCase{"63 characters fit", std::string(59, 'x'),
+                                                  "XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX.CAS"},
+                                         NameCase{"a longer name is no name", std::string(60, 'x'), ""},
+                                         NameCase{"an empty name is no name", "", ""}),
+                         caseName<NameCase>);
+
+TEST_F(TapeTest, FolderIsKeptExactlyAsGiven) {
+    setTapePath("Tapes/");
+    EXPECT_STREQ(getTapePath(), "Tapes/");
+}
+
+// ---- Opening --------------------------------------------------------------
+
+struct OpenCase {
+    const char* what;
+    std::string folder;
+    std::string given;                          // passed to setTapeName
+    std::map<std::string, std::string> files;   // in the test's folder
+    int result;                                 // of openTape
+    std::string name;                           // tapeName after it
+    std::string loaded;                         // the tape's contents after it
+};
+
+class OpenTape : public TapeTest, public testing::WithParamInterface<OpenCase> {};
+
+TEST_P(OpenTape, FolderFirstUnlessTheNameIsInTheCurrentFolder) {
+    const OpenCase& c = GetParam();
+    for (const auto& [file, contents] : c.files) put(file, contents);
+    mount({'o', 'l', 'd'});
+    tapePos = 2;
+    cts = 20;
+    setTapePath(c.folder.c_str());
+    setTapeName(c.given.c_str());
+    EXPECT_EQ(openTape(), c.result);
+    EXPECT_EQ(getTapeName(), c.name);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(tapedata), tapeLen), c.loaded);
+    EXPECT_EQ(tapeStatus, c.result == 1 ? 1 : 0);
+    EXPECT_EQ(tapePos, c.result == -1 ? 2 : 0);
+    EXPECT_EQ(cts, 0);
+}
+
+const std::string k60(60, 'f');  // a folder name that leaves room for no tape name
+
+INSTANTIATE_TEST_SUITE_P(
+    Tape, OpenTape,
+    testing::Values(
+        OpenCase{"in the folder", "tapes/", "game", {{"tapes/GAME.CAS", "AB"}, {"GAME.CAS", "CD"}}, 1,
+                 "tapes/GAME.CAS", "AB"},
+        OpenCase{"not in the folder", "tapes/", "game", {{"GAME.CAS", "CD"}}, 1, "GAME.CAS", "CD"},
+        OpenCase{"dot backslash skips the folder", "tapes/", ".\\game",
+                 {{"tapes/GAME.CAS", "AB"}, {"GAME.CAS", "CD"}}, 1, ".\\GAME.CAS", "CD"},
+        OpenCase{"dot slash skips the folder", "tapes/", "./game", {{"tapes/GAME.CAS", "AB"}, {"GAME.CAS", "CD"}},
+                 1, "./GAME.CAS", "CD"},
+        OpenCase{"found whatever its case", "", "game", {{"game.cas", "ef"}}, 1, "GAME.CAS", "ef"},
+        OpenCase{"an empty file is an empty tape", "", "game", {{"GAME.CAS", ""}}, 1, "GAME.CAS", ""},
+        OpenCase{"folder and name too long together", k60 + "/", "game",
+                 {{k60 + "/GAME.CAS", "AB"}, {"GAME.CAS", "CD"}}, 1, "GAME.CAS", "CD"},
+        OpenCase{"missing", "tapes/", "game", {}, 0, "GAME.CAS", "old"},
+        OpenCase{"no name", "", "", {}, -1, "", "old"}),
+    caseName<OpenCase>);
+
+TEST_F(TapeTest, OpenLoadsAtMostTheBuffer) {
+    std::string file(kTapeSize + 100, 'x');
+    file[kTapeSize - 1] = 'y';
+    put("BIG.CAS", file);
+    setTapeName("big");
+    ASSERT_EQ(openTape(), 1);
+    EXPECT_EQ(tapeLen, kTapeSize);
+    EXPECT_EQ(tapedata[kTapeSize - 1], 'y');
+}
+
+// ---- Creating and saving --------------------------------------------------
+
+TEST_F(TapeTest, CreateMakesAnEmptyFileInTheFolder) {
+    mkdir("tapes", 0755);
+    mount({'o', 'l', 'd'}, 0);
+    setTapePath("tapes/");
+    setTapeName("new");
+    createTape();
+    EXPECT_STREQ(getTapeName(), "tapes/NEW.CAS");
+    EXPECT_EQ(tapeStatus, 1);
+    EXPECT_EQ(tapeLen, 0);
+    EXPECT_EQ(tapePos, 0);
+    EXPECT_TRUE(exists("tapes/NEW.CAS"));
+    EXPECT_EQ(readFile("tapes/NEW.CAS"), "");
+}
+
+TEST_F(TapeTest, CreateInTheCurrentFolderOrWhenTheFolderLeavesNoRoom) {
+    setTapePath("tapes/");
+    setTapeName("./here");
+    createTape();
+    EXPECT_STREQ(getTapeName(), "./HERE.CAS");
+    EXPECT_TRUE(exists("HERE.CAS"));
+
+    setTapePath((k60 + "/").c_str());
+    setTapeName("there");
+    createTape();
+    EXPECT_STREQ(getTapeName(), "THERE.CAS");
+    EXPECT_TRUE(exists("THERE.CAS"));
+}
+
+// A new tape never empties a file that is there, and a tape that could not
+// be created does not save the previous tape's buffer under the new name.
+TEST_F(TapeTest, CreateLeavesAnExistingFileAlone) {
+    put("KEEP.CAS", "precious");
+    mount({'o', 'l', 'd'}, 0);
+    setTapeName("keep");
+    testing::internal::CaptureStderr();
+    createTape();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Cannot create tape image KEEP.CAS: File exists\n");
+    EXPECT_EQ(tapeStatus, 0);
+    closeTape();
+    EXPECT_EQ(readFile("KEEP.CAS"), "precious");
+}
+
+TEST_F(TapeTest, SaveWritesExactlyTheTapeLength) {
+    put("T.CAS", std::string(100, 'z'));
+    setTapeName("t");
+    ASSERT_EQ(openTape(), 1);
+    for (uint8_t b : {'a', 'b', 'c'}) tapeWrite(b);
+    saveTape();
+    EXPECT_EQ(readFile("T.CAS"), "abc" + std::string(97, 'z'));
+
+    setTapeName("fresh");
+    createTape();
+    for (uint8_t b : {'x', 'y'}) tapeWrite(b);
+    saveTape();
+    EXPECT_EQ(readFile("FRESH.CAS"), "xy");
+    EXPECT_FALSE(exists("FRESH.CAS.tmp~"));
+}
+
+TEST_F(TapeTest, AFailedSaveSaysSoAndKeepsTheTape) {
+    setTapeName("t");
+    createTape();
+    tapeWrite('a');
+    setTapeName("nowhere/t");
+    testing::internal::CaptureStderr();
+    saveTape();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Cannot save tape image NOWHERE/T.CAS\n");
+    EXPECT_FALSE(exists("nowhere"));
+    EXPECT_EQ(tapeStatus, 1);
+    EXPECT_EQ(tapeLen, 1);
+    EXPECT_EQ(readFile("T.CAS"), "");
+}
+
+TEST_F(TapeTest, CloseSavesEvenAnUnchangedTape) {
+    put("T.CAS", "abc");
+    setTapeName("t");
+    ASSERT_EQ(openTape(), 1);
+    std::remove("T.CAS");
+    closeTape();
+    EXPECT_EQ(readFile("T.CAS"), "abc");
+    EXPECT_STREQ(getTapeName(), "");
+    EXPECT_EQ(tapeStatus, 0);
+}
+
+// ---- The automatic save ---------------------------------------------------
+
+TEST_F(TapeTest, FiftyFramesAfterTheLastWriteTheTapeIsSaved) {
+    put("T.CAS", "");
+    setTapeName("t");
+    ASSERT_EQ(openTape(), 1);
+    tapeWrite('a');
+    for (int frame = 1; frame < 50; ++frame) updateTape();
+    EXPECT_EQ(readFile("T.CAS"), "");
+    updateTape();
+    EXPECT_EQ(readFile("T.CAS"), "a");
+    EXPECT_EQ(cts, 0);
+
+    tapeWrite('b');
+    for (int frame = 1; frame <= 30; ++frame) updateTape();
+    tapeWrite('c');  // starts the count again
+    for (int frame = 1; frame < 50; ++frame) updateTape();
+    EXPECT_EQ(readFile("T.CAS"), "a");
+    updateTape();
+    EXPECT_EQ(readFile("T.CAS"), "abc");
+}
+
+// ---- A full tape ----------------------------------------------------------
+
+TEST_F(TapeTest, AWrittenTapeHoldsOneByteLessThanTheBuffer) {
+    setTapeName("full");
+    createTape();
+    Z80_vars.cycles = 0;
+    for (int i = 0; i < kTapeSize; ++i) ASSERT_EQ(tapeWrite(i & 0xFF), 0);
+    EXPECT_EQ(tapeLen, kTapeSize - 1);
+    EXPECT_EQ(tapePos, kTapeSize - 1);
+    EXPECT_EQ(tapedata[kTapeSize - 2], (kTapeSize - 2) & 0xFF);
+    EXPECT_EQ(tapedata[kTapeSize - 1], (kTapeSize - 1) & 0xFF);  // the last byte, beyond the end
+    EXPECT_EQ(Z80_vars.cycles, (kTapeSize * 120) % 65536);
+    saveTape();
+    EXPECT_EQ(readFile("FULL.CAS").size(), static_cast<size_t>(kTapeSize - 1));
+}
+
+TEST_F(TapeTest, WritingAtTheEndOfAFullLoadedTapeStaysInTheBuffer) {
+    put("FULL.CAS", std::string(kTapeSize, 'f'));
+    setTapeName("full");
+    ASSERT_EQ(openTape(), 1);
+    tapePos = tapeLen;  // read to its end
+    EXPECT_EQ(tapeWrite('w'), 0);
+    EXPECT_EQ(tapeLen, kTapeSize - 1);
+    EXPECT_EQ(tapePos, kTapeSize - 1);
+    EXPECT_EQ(tapedata[kTapeSize - 1], 'w');
+}
+
+// A file longer than the buffer keeps what lies beyond it: an unchanged
+// tape leaves the file as it is, a written one replaces only its front.
+TEST_F(TapeTest, AFileLongerThanTheBufferIsNeverCutShort) {
+    std::string file(kTapeSize + 1000, 'x');
+    for (size_t i = kTapeSize; i < file.size(); ++i) file[i] = static_cast<char>('a' + i % 26);
+    put("LONG.CAS", file);
+    setTapeName("long");
+    ASSERT_EQ(openTape(), 1);
+    closeTape();
+    EXPECT_EQ(readFile("LONG.CAS"), file);
+
+    setTapeName("long");
+    ASSERT_EQ(openTape(), 1);
+    for (uint8_t b : {'N', 'E', 'W'}) tapeWrite(b);
+    closeTape();
+    file.replace(0, 3, "NEW");
+    EXPECT_EQ(readFile("LONG.CAS"), file);
+}
+
+// ---- Winding --------------------------------------------------------------
+
+TEST_F(TapeTest, WindSkipsTwoMarksAtNoCostAndRewindReturnsToTheStart) {
+    const std::vector<uint8_t> mark = bytes({repeat(0x55, 10), {0x7F}});
+    mount(bytes({mark, {0xD3, 1, 2}, mark, {0xD0, 3}, mark, {0xD3}}));
+    Z80_vars.cycles = 300;
+    windTape();
+    EXPECT_EQ(tapePos, 25);  // just past the second mark
+    EXPECT_EQ(Z80_vars.cycles, 300);
+    windTape();
+    EXPECT_EQ(tapePos, tapeLen);  // one mark left: the tape runs to its end
+    rewindTape();
+    EXPECT_EQ(tapePos, 0);
+}
+
+}  // namespace
