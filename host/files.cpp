@@ -85,6 +85,20 @@ bool removeFile(const char* name) { return name[0] && std::remove(hostPath(name)
 
 bool inCurrentFolder(const char* name) { return name[0] == '.' && isSeparator(name[1]); }
 
+bool appendFile(const char* name, const void* data, size_t size) {
+    FILE* f = openFile(name, "ab");
+    if (!f) return false;
+    // Unbuffered, so that what failed to go out is not tried again at the close.
+    std::setvbuf(f, nullptr, _IONBF, 0);
+    struct stat st;
+    bool ok = ::fstat(::fileno(f), &st) == 0;
+    if (ok && std::fwrite(data, 1, size, f) != size) {
+        if (S_ISREG(st.st_mode)) (void)::ftruncate(::fileno(f), st.st_size);
+        ok = false;
+    }
+    return std::fclose(f) == 0 && ok;
+}
+
 bool writeFileAtomic(const char* name, const void* data, size_t size) {
     if (!name[0]) return false;
     std::string path = linkTarget(hostPath(name));

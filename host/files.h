@@ -24,6 +24,11 @@ bool removeFile(const char* name);
 // True when the name starts in the current folder: ".\" or "./".
 bool inCurrentFolder(const char* name);
 
+// Appends size bytes to the end of the file, which is created when missing:
+// all or nothing, so a write that fails partway (a full disk) is cut back
+// off and the file keeps only whole appends.  False when nothing was added.
+bool appendFile(const char* name, const void* data, size_t size);
+
 // Writes the whole file through a temporary file in the same folder that is
 // renamed over the old one, so a failed write never leaves half a file.
 // The new file keeps the old one's permissions; through a link, the file

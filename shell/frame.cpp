@@ -90,7 +90,6 @@ void interrupt() {
 
 void syncHandler() { syncFlag = 1; }
 
-void fpsHandler() {
-    curFPS = fps.load();
-    fps = 0;
-}
+// Taken and cleared in one step: a frame the emulation counts between a
+// separate read and clear would be lost from the next second.
+void fpsHandler() { curFPS = fps.exchange(0); }

@@ -73,20 +73,22 @@ void createDumpfile(const char* what, const char* name) {
     ok();
 }
 
+// The file is read, at most one byte more than fits between binAddr and
+// 0x10000, into a buffer of its own: a file too long to fit is seen without
+// trusting a seek to its end, which a pipe does not have, and nothing is
+// ever written past bank 02.
 void loadBinary() {
     cprintf("Loading binary file... ");
     FILE* f = openFile(binFile, "rb");
     if (!f) failed();
-    std::fseek(f, 0, SEEK_END);
-    long length = std::ftell(f);
-    std::fseek(f, 0, SEEK_SET);
-    if (binAddr < 0x8000 || binAddr + length > 0x10000) {
-        std::fclose(f);
-        failed();
-    }
-    size_t n = std::fread(Bank02 + (binAddr - 0x8000), 1, static_cast<size_t>(length), f);
+    static uint8_t data[kBankSize + 1];
+    bool inBank02 = binAddr >= 0x8000 && binAddr <= 0x10000;
+    size_t room = inBank02 ? static_cast<size_t>(0x10000 - binAddr) : 0;
+    size_t length = inBank02 ? std::fread(data, 1, room + 1, f) : 0;
+    bool readError = std::ferror(f) != 0;
     std::fclose(f);
-    if (n != static_cast<size_t>(length)) failed();
+    if (!inBank02 || length > room || readError) failed();
+    std::memcpy(Bank02 + (binAddr - 0x8000), data, length);
     ok();
 }
 

@@ -17,13 +17,6 @@ namespace {
 // stay the same and the counter never overflows.
 constexpr int kPSGFramesWrap = kPSGBlockRecords * (INT_MAX / kPSGBlockRecords / 2);
 
-void appendFile(const char* name, const void* data, size_t size) {
-    FILE* f = openFile(name, "ab");
-    if (!f) return;
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
-}
-
 }  // namespace
 
 int createRecordingFile(const char* name) {

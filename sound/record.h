@@ -6,7 +6,8 @@
 // a time (30 s of machine time).  A .SMP file is the raw sample stream:
 // unsigned 8-bit mono at 22000 Hz, AYBufSize bytes appended per frame.
 // Files are opened, appended and closed in one go; a file that cannot be
-// opened is skipped silently and the recording goes on.
+// opened is skipped silently and the recording goes on, and an append the
+// disk has no room for is taken back, so the files hold whole records.
 //
 // The file names and the PSG position are the settings psgName, smpName
 // and PSGframes (shell/settings.h); PSGframes < 0 means not recording.

@@ -1,7 +1,9 @@
 // PSG register recordings and sample recordings written to files.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <string>
 
@@ -163,6 +165,61 @@ TEST_F(Recording, SamplesAppendAfterWhatTheFileHolds) {
     saveSMPbuf();
     EXPECT_EQ(readFile(file).size(), 3u + kSmpBufSize);
     EXPECT_EQ(readFile(file).substr(0, 3), "old");
+}
+
+// The disk fills up in the middle of an append (here a file-size limit
+// stops the write partway): the append is taken back, so the PSG file
+// still holds whole 14-byte records and the SMP file whole frames, and the
+// recording goes on.
+class FullDisk : public Recording {
+protected:
+    void SetUp() override {
+        Recording::SetUp();
+        oldSignal_ = std::signal(SIGXFSZ, SIG_IGN);   // a write past the limit fails instead
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_), 0);
+    }
+    void TearDown() override {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldSignal_);
+        Recording::TearDown();
+    }
+    // Files may grow to limit bytes from now on.
+    void limit(rlim_t bytes) {
+        rlimit l = old_;
+        l.rlim_cur = bytes;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &l), 0);
+    }
+    void unlimit() { ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old_), 0); }
+
+    rlimit old_{};
+    void (*oldSignal_)(int) = SIG_DFL;
+};
+
+TEST_F(FullDisk, PsgBlockThatDoesNotFitIsTakenBack) {
+    std::string file = name(psgName, "TUNE.PSG");
+    ASSERT_EQ(createRecordingFile(psgName), 1);
+    startPSGrecording();
+    limit(21000 + 100);   // the first block fits, the second not all
+    for (int f = 1; f <= 3000; ++f) runFrame(f);
+    unlimit();
+    EXPECT_EQ(readFile(file).size(), 21000u);
+    EXPECT_EQ(PSGframes, 3000);
+    for (int f = 3001; f <= 3005; ++f) runFrame(f);
+    stopPSGrecording();
+    EXPECT_EQ(readFile(file).size(), 21070u);
+    expectRecords(file, 1, 1500);
+    expectRecords(file, 3001, 5, 21000);
+}
+
+TEST_F(FullDisk, FrameOfSamplesThatDoesNotFitIsTakenBack) {
+    std::string file = name(smpName, "TUNE.SMP");
+    ASSERT_EQ(createRecordingFile(smpName), 1);
+    AYUpdate();
+    limit(kSmpBufSize + 100);
+    saveSMPbuf();
+    saveSMPbuf();
+    unlimit();
+    EXPECT_EQ(readFile(file).size(), static_cast<size_t>(kSmpBufSize));
 }
 
 }  // namespace

@@ -1,9 +1,13 @@
 // The machine set-up of start-up and the machine reset, run in-process.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "machine/memory.h"
 #include "shell/init.h"
@@ -150,6 +154,49 @@ INSTANTIATE_TEST_SUITE_P(, BinaryFile,
                                          BinCase{0x8001, 0x8000, false},
                                          BinCase{0x7FFF, 1, false},         // below 0x8000
                                          BinCase{0, 1, false}));            // an invalid address
+
+// A program that comes through a pipe (a FIFO, or /dev/stdin of a shell
+// pipeline) has no length to seek to: it loads when it fits above its
+// address and fails when it does not, without writing past bank 02.
+class PipedBinary : public Init {
+protected:
+    // Writes size bytes of 0x5A into the FIFO PROG.BIN once it is opened.
+    std::thread feed(size_t size) {
+        EXPECT_EQ(mkfifo("PROG.BIN", 0600), 0);
+        binFile = "PROG.BIN";
+        return std::thread([size] {
+            int fd = open("PROG.BIN", O_WRONLY);
+            std::string bytes(size, '\x5A');
+            for (size_t done = 0; fd >= 0 && done < size;) {
+                ssize_t n = write(fd, bytes.data() + done, size - done);
+                if (n <= 0) break;
+                done += static_cast<size_t>(n);
+            }
+            if (fd >= 0) close(fd);
+        });
+    }
+};
+
+TEST_F(PipedBinary, LoadsWhenItFits) {
+    binAddr = 0xF000;
+    std::thread writer = feed(0x1000);
+    initQuietly();
+    writer.join();
+    EXPECT_TRUE(allBytes(Bank02 + 0x7000, 0x1000, 0x5A));
+    EXPECT_EQ(Bank02[0x6FFF], 0xFF);
+}
+
+TEST_F(PipedBinary, TooLongFails) {
+    binAddr = 0xF000;
+    EXPECT_EXIT(
+        {
+            std::signal(SIGPIPE, SIG_IGN);   // the reader stops early
+            std::thread writer = feed(0x30000);
+            writer.detach();
+            init();
+        },
+        testing::ExitedWithCode(1), "");
+}
 
 TEST_F(Init, QuickImageIsTheDefaultImageName) {
     initQuietly();
