@@ -1,5 +1,7 @@
 #include "shell/display.h"
 
+#include <cstdio>
+
 #include "host/host.h"
 #include "machine/keyboard.h"
 #include "shell/settings.h"
@@ -10,9 +12,14 @@ namespace {
 int samplesPerFrame() { return kSmpBufSize / (speed ? speed : 1); }
 }  // namespace
 
+// Without a window there is nothing to see and no key to stop with: the
+// run ends at once, with the host's reason on the terminal.
 void initVMode() {
     initDisplay();
-    hostOpenDisplay(displayWidth(), displayHeight());
+    if (!hostOpenDisplay(displayWidth(), displayHeight())) {
+        std::fprintf(stderr, "%s\n", hostError());
+        quit = 1;
+    }
 }
 
 void exitVMode() { hostCloseDisplay(); }
