@@ -1,6 +1,8 @@
 // Cost of showing the picture: hostPresent of a 320 x 240 indexed picture
-// with the speed overlay (palette to ARGB, texture upload, scaling, present)
-// and a redraw of the 80 x 25 text layer, timed over a number of frames.
+// with the speed overlay (palette to ARGB, texture upload), then the
+// window's redraw (scaling, present) which hostPresent itself does at most
+// every 15 ms and this benchmark forces every time; and a redraw of the
+// 80 x 25 text layer, timed over a number of frames.
 // Prints pictures per host second and the ratio to the 50 the real machine
 // needs.  Uses SDL's dummy video driver unless SDL_VIDEODRIVER names another
 // (under a real display, vsync of the desktop may cap the figure).
@@ -13,6 +15,7 @@
 
 #include "host/console.h"
 #include "host/host.h"
+#include "host/sdl_host.h"
 
 namespace {
 
@@ -31,6 +34,7 @@ uint8_t palette[256][3];
 void presentPicture(int f) {
     pixels[static_cast<size_t>(f) % pixels.size()] ^= 1;   // a changing picture
     hostPresent(pixels.data(), 320, 240, palette);
+    redrawWindow();
 }
 
 void redrawText(int f) {
