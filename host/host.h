@@ -69,6 +69,9 @@ void hostPumpEvents();
 // are dropped.
 void hostClearKeys();
 bool hostQuitRequested();        // the user closed the window (or pressed Ctrl+C)
+// The frame has read the keys: a key released since it went down in this
+// frame is released now, so that even a tap shorter than a frame is seen.
+void hostKeysRead();
 
 // Audio: unsigned 8-bit mono at 22000 Hz in blocks of blockSamples, into a
 // queue bounded to kAudioQueueSamples (80 ms of sound, 4 blocks at normal

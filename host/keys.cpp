@@ -52,6 +52,16 @@ int pcKeyOf(SDL_Scancode sc) {
     return sc >= 0 && sc < 256 ? kPcKey[sc] : 0;
 }
 
+namespace {
+
+// A key pressed and released between two frames (a quick tap, or a key
+// sent by a tool) must still be seen held by one frame: its release waits
+// until the frame has read the keys.
+uint8_t downSinceRead[128];   // held bits that went down since the frame last read the keys
+uint8_t upWaiting[128];       // held bits whose release waits for that read
+
+}  // namespace
+
 void keyEvent(const SDL_KeyboardEvent& e) {
     // A repeat says nothing new, and would press again a key that the frame
     // handler released to make it act once per press.
@@ -59,14 +69,29 @@ void keyEvent(const SDL_KeyboardEvent& e) {
     int key = pcKeyOf(e.keysym.scancode);
     if (!key) return;
     uint8_t bit = key & 0x100 ? 2 : 1;
-    uint8_t& entry = hostKeys[key & 0x7F];
-    if (e.type == SDL_KEYDOWN)
-        entry |= bit;
-    else
-        entry &= static_cast<uint8_t>(~bit);
+    int code = key & 0x7F;
+    if (e.type == SDL_KEYDOWN) {
+        hostKeys[code] |= bit;
+        downSinceRead[code] |= bit;
+        upWaiting[code] &= static_cast<uint8_t>(~bit);
+    } else if (downSinceRead[code] & bit) {
+        upWaiting[code] |= bit;
+    } else {
+        hostKeys[code] &= static_cast<uint8_t>(~bit);
+    }
 }
 
-void releaseKeys() { std::memset(hostKeys, 0, sizeof hostKeys); }
+void hostKeysRead() {
+    for (int code = 0; code < 128; ++code) hostKeys[code] &= static_cast<uint8_t>(~upWaiting[code]);
+    std::memset(upWaiting, 0, sizeof upWaiting);
+    std::memset(downSinceRead, 0, sizeof downSinceRead);
+}
+
+void releaseKeys() {
+    std::memset(hostKeys, 0, sizeof hostKeys);
+    std::memset(upWaiting, 0, sizeof upWaiting);
+    std::memset(downSinceRead, 0, sizeof downSinceRead);
+}
 
 void hostClearKeys() {
     // Key events still waiting were typed before this moment: dropped too.

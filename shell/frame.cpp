@@ -85,6 +85,7 @@ void interrupt() {
 
     autoTypeFrame();
     scanKeyboard();
+    hostKeysRead();
     vdpFrameEnd();
 }
 

@@ -131,9 +131,27 @@ TEST_P(EveryKey, PressSetsItsHeldBitAndReleaseClearsIt) {
     push(k.sc, true);
     hostPumpEvents();
     EXPECT_EQ(heldEntries(), entry(k.code, k.bit));
+    hostKeysRead();   // a frame has seen it held
     push(k.sc, false);
     hostPumpEvents();
     EXPECT_EQ(heldEntries(), "");
+}
+
+// A key that goes down and up again before any frame has read the keys
+// stays held until one has: a quick tap still reaches the machine.
+TEST_F(HostKeys, ATapStaysHeldUntilAFrameHasReadTheKeys) {
+    push(SDL_SCANCODE_A, true);
+    push(SDL_SCANCODE_A, false);
+    hostPumpEvents();
+    EXPECT_EQ(heldEntries(), entry(0x1E, kPlain));
+    hostKeysRead();
+    EXPECT_EQ(heldEntries(), "");
+    push(SDL_SCANCODE_A, true);
+    push(SDL_SCANCODE_A, false);
+    push(SDL_SCANCODE_A, true);   // down again before the read: held on
+    hostPumpEvents();
+    hostKeysRead();
+    EXPECT_EQ(heldEntries(), entry(0x1E, kPlain));
 }
 
 INSTANTIATE_TEST_SUITE_P(HostKeys, EveryKey, ::testing::ValuesIn(kKeys),
@@ -144,6 +162,7 @@ TEST_F(HostKeys, PlainAndE0KeysOfOneCodeAreHeldApart) {
     push(SDL_SCANCODE_UP, true);     // 0x48 with E0
     hostPumpEvents();
     EXPECT_EQ(hostKeys[0x48], kPlain | kE0);
+    hostKeysRead();
     push(SDL_SCANCODE_UP, false);
     hostPumpEvents();
     EXPECT_EQ(hostKeys[0x48], kPlain);
@@ -151,6 +170,7 @@ TEST_F(HostKeys, PlainAndE0KeysOfOneCodeAreHeldApart) {
     push(SDL_SCANCODE_LCTRL, true);
     push(SDL_SCANCODE_LCTRL, false);
     hostPumpEvents();
+    hostKeysRead();
     EXPECT_EQ(hostKeys[0x1D], kE0);
 }
 

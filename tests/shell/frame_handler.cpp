@@ -62,6 +62,21 @@ TEST_F(FrameHandler, F12QuitsAtOnce) {
     EXPECT_NE(quit, 0);
 }
 
+// A key pressed and released before the frame reads the keys (a quick tap,
+// or a key sent by a tool) is still seen by that frame, and only that one.
+TEST_F(FrameHandler, ATapShorterThanAFrameCounts) {
+    push(SDL_SCANCODE_A, true);
+    push(SDL_SCANCODE_A, false);
+    frame();
+    EXPECT_EQ(keyMatrix[2] & 0x02, 0) << "A is seen held by this frame";
+    frame();
+    EXPECT_EQ(keyMatrix[2] & 0x02, 0x02) << "and released by the next";
+    push(SDL_SCANCODE_F12, true);
+    push(SDL_SCANCODE_F12, false);
+    frame();
+    EXPECT_NE(quit, 0);
+}
+
 TEST_F(FrameHandler, F9EntersTheMonitorEveryFrameWhileHeld) {
     push(SDL_SCANCODE_F9, true);
     for (int i = 0; i < 3; ++i) {
