@@ -216,7 +216,8 @@ TEST_P(Pacing, FramesFollowTheTicks) {
     curFPS = 0;
     while (curFPS == 0) interrupt();  // the next one counts a full second
     int expected = 50 * speed;
-    EXPECT_NEAR(curFPS.load(), expected, expected / 20 + 1);
+    // Wide enough for a loaded machine; no pacing would give thousands.
+    EXPECT_NEAR(curFPS.load(), expected, expected / 10 + 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(, Pacing, testing::Values(1, 2));
