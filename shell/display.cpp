@@ -34,7 +34,7 @@ void setEmuMode(int16_t on) {
         hostClearKeys();
         updateCapsLock();
         if (snd && !hostAudioStart(samplesPerFrame())) snd = 0;
-        AYInit(22000, samplesPerFrame(), smpbuf);
+        AYInit(kAudioRate, samplesPerFrame(), smpbuf);
     } else {
         exitVMode();
         hostClearKeys();

@@ -25,19 +25,18 @@ bool held(int code) { return hostKeys[code] & 1; }
 bool fastKeyHeld() { return hostKeys[kFastKey] != 0; }   // either held bit
 void releaseOnce(int code) { hostKeys[code] &= static_cast<uint8_t>(~1); }
 
-int samplesPerFrame() { return kSmpBufSize / (speed ? speed : 1); }
-
-// One frame's samples to the audio stream: never more than one block.
+// The frame's samples (AYBufSize of them: 440 / speed) to the audio stream:
+// never more than one block.
 void feedAudio() {
     if (!snd || !hostAudioActive()) return;
     if (speed == 0 || fastKeyHeld()) {
-        if (hostAudioFree()) hostAudioQueue(smpbuf, samplesPerFrame());
+        if (hostAudioFree()) hostAudioQueue(smpbuf, AYBufSize);
         return;
     }
     // Throttled: wait for room, which ties the emulation to the sound
     // card's clock as well as to the tick; F12 breaks the wait.
     while (!hostAudioFree() && !held(kF12)) hostWaitSlice();
-    if (hostAudioFree()) hostAudioQueue(smpbuf, samplesPerFrame());
+    if (hostAudioFree()) hostAudioQueue(smpbuf, AYBufSize);
 }
 
 void hotKeys() {

@@ -10,6 +10,7 @@
 
 #include "host/host.h"
 #include "machine/keyboard.h"
+#include "support/sdl_events.h"
 
 namespace {
 
@@ -88,21 +89,14 @@ const KeyCase kKeys[] = {
 };
 
 void push(SDL_Scancode sc, bool down, bool repeat = false, Uint16 mod = KMOD_NONE) {
-    SDL_Event e{};
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.key.repeat = repeat;
-    e.key.keysym.scancode = sc;
-    e.key.keysym.sym = SDL_GetKeyFromScancode(sc);
-    e.key.keysym.mod = mod;
-    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    pushKeyEvent(sc, down, repeat, mod);
 }
 
 void pushWindowEvent(Uint8 what) {
     SDL_Event e{};
     e.type = SDL_WINDOWEVENT;
     e.window.event = what;
-    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    pushSdlEvent(e);
 }
 
 // The entries that are not 0, as "code:bits" for readable failures.
@@ -228,7 +222,7 @@ TEST_F(HostKeys, ClosingTheWindowAsksToQuit) {
     EXPECT_FALSE(hostQuitRequested());
     SDL_Event e{};
     e.type = SDL_QUIT;
-    SDL_PushEvent(&e);
+    pushSdlEvent(e);
     hostPumpEvents();
     EXPECT_TRUE(hostQuitRequested());
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/host.h"
+#include "support/sdl_events.h"
 #include "host/lamps.h"
 #include "host/scripted_console.h"
 #include "host/sdl_host.h"
@@ -94,25 +95,16 @@ void presentPlain(int w, int h, Rgb c) {
     hostPresent(pixels.data(), w, h, palette);
 }
 
-void pushEvent(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
-
 void pushKey(SDL_Scancode sc, Uint16 mod = KMOD_NONE) {
-    SDL_Event e{};
-    e.type = SDL_KEYDOWN;
-    e.key.state = SDL_PRESSED;
-    e.key.keysym.scancode = sc;
-    e.key.keysym.mod = mod;
-    pushEvent(e);
-    e.type = SDL_KEYUP;
-    e.key.state = SDL_RELEASED;
-    pushEvent(e);
+    pushKeyEvent(sc, true, false, mod);
+    pushKeyEvent(sc, false, false, mod);
 }
 
 void pushText(const char* utf8) {
     SDL_Event e{};
     e.type = SDL_TEXTINPUT;
     std::strncpy(e.text.text, utf8, sizeof e.text.text - 1);
-    pushEvent(e);
+    pushSdlEvent(e);
 }
 
 class HostWindow : public ::testing::Test {
@@ -365,7 +357,7 @@ TEST_F(HostWindow, ClosingTheWindowEndsTheConsoleInput) {
     hostCloseDisplay();
     SDL_Event quit{};
     quit.type = SDL_QUIT;
-    pushEvent(quit);
+    pushSdlEvent(quit);
     EXPECT_EQ(console().getKey(), kKeyEsc);
     char line[16];
     EXPECT_FALSE(console().readLine(line, sizeof line));

@@ -20,18 +20,12 @@
 #include "shell/options.h"
 #include "shell/settings.h"
 #include "sound/ay.h"
+#include "support/sdl_events.h"
 #include "video/vdp.h"
 
 namespace {
 
-void push(SDL_Scancode sc, bool down) {
-    SDL_Event e{};
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.scancode = sc;
-    e.key.keysym.sym = SDL_GetKeyFromScancode(sc);
-    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
-}
+void push(SDL_Scancode sc, bool down) { pushKeyEvent(sc, down); }
 
 class FrameHandler : public testing::Test {
 protected:
