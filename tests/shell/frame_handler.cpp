@@ -8,18 +8,22 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <cstdio>
 #include <chrono>
 #include <thread>
 
 #include "host/host.h"
+#include "host/files.h"
 #include "machine/keyboard.h"
 #include "machine/memory.h"
+#include "media/tape.h"
 #include "shell/display.h"
 #include "shell/frame.h"
 #include "shell/init.h"
 #include "shell/options.h"
 #include "shell/settings.h"
 #include "sound/ay.h"
+#include "support/run_svi.h"
 #include "support/sdl_events.h"
 #include "video/vdp.h"
 
@@ -84,24 +88,55 @@ TEST_F(FrameHandler, F9EntersTheMonitorEveryFrameWhileHeld) {
     EXPECT_EQ(trace, 0);
 }
 
-// F7 (wind) and F11 (quick save) act once per press: the handler releases
-// the key itself, and only a new key-down presses it again.
-TEST_F(FrameHandler, F7AndF11ActOncePerPress) {
-    for (auto [sc, code] : {std::pair{SDL_SCANCODE_F7, 65}, std::pair{SDL_SCANCODE_F11, 87}}) {
-        push(sc, true);
-        hostPumpEvents();
-        ASSERT_EQ(hostKeys[code] & 1, 1);
-        frame();
-        EXPECT_EQ(hostKeys[code] & 1, 0) << code;
-        frame();  // still held on the host, but no new press
-        EXPECT_EQ(hostKeys[code] & 1, 0) << code;
-        push(sc, false);
-        push(sc, true);
-        hostPumpEvents();
-        EXPECT_EQ(hostKeys[code] & 1, 1) << "a new press counts again";
-        push(sc, false);
-        frame();
+// F11 (quick save) and F7 (wind) act once per press: the handler releases
+// the key itself, and only a new key-down presses it again.  F6 (rewind)
+// acts in every frame while held.
+TEST_F(FrameHandler, F11SavesTheQuickImageOncePerPress) {
+    TempDir dir;
+    std::string image = dir.file("QUICK.IMG");
+    std::snprintf(imgName, sizeof imgName, "%s", image.c_str());
+    push(SDL_SCANCODE_F11, true);
+    frame();
+    EXPECT_EQ(readFile(image).size(), 180675u);
+    std::remove(image.c_str());
+    frame();  // still held on the host, but no new press
+    EXPECT_FALSE(fileReadable(image.c_str()));
+    push(SDL_SCANCODE_F11, false);
+    push(SDL_SCANCODE_F11, true);
+    frame();
+    EXPECT_EQ(readFile(image).size(), 180675u) << "a new press saves again";
+}
+
+TEST_F(FrameHandler, F7WindsOneProgramPerPressAndF6RewindsWhileHeld) {
+    // Six programs, each a sync mark (twelve 0x55, then 0x7F) and a byte.
+    tapeLen = 0;
+    int afterMark[6];
+    for (int p = 0; p < 6; ++p) {
+        for (int i = 0; i < 12; ++i) tapedata[tapeLen++] = 0x55;
+        tapedata[tapeLen++] = 0x7F;
+        afterMark[p] = tapeLen;
+        tapedata[tapeLen++] = static_cast<uint8_t>(0xD0 + p);
     }
+    tapeStatus = 1;
+    tapePos = 0;
+    push(SDL_SCANCODE_F7, true);
+    frame();
+    EXPECT_EQ(tapePos, afterMark[1]) << "one wind is two sync-mark searches";
+    frame();
+    EXPECT_EQ(tapePos, afterMark[1]) << "held: no second wind";
+    push(SDL_SCANCODE_F7, false);
+    push(SDL_SCANCODE_F7, true);
+    frame();
+    EXPECT_EQ(tapePos, afterMark[3]);
+    push(SDL_SCANCODE_F7, false);
+    push(SDL_SCANCODE_F6, true);
+    frame();
+    EXPECT_EQ(tapePos, 0);
+    tapePos = 7;
+    frame();
+    EXPECT_EQ(tapePos, 0) << "F6 rewinds again while held";
+    tapeStatus = 0;
+    tapeLen = 0;
 }
 
 TEST_F(FrameHandler, LeavingAndReenteringTheEmulationDisplayReleasesEveryKey) {
