@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -114,4 +115,16 @@ bool writeFileAtomic(const char* name, const void* data, size_t size) {
     if (ok) ok = std::rename(temp.c_str(), path.c_str()) == 0;
     if (!ok) std::remove(temp.c_str());
     return ok;
+}
+
+const char* fixFileName(const char* name, const char* ext) {
+    static char buffer[200];
+    std::snprintf(buffer, sizeof buffer, "%s", name);
+    char* file = buffer;
+    for (char* p = buffer; *p; ++p)
+        if (*p == '\\' || *p == '/') file = p + 1;
+    if (char* dot = std::strchr(file, '.')) *dot = 0;
+    std::strncat(buffer, ext, sizeof buffer - std::strlen(buffer) - 1);
+    for (char* p = buffer; *p; ++p) *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
+    return buffer;
 }

@@ -7,13 +7,12 @@
 
 #include "machine/keyboard.h"
 #include "machine/memory.h"
-#include "media/tape.h"
-#include "shell/settings.h"
 #include "sound/ay.h"
 #include "video/vdp.h"
 
 uint8_t PSGreg;
 uint8_t IOreg;
+int16_t traceIO, tracePSG;
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "host/files.h"
-#include "shell/options.h"
+#include "machine/ports.h"
 #include "z80/z80.h"
 
 uint8_t tapedata[kTapeSize];

@@ -15,6 +15,7 @@
 #include "sound/record.h"
 #include "video/render.h"
 #include "video/screenshot.h"
+#include "z80/z80.h"
 
 namespace {
 

@@ -23,11 +23,6 @@ void parseArg(int argc, char** argv);
 // of the file names, in that order.
 void adjustParameters();
 
-// The name with its extension replaced by ext and upper-cased.  The file
-// part begins after the last '\' or '/', so a dot in a folder name stays.
-// Returns a static buffer of 200 bytes, valid until the next call.
-const char* fixFileName(const char* name, const char* ext);
-
 // A hexadecimal number of at most four digits; 0 for anything else.
 // Upper-cases the text in place.
 int readHex(char* text);

@@ -5,10 +5,11 @@
 #include <cstdio>
 
 #include "host/files.h"
-#include "shell/settings.h"
 #include "sound/ay.h"
 
 uint8_t PSGbuf[kPSGBlockRecords][kPSGRecordSize];
+char psgName[kNameSize], smpName[kNameSize];
+int PSGframes = -1;
 
 namespace {
 

@@ -9,8 +9,8 @@
 // opened is skipped silently and the recording goes on, and an append the
 // disk has no room for is taken back, so the files hold whole records.
 //
-// The file names and the PSG position are the settings psgName, smpName
-// and PSGframes (shell/settings.h); PSGframes < 0 means not recording.
+// The file names and the PSG position are psgName, smpName and PSGframes;
+// PSGframes < 0 means not recording.
 //
 // Smallest use, per frame in the frame handler:
 //   capturePSGframe();  AYUpdate();  saveSMPbuf();
@@ -20,8 +20,14 @@
 
 #include <cstdint>
 
+#include "host/files.h"
+
 constexpr int kPSGRecordSize = 14;     // registers 0-13
 constexpr int kPSGBlockRecords = 1500; // records per append
+extern char psgName[kNameSize];     // PSG recording file; empty: none
+extern char smpName[kNameSize];     // sample recording file; empty: none
+extern int PSGframes;               // PSG recording position, -1: not recording
+
 extern uint8_t PSGbuf[kPSGBlockRecords][kPSGRecordSize];  // the block being gathered
 
 int createRecordingFile(const char* name);  // create or truncate: 1 ok, 0 failed

@@ -1,13 +1,14 @@
 // The register block, its stored form and the run loop.
 #include "z80/z80.h"
 
-#include "debugger/monitor.h"
 #include "machine/le_bytes.h"
-#include "shell/frame.h"
-#include "shell/settings.h"
+#include "z80/bus.h"
 #include "z80/cpu.h"
 
 Z80Regs Z80_vars;
+int16_t quit;
+int16_t trace;
+int brkAddr = -1;
 
 void resetZ80() { Z80_vars = Z80Regs{}; }
 
@@ -93,15 +94,39 @@ void EmInstr() {
     z80::optable[op]();
 }
 
-int emZ80() {
+namespace {
+
+// Where the next runZ80 call goes on: the check after the one that stopped.
+enum class Resume { FrameCheck, InterruptCheck, Instruction };
+Resume resumeAt = Resume::FrameCheck;
+
+bool monitorDue() { return trace || (brkAddr != -1 && Z80_vars.rPC == (brkAddr & 0xFFFF)); }
+
+}  // namespace
+
+Z80Stop runZ80() {
+    switch (resumeAt) {
+        case Resume::FrameCheck: break;
+        case Resume::InterruptCheck: goto interruptCheck;
+        case Resume::Instruction: goto instruction;
+    }
     for (;;) {
         if (Z80_vars.cycles >= ifreq) {
             Z80_vars.cycles = static_cast<uint16_t>(Z80_vars.cycles - ifreq);
-            interrupt();
+            resumeAt = Resume::InterruptCheck;
+            return Z80Stop::Frame;
         }
+    interruptCheck:
         if (intrq && Z80_vars.rIFF) acceptInterrupt();
-        if (trace || (brkAddr != -1 && Z80_vars.rPC == (brkAddr & 0xFFFF))) debug();
+        if (monitorDue()) {
+            resumeAt = Resume::Instruction;
+            return Z80Stop::Monitor;
+        }
+    instruction:
         EmInstr();
-        if (quit) return static_cast<int8_t>(quit & 0xFF);
+        if (quit) {
+            resumeAt = Resume::FrameCheck;
+            return Z80Stop::Quit;
+        }
     }
 }

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "host/files.h"
 #include "shell/settings.h"
 #include "sound/ay.h"
 #include "sound/record.h"
