@@ -1,11 +1,9 @@
 // SVI keyboard matrix, joysticks on host keys, PSG port A and the caps lamp.
 #include "machine/keyboard.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "host/lamps.h"
-#include "machine/ports.h"
 #include "sound/ay.h"
 
 uint8_t hostKeys[128];
@@ -183,7 +181,6 @@ int PSGin(int reg) {
         if (joy1 >= 1 || padBits[0]) v -= stickBits(stickType(joy1), padBits[0], 0, j1v, j1h);
         if (joy2 >= 1 || padBits[1]) v -= stickBits(stickType(joy2), padBits[1], 4, j2v, j2h);
     }
-    if (tracePSG) std::printf("in PSG[%d] (%02x)\n", reg, v);
     return v;
 }
 
