@@ -41,6 +41,17 @@ void drawLine(uint8_t* dst, uint16_t ma, int columns, int line, bool cursorLine)
     }
 }
 
+// The cursor's mode and the blink phase allow it in this field.
+bool cursorShown() {
+    switch (crtcCursorMode()) {
+        case CursorMode::Steady: return true;
+        case CursorMode::Off: return false;
+        case CursorMode::Blink16: return (col80Fields & 8) == 0;
+        case CursorMode::Blink32: return (col80Fields & 16) == 0;
+    }
+    return false;
+}
+
 }  // namespace
 
 void resetCol80() {
@@ -67,23 +78,13 @@ int col80In(uint8_t port) {
 
 void col80FieldEnd() { ++col80Fields; }
 
-bool col80CursorShown() {
-    switch (crtcCursorMode()) {
-        case CursorMode::Steady: return true;
-        case CursorMode::Off: return false;
-        case CursorMode::Blink16: return (col80Fields & 8) == 0;
-        case CursorMode::Blink32: return (col80Fields & 16) == 0;
-    }
-    return false;
-}
-
 void renderCol80() {
     const int columns = std::min(crtcColumns(), kCol80MaxWidth / kCellWidth);
     const int lines = crtcScanLines();
     if (columns == 0 || crtcRows() == 0) return blankPicture();
     col80Width = columns * kCellWidth;
     col80Height = std::min(crtcRows() * lines, kCol80MaxHeight);
-    const bool cursor = col80CursorShown();
+    const bool cursor = cursorShown();
     const int first = crtcCursorFirst(), last = crtcCursorLast();
     for (int y = 0; y < col80Height; ++y) {
         int row = y / lines, line = y % lines;

@@ -17,10 +17,12 @@
 // 2 KB.  The picture is drawn from the registers at the time it is drawn:
 // R1 cells of 8 pixels per row, R6 rows of R9 + 1 scan lines, the first
 // cell at the start address (R12/R13), the cursor at the cursor address
-// (R14/R15) inverting scan lines R10 bits 4-0 to R11 when first <= last.
-// R10 bits 6-5 give the cursor's mode: steady, off, or blinking with 1/16
-// or 1/32 of the field rate, half of each period on; col80FieldEnd() counts
-// the fields, 50 a second.  With R1 or R6 at 0 the chip shows nothing: a
+// (R14/R15, compared with all 14 address bits) inverting scan lines R10
+// bits 4-0 to R11 of its cell when first <= last; how the card mixes the
+// cursor into the character is not known, so svi inverts.  R10 bits 6-5
+// give the cursor's mode: steady, off, or blinking with 1/16 or 1/32 of the
+// field rate, on for the first half of each period from reset;
+// col80FieldEnd() counts the fields, 50 a second.  With R1 or R6 at 0 the chip shows nothing: a
 // dark picture of 640 x 192 pixels.  Pictures larger than the maximum are
 // cut at its right and bottom edges.
 //
@@ -64,7 +66,6 @@ inline uint8_t col80ReadRAM(uint16_t addr) { return col80RAM[addr & (kCol80RAMSi
 inline void col80WriteRAM(uint16_t addr, uint8_t v) { col80RAM[addr & (kCol80RAMSize - 1)] = v; }
 
 void col80FieldEnd();   // one field (frame) has been shown: advances the blink
-bool col80CursorShown();   // the cursor's mode and the blink phase allow it now
 
 void renderCol80();     // draws the picture into col80Screen and sets its size
 // Draws the picture and writes it as an 8-bit bitmap (video/screenshot.h);
