@@ -15,16 +15,19 @@
 // The video RAM holds one character code per cell.  The CRTC's 14-bit
 // memory address reaches it through its low 11 bits, so addresses wrap at
 // 2 KB.  The picture is drawn from the registers at the time it is drawn:
-// R1 cells of 8 pixels per row, R6 rows of R9 + 1 scan lines, the first
-// cell at the start address (R12/R13), the cursor at the cursor address
-// (R14/R15, compared with all 14 address bits) inverting scan lines R10
-// bits 4-0 to R11 of its cell when first <= last; how the card mixes the
-// cursor into the character is not known, so svi inverts.  R10 bits 6-5
-// give the cursor's mode: steady, off, or blinking with 1/16 or 1/32 of the
-// field rate, on for the first half of each period from reset;
-// col80FieldEnd() counts the fields, 50 a second.  With R1 or R6 at 0 the chip shows nothing: a
-// dark picture of 640 x 192 pixels.  Pictures larger than the maximum are
-// cut at its right and bottom edges.
+// R1 cells per row, R6 rows of R9 + 1 scan lines, the first cell at the
+// start address (R12/R13).  Cells are 8 pixels wide (the card's dot clock
+// is not known; 8 gives the 640 pixels of 80 columns).  With R1 or R6 at 0
+// the chip shows nothing: a dark picture of 640 x 192.  Pictures larger
+// than the maximum are cut at its right and bottom edges.
+//
+// The cursor sits at the cursor address (R14/R15, compared with all 14
+// address bits) on scan lines R10 bits 4-0 to R11 of its cell, none when
+// the first is after the last.  How the card mixes the cursor into the
+// character is not known: svi inverts those lines.  R10 bits 6-5 give its
+// mode: steady, off, or blinking with 1/16 or 1/32 of the field rate, on
+// for the first half of each period counted from reset; col80FieldEnd()
+// counts the fields, 50 a second.
 //
 // Left out: the video timing (the totals, the sync positions and the dot
 // clock are not modelled, and the picture is drawn whole), contention

@@ -143,7 +143,6 @@ constexpr const char* kGlyphStrips[kGlyphs / kPerStrip][kGlyphLines] = {
         ".#...#.. .....#.. .#####.. ....#... ...#.... ..#..... ........ ........",
         "........ ..###... ........ ........ ........ ........ ........ ........",
     },
-
 };
 
 // Bits 5-0 of a block-graphics code: which of the six blocks are lit.
