@@ -85,7 +85,7 @@ TEST_F(Col80, PresenceTestReadsBackR15) {
 
 // Which port does what: the CRTC at 0x50-0x57 with RS from A0, the latch at
 // 0x58-0x5F; ports that drive nothing read 0xFF.
-TEST_F(Col80, PortMirrors) {
+TEST_F(Col80, PortsDecodeA3AndA0) {
     for (int port = 0x50; port <= 0x57; ++port) {
         SCOPED_TRACE(port);
         resetCol80();
