@@ -1,10 +1,10 @@
 // Frames drawn per host second in each screen mode, with 32 sprites on
 // screen: updateVideo() in full, including the copy to the display page.
 // The real machine draws 50 frames per second.
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 
+#include "bench/rate.h"
 #include "shell/settings.h"
 #include "video/display.h"
 #include "video/render.h"
@@ -44,19 +44,6 @@ void prepare(const Mode& m) {
     }
 }
 
-double framesPerSecond() {
-    using Clock = std::chrono::steady_clock;
-    int frames = 0;
-    auto start = Clock::now();
-    double seconds = 0;
-    do {
-        for (int i = 0; i < 500; ++i) updateVideo();
-        frames += 500;
-        seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    } while (seconds < 0.5);
-    return frames / seconds;
-}
-
 }  // namespace
 
 int main() {
@@ -67,7 +54,7 @@ int main() {
         for (const Mode& m : kModes) {
             prepare(m);
             updateVideo();
-            double fps = framesPerSecond();
+            double fps = callsPerSecond(updateVideo, 500);
             std::printf("  display %d  %-12s %9.0f frames/s  %7.1f x real time (50 frames/s)\n", displayMode,
                         m.name, fps, fps / 50);
         }
