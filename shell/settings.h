@@ -48,7 +48,8 @@ extern const char emuVersion[4];    // "0.3"
 extern std::atomic<int> syncFlag;  // set by the frame-rate tick, cleared per frame
 extern std::atomic<int> fps;       // frames counted in the current second
 extern std::atomic<int> curFPS;    // frames counted in the last full second
-extern int16_t emuActive;          // non-zero while the emulation display is shown
+extern int16_t emuActive;          // non-zero while the machine runs: the emulation display,
+                                   // or a monitor step in the text console
 
 // Puts every value above back to its initial value (for tests that run
 // several start-ups in one process).

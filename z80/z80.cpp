@@ -1,4 +1,4 @@
-// The register block, its stored form and the run loop.
+// The register block, its stored form and the run to the next stop.
 #include "z80/z80.h"
 
 #include "machine/le_bytes.h"
@@ -104,6 +104,9 @@ bool monitorDue() { return trace || (brkAddr != -1 && Z80_vars.rPC == (brkAddr &
 
 }  // namespace
 
+// The loop of the four checks; a call that follows a stop jumps straight
+// to the check after the one that stopped, as if the loop had called the
+// frame handler or the monitor itself.
 Z80Stop runZ80() {
     switch (resumeAt) {
         case Resume::FrameCheck: break;
