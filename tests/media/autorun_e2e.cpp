@@ -204,6 +204,15 @@ TEST_F(AutorunRun, CsaveWritesTheProgramCloadRead) {
                                    {8, kCursor}})));
 }
 
+// The test BASIC takes its commands in any case, as BASIC does.
+TEST_F(AutorunRun, BloadInCapitalsStartsTheMachineCodeToo) {
+    SviRun r = run({"-tape", "mcode", "-type", "BLOAD\"CAS:\",R\n"}, 260);
+    ASSERT_EQ(r.status, 0) << r.output;
+    Rows rows = kMachineCodeRan;
+    rows[2].second = "BLOAD\"CAS:\",R";
+    EXPECT_TRUE(shows(basicScreen(rows)));
+}
+
 // ---- Starting svi on a file -----------------------------------------------------------
 
 TEST_F(AutorunRun, ACartridgeOrAnImageWithoutAnOption) {
