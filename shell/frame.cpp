@@ -4,6 +4,7 @@
 
 #include "host/host.h"
 #include "machine/keyboard.h"
+#include "media/autorun.h"
 #include "media/image.h"
 #include "media/tape.h"
 #include "shell/automation.h"
@@ -24,12 +25,15 @@ constexpr int kFastKey = 43;  // held: no pacing (the backslash key of a US keyb
 bool held(int code) { return hostKeys[code] & 1; }
 bool fastKeyHeld() { return hostKeys[kFastKey] != 0; }   // either held bit
 void releaseOnce(int code) { hostKeys[code] &= static_cast<uint8_t>(~1); }
+// No pacing: speed 0, the fast key held, or autorun still on its way to
+// the program (the boot up to BASIC's prompt and the typing).
+bool unthrottled() { return speed == 0 || fastKeyHeld() || autoRunPending(); }
 
 // The frame's samples (AYBufSize of them: 440 / speed) to the audio stream:
 // never more than one block.
 void feedAudio() {
     if (!snd || !hostAudioActive()) return;
-    if (speed == 0 || fastKeyHeld()) {
+    if (unthrottled()) {
         if (hostAudioFree()) hostAudioQueue(smpbuf, AYBufSize);
         return;
     }
@@ -58,7 +62,7 @@ void hotKeys() {
 
 void interrupt() {
     hostPumpEvents();
-    while (syncFlag == 0 && speed != 0 && !fastKeyHeld()) hostWaitSlice();
+    while (syncFlag == 0 && !unthrottled()) hostWaitSlice();
     syncFlag = 0;
 
     updateVideo();
