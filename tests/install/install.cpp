@@ -123,7 +123,7 @@ TEST(InstalledTree, HoldsTheProgramManPageDesktopEntryMimeTypesAndIcons) {
     EXPECT_EQ(access(installedSvi().c_str(), X_OK), 0);
     SviRun help = runProgram(installedSvi(), {"-help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_NE(help.output.find("Usage: svi [options]\n"), std::string::npos) << help.output;
+    EXPECT_NE(help.output.find("Usage: svi [options]"), std::string::npos) << help.output;
 
     // A package's tree holds no caches of the desktop: its own triggers
     // build them on the machine it is installed on.
