@@ -55,6 +55,7 @@ constexpr uint8_t kJoyUp = 0x01, kJoyDown = 0x02, kJoyLeft = 0x04, kJoyRight = 0
 void joystick(int n, uint8_t bits);
 
 extern uint8_t keyMatrix[16];   // rows 0-10 from the scan, 11-15 never scanned; active low
+extern uint32_t keyRowReads;    // reads of a keyboard row (port 0x99) since start; wraps
 
 // Host key of each matrix position: entry 8r + j is row r, bit 7 - j.  Low
 // 8 bits the scan code (0: no key), 0x100 set: the E0 bit is tested.

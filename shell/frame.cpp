@@ -5,6 +5,7 @@
 #include "host/host.h"
 #include "machine/keyboard.h"
 #include "debugger/monitor.h"
+#include "media/autorun.h"
 #include "media/tape.h"
 #include "shell/automation.h"
 #include "shell/display.h"
@@ -18,11 +19,15 @@
 
 namespace {
 
+// No pacing: speed 0, the fast key held, or autorun still on its way to
+// the program (the boot up to BASIC's prompt and the typing).
+bool unthrottled() { return speed == 0 || fastKeyHeld() || autoRunPending(); }
+
 // The frame's samples (AYBufSize of them: 440 / speed) to the audio stream:
 // never more than one block.
 void feedAudio() {
     if (!snd || !hostAudioActive()) return;
-    if (speed == 0 || fastKeyHeld()) {
+    if (unthrottled()) {
         if (hostAudioFree()) hostAudioQueue(smpbuf, AYBufSize);
         return;
     }
@@ -36,7 +41,7 @@ void feedAudio() {
 
 void interrupt() {
     hostPumpEvents();
-    while (syncFlag == 0 && speed != 0 && !fastKeyHeld()) hostWaitSlice();
+    while (syncFlag == 0 && !unthrottled()) hostWaitSlice();
     syncFlag = 0;
 
     updateVideo();

@@ -144,11 +144,7 @@ void init() {
     hostStartTimers(speed ? 20 / speed : 0, showFPS || speed == 0);
 }
 
-void resetSVI() {
-    for (uint8_t* bank : {Bank02, Bank21, Bank22, Bank31, Bank32}) std::memset(bank, 0xFF, kBankSize);
-    std::memset(EmptyBank, 0xFF, kPageSize);
-    resetHardware();
-}
+void resetSVI() { resetHardware(); }
 
 void trashEmu() {
     if (psgName[0] && PSGframes >= 0) savePSGbuf(PSGframes % 1500);

@@ -49,6 +49,21 @@ void setTape(const char* name, int run) {
     setTapeName(field);
 }
 
+// A file given without an option: its extension says what it is.
+void startOnFile(const char* name) {
+    const char* file = name;
+    for (const char* p = name; *p; ++p)
+        if (*p == '/' || *p == '\\') file = p + 1;
+    const char* dot = std::strrchr(file, '.');
+    const char* ext = dot ? dot + 1 : "";
+    if (::strcasecmp(ext, "cas") == 0) setTape(name, 1);
+    else if (::strcasecmp(ext, "rom") == 0) copyField(cartName, name);
+    else if (::strcasecmp(ext, "img") == 0) copyField(imgName, name);
+    else
+        exitWithError("Cannot start on %s: give a tape (.cas), a cartridge (.rom) or a machine image (.img)\n",
+                      name);
+}
+
 void showHelp(char**) {
     printUsage();
     console().flush();
@@ -159,6 +174,11 @@ void parseArg(int argc, char** argv) {
     int i = 1;
     while (i < argc) {
         const Option* option = findOption(argv[i]);
+        if (!option && argv[i][0] != '-') {
+            startOnFile(argv[i]);
+            ++i;
+            continue;
+        }
         if (!option) {
             if (!applyConfigurations(argv[i])) exitWithError("Wrong option: %s\n", argv[i]);
             ++i;
@@ -230,7 +250,11 @@ int readNumber(const char* text) {
 }
 
 void printUsage() {
-    cprintf("Usage: svi [options]\n\n"
+    cprintf("Usage: svi [options] [FILE]\n\n"
+            "FILE, before or after the options, is what to start on: a tape (.cas) as\n"
+            "with -tapa, a cartridge (.rom) as with -cart, a machine image (.img) as with\n"
+            "-image.  -tapa boots BASIC and, at its prompt, types cload and run (or\n"
+            "bload\"cas:\",r for machine code); it gives up after 30 seconds without one.\n\n"
             "Options, matched without regard to case (defaults in brackets):\n");
     for (const Option& o : kOptions) {
         if (!o.meaning) continue;

@@ -9,13 +9,16 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <chrono>
+#include <string>
 #include <thread>
 
 #include "host/files.h"
 #include "host/host.h"
 #include "machine/keyboard.h"
 #include "machine/memory.h"
+#include "media/autorun.h"
 #include "media/tape.h"
 #include "shell/display.h"
 #include "shell/frame.h"
@@ -203,14 +206,30 @@ TEST_F(FrameHandler, WaitsForTheTick) {
     tick.join();
 }
 
-class NoWait : public FrameHandler, public testing::WithParamInterface<bool> {};
+enum class Unthrottled { byKey, bySpeed0, byAutorun };
+class NoWait : public FrameHandler, public testing::WithParamInterface<Unthrottled> {
+protected:
+    void TearDown() override {
+        tapeLen = 0;
+        autoRunProg();  // disarmed again
+        FrameHandler::TearDown();
+    }
+};
 
 TEST_P(NoWait, UnthrottledFramesDoNotWaitForTheTick) {
-    bool byKey = GetParam();
-    if (byKey) {
-        push(SDL_SCANCODE_BACKSLASH, true);
-    } else {
-        speed = 0;
+    switch (GetParam()) {
+    case Unthrottled::byKey: push(SDL_SCANCODE_BACKSLASH, true); break;
+    case Unthrottled::bySpeed0: speed = 0; break;
+    case Unthrottled::byAutorun: {
+        // A tape with a BASIC program: the boot to BASIC's prompt is not paced.
+        const uint8_t program[] = {0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x7F, 0xD3};
+        std::memcpy(tapedata, program, sizeof program);
+        tapeLen = sizeof program;
+        tapeStatus = 1;
+        autoRunProg();
+        ASSERT_TRUE(autoRunPending());
+        break;
+    }
     }
     // No timer runs: a frame that waited would only end through the
     // watchdog's tick, which marks the failure.
@@ -232,8 +251,13 @@ TEST_P(NoWait, UnthrottledFramesDoNotWaitForTheTick) {
     EXPECT_FALSE(rescued);
 }
 
-INSTANTIATE_TEST_SUITE_P(, NoWait, testing::Values(true, false),
-                         [](const auto& info) { return info.param ? "UnthrottleKey" : "Speed0"; });
+std::string unthrottledName(const testing::TestParamInfo<Unthrottled>& info) {
+    static const char* const names[] = {"UnthrottleKey", "Speed0", "AutorunOnItsWay"};
+    return names[static_cast<int>(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(, NoWait, testing::Values(Unthrottled::byKey, Unthrottled::bySpeed0, Unthrottled::byAutorun),
+                         unthrottledName);
 
 // With the host's timers, the speed meter counts 50 frames a second at
 // speed 1 and 100 at speed 2: the frames follow the ticks.

@@ -133,6 +133,22 @@ TEST_F(Options, TapeOptionsNameTheTapeAndChooseAutorun) {
     EXPECT_EQ(autorun, 0);
 }
 
+// A file without an option, before or after the options: its extension,
+// in any case, says whether it is a tape to start, a cartridge or an image.
+TEST_F(Options, AFileWithoutAnOptionIsStartedByItsKind) {
+    parse({"games/Space.CAS", "-speed", "2"});
+    EXPECT_STREQ(getTapeName(), "GAMES/SPACE.CAS");
+    EXPECT_EQ(autorun, 1);
+    EXPECT_EQ(speed, 2);
+    parse({"-speed", "4", "carts/zap.rom"});
+    EXPECT_STREQ(cartName, "carts/zap.rom");
+    EXPECT_EQ(speed, 4);
+    parse({"saves\\slot.IMG"});
+    EXPECT_STREQ(imgName, "saves\\slot.IMG");
+    parse({"-tape", "other", "game.cas"});
+    EXPECT_EQ(autorun, 1) << "the later of the two tapes counts";
+}
+
 TEST_F(Options, BinTakesAFileAndAHexadecimalAddress) {
     parse({"-bin", "prog.bin", "c000", "-speed", "2"});
     EXPECT_STREQ(binFile, "prog.bin");
@@ -168,6 +184,10 @@ TEST_P(OptionError, PrintsOneLineAndEndsWithStatus1) {
     EXPECT_EQ(ended.output, GetParam().output);
 }
 
+std::string kindError(const std::string& name) {
+    return "Cannot start on " + name + ": give a tape (.cas), a cartridge (.rom) or a machine image (.img)\n";
+}
+
 const std::string k64(64, 'n');
 const std::string k66(66, 'r');
 const std::string k61(61, 't');
@@ -175,13 +195,14 @@ const std::string k61(61, 't');
 INSTANTIATE_TEST_SUITE_P(
     , OptionError,
     testing::Values(
-        ErrorCase{{"foo"}, "Wrong option: foo\n"}, ErrorCase{{"-nosuch"}, "Wrong option: -nosuch\n"},
+        ErrorCase{{"foo"}, kindError("foo")}, ErrorCase{{"-nosuch"}, "Wrong option: -nosuch\n"},
+        ErrorCase{{"game.txt"}, kindError("game.txt")}, ErrorCase{{"tapes.cas/game"}, kindError("tapes.cas/game")},
         ErrorCase{{"-"}, "Wrong option: -\n"}, ErrorCase{{"-speed"}, "Missing parameter: -speed\n"},
         ErrorCase{{"-SPEED"}, "Missing parameter: -SPEED\n"}, ErrorCase{{"-bin"}, "Missing parameter: -bin\n"},
         ErrorCase{{"-bin", "prog.bin"}, "Missing parameter: -bin\n"},
         ErrorCase{{"-speed", "2", "-cart"}, "Missing parameter: -cart\n"},
         ErrorCase{{"-tapa"}, "Missing parameter: -tapa\n"},
-        ErrorCase{{"-speed", "2", "bogus", "-cart"}, "Wrong option: bogus\n"},  // the first error counts
+        ErrorCase{{"-speed", "2", "-bogus", "-cart"}, "Wrong option: -bogus\n"},  // the first error counts
         ErrorCase{{"-ram64", "12"}, "Not a valid set of banks: 12\n"},
         ErrorCase{{"-cart", k64}, "File name too long (at most 63 characters): " + k64 + "\n"},
         ErrorCase{{"-image", k64}, "File name too long (at most 63 characters): " + k64 + "\n"},
@@ -194,7 +215,7 @@ TEST_F(Options, HelpEndsWithStatus0) {
     for (const char* help : {"-help", "--help", "-HELP"}) {
         Ended ended = parseToEnd({"-speed", "2", help, "bogus"});
         EXPECT_EQ(ended.status, 0) << help;
-        EXPECT_TRUE(ended.output.starts_with("Usage: svi [options]\n")) << ended.output;
+        EXPECT_TRUE(ended.output.starts_with("Usage: svi [options] [FILE]\n")) << ended.output;
     }
 }
 
@@ -260,13 +281,13 @@ TEST_F(Options, OptionNamesComeBeforeConfigurationNames) {
 
 TEST_F(Options, ErrorsInsideAConfigurationEndTheProgram) {
     configuration("bad", "-speed 2 -speed");
-    configuration("worse", "foo");
+    configuration("worse", "-foo");
     Ended missing = parseToEnd({"-bad"});
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.output, "Missing parameter: -speed\n");
     Ended wrong = parseToEnd({"-worse"});
     EXPECT_EQ(wrong.status, 1);
-    EXPECT_EQ(wrong.output, "Wrong option: foo\n");
+    EXPECT_EQ(wrong.output, "Wrong option: -foo\n");
 }
 
 // ---- Range adjustments and file names ------------------------------------------

@@ -11,8 +11,8 @@
 #include <sstream>
 #include <stdexcept>
 
-SviRun runSvi(const std::vector<std::string>& args, const std::string& input, const std::string& cwd,
-              const std::vector<std::string>& env) {
+SviRun runProgram(const std::string& program, const std::vector<std::string>& args, const std::string& input,
+                  const std::string& cwd, const std::vector<std::string>& env) {
     int in[2], out[2];
     if (pipe(in) != 0 || pipe(out) != 0) throw std::runtime_error("pipe");
     pid_t pid = fork();
@@ -26,15 +26,12 @@ SviRun runSvi(const std::vector<std::string>& args, const std::string& input, co
         close(out[0]);
         close(out[1]);
         if (chdir(cwd.c_str()) != 0) _exit(126);
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
         for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
         std::vector<char*> argv;
-        std::string program = SVI_BINARY;
-        argv.push_back(program.data());
+        argv.push_back(const_cast<char*>(program.c_str()));
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
+        execvp(program.c_str(), argv.data());
         _exit(127);
     }
     close(in[0]);
@@ -71,6 +68,13 @@ SviRun runSvi(const std::vector<std::string>& args, const std::string& input, co
     waitpid(pid, &status, 0);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
+}
+
+SviRun runSvi(const std::vector<std::string>& args, const std::string& input, const std::string& cwd,
+              const std::vector<std::string>& env) {
+    std::vector<std::string> withDrivers = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
+    withDrivers.insert(withDrivers.end(), env.begin(), env.end());
+    return runProgram(SVI_BINARY, args, input, cwd, withDrivers);
 }
 
 TempDir::TempDir() {

@@ -16,6 +16,11 @@ struct SviRun {
 SviRun runSvi(const std::vector<std::string>& args, const std::string& input = "",
               const std::string& cwd = ".", const std::vector<std::string>& env = {});
 
+// Runs any program the same way; a name without '/' is looked up in PATH.
+SviRun runProgram(const std::string& program, const std::vector<std::string>& args,
+                  const std::string& input = "", const std::string& cwd = ".",
+                  const std::vector<std::string>& env = {});
+
 // A fresh empty folder under the system's temporary folder, removed with
 // its contents when the object goes.
 class TempDir {
