@@ -13,12 +13,12 @@
 
 namespace {
 
-std::string lastError;  // what fileError() returns
+char lastError[96];  // what fileError() returns
 
 // Records why an operation failed; errno is kept for the caller.
 bool fail(const char* why) {
     int saved = errno;
-    lastError = why;
+    std::snprintf(lastError, sizeof lastError, "%s", why);
     errno = saved;
     return false;
 }
@@ -204,7 +204,7 @@ bool removeFile(const char* name) { return name[0] && std::remove(hostPath(name)
 
 bool inCurrentFolder(const char* name) { return name[0] == '.' && isSeparator(name[1]); }
 
-const char* fileError() { return lastError.c_str(); }
+const char* fileError() { return lastError; }
 
 bool canSaveTo(const char* name) {
     std::string path;
