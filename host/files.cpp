@@ -191,11 +191,16 @@ FILE* openFile(const char* name, const char* mode) {
     return f;
 }
 
+// Opened without waiting: a FIFO nobody writes to counts as readable
+// rather than holding the caller until someone does.
 bool fileReadable(const char* name) {
-    FILE* f = openFile(name, "rb");
-    if (!f) return false;
-    std::fclose(f);
-    return true;
+    if (!name || !name[0]) return false;
+    int fd = ::open(hostPath(name).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st;
+    bool file = ::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
+    ::close(fd);
+    return file;
 }
 
 bool fileExists(const char* name) { return name && name[0] && exists(hostPath(name)); }
