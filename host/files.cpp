@@ -5,8 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -99,19 +101,68 @@ bool appendFile(const char* name, const void* data, size_t size) {
     return std::fclose(f) == 0 && ok;
 }
 
-bool writeFileAtomic(const char* name, const void* data, size_t size) {
+namespace {
+
+// Writes a file through a temporary file in the same folder: write fills
+// it, and only a complete, flushed and synced temporary is renamed over
+// the old file.
+template <class Write>
+bool writeThroughTemporary(const char* name, Write write) {
     if (!name[0]) return false;
     std::string path = linkTarget(hostPath(name));
     std::string temp = path + ".tmp~";
     FILE* f = std::fopen(temp.c_str(), "wb");
     if (!f) return false;
     struct stat old;
-    bool ok = std::fwrite(data, 1, size, f) == size;
+    bool ok = write(f);
     if (::stat(path.c_str(), &old) == 0) ok = ::fchmod(::fileno(f), old.st_mode & 07777) == 0 && ok;
     ok = std::fflush(f) == 0 && ok;
     ok = ::fsync(::fileno(f)) == 0 && ok;
     ok = std::fclose(f) == 0 && ok;
     if (ok) ok = std::rename(temp.c_str(), path.c_str()) == 0;
     if (!ok) std::remove(temp.c_str());
+    return ok;
+}
+
+// Copies the bytes of in from offset from to its end into out at the same
+// offsets, through a small buffer.  Holes are skipped and stay holes, so a
+// huge sparse file costs neither memory nor disk.
+bool copyTail(FILE* in, off_t from, FILE* out) {
+    static uint8_t chunk[1 << 16];
+    int src = ::fileno(in);
+    off_t end = ::lseek(src, 0, SEEK_END);
+    if (end < 0 || std::fflush(out) != 0) return false;
+    int dst = ::fileno(out);
+    for (off_t pos = from; pos < end;) {
+        off_t data = ::lseek(src, pos, SEEK_DATA);
+        if (data < 0) {
+            if (errno == ENXIO) break;  // nothing but a hole up to the end
+            return false;
+        }
+        off_t hole = ::lseek(src, data, SEEK_HOLE);
+        if (hole < 0) return false;
+        for (pos = data; pos < hole;) {
+            size_t want = static_cast<size_t>(std::min<off_t>(hole - pos, sizeof chunk));
+            ssize_t got = ::pread(src, chunk, want, pos);
+            if (got <= 0 || ::pwrite(dst, chunk, static_cast<size_t>(got), pos) != got) return false;
+            pos += got;
+        }
+    }
+    return ::ftruncate(dst, std::max(end, from)) == 0;  // a hole at the end, too
+}
+
+}  // namespace
+
+bool writeFileAtomic(const char* name, const void* data, size_t size) {
+    return writeThroughTemporary(name, [&](FILE* f) { return std::fwrite(data, 1, size, f) == size; });
+}
+
+bool replaceFileFront(const char* name, const void* data, size_t size) {
+    FILE* old = openFile(name, "rb");
+    if (!old) return false;
+    bool ok = writeThroughTemporary(name, [&](FILE* f) {
+        return std::fwrite(data, 1, size, f) == size && copyTail(old, static_cast<off_t>(size), f);
+    });
+    std::fclose(old);
     return ok;
 }

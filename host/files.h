@@ -34,3 +34,8 @@ bool appendFile(const char* name, const void* data, size_t size);
 // The new file keeps the old one's permissions; through a link, the file
 // the link points to is replaced.
 bool writeFileAtomic(const char* name, const void* data, size_t size);
+
+// The same for a file longer than the data: its first size bytes are
+// replaced by data and the rest of it is kept, streamed through a small
+// buffer whatever the file's length (holes stay holes).
+bool replaceFileFront(const char* name, const void* data, size_t size);
