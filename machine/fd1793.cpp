@@ -542,7 +542,7 @@ uint8_t fdcRead(int reg) {
         uint8_t s = fdc.status;
         if (!fdc.ready) s |= kFdcNotReady;
         if (!fdc.typeI) return static_cast<uint8_t>(fdc.drq ? s | kFdcDrqBit : s & ~kFdcDrqBit);
-        s &= kFdcBusy | kFdcSeekError | kFdcCrcError;
+        s &= kFdcNotReady | kFdcBusy | kFdcSeekError | kFdcCrcError;
         int d = drive();
         if (d >= 0 && driveWriteProtected(d)) s |= kFdcWriteProtect;
         if (fdc.headLoaded) s |= kFdcHeadLoaded;
