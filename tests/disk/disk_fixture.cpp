@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <cctype>
 
 uint8_t patternByte(size_t offset) { return static_cast<uint8_t>((offset * 7 + offset / 251) ^ (offset >> 8)); }
 
@@ -99,11 +98,4 @@ size_t DiskTest::writeBytes(const std::vector<uint8_t>& bytes, int poll, int64_t
         }
     }
     return n;
-}
-
-std::string nameFromText(const char* what) {
-    std::string name = what;
-    for (char& ch : name)
-        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-    return name;
 }

@@ -10,6 +10,7 @@
 
 #include "machine/fd1793.h"
 #include "media/disk.h"
+#include "support/case_name.h"
 #include "support/run_svi.h"
 
 // The value of byte i of a sector in the test images: every sector of every
@@ -56,10 +57,3 @@ protected:
     TempDir dir_;
     char oldDir_[4096];
 };
-
-// A test name from a case's description.
-std::string nameFromText(const char* what);
-template <class Case>
-std::string caseName(const testing::TestParamInfo<Case>& info) {
-    return nameFromText(info.param.what);
-}
