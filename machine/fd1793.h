@@ -45,7 +45,13 @@
 // Leaves out: CRC errors and deleted marks coming off the disk (.DSK images
 // hold neither, so those bits stay 0), write faults, the step-direction and
 // write-precompensation pins, and the chip's internal microsecond delays.
-// Commands other than Force Interrupt written while Busy are ignored.
+// Commands other than Force Interrupt written while Busy are ignored.  The
+// motor has no spin-up time, and every turning disk passes its index hole
+// (4 ms long) when the machine clock is a whole number of turns.  At the
+// end of a read a byte not yet taken keeps DRQ up; at the end of a write
+// the request is withdrawn.  The master reset's Restore steps whatever
+// drive is selected; the card's reset leaves none, so it runs its 255
+// steps at 30 ms (7.65 s) and ends in Seek Error unless stopped first.
 //
 // The drives are reached through the calls declared at the end of this
 // header, which the drives (media/disk.cpp) implement: select lines,
@@ -63,7 +69,8 @@
 
 // One emulated second in machine cycles: a frame is ifreq cycles and 1/50
 // second, so every disk delay is measured against the same clock as the
-// picture and the sound.
+// picture and the sound (the core counts the Z80's machine cycles, not the
+// periods of its 3.579545 MHz clock).
 constexpr int64_t kFdcCyclesPerSecond = int64_t{ifreq} * 50;
 constexpr int64_t fdcCycles(int64_t microseconds) { return microseconds * kFdcCyclesPerSecond / 1000000; }
 
