@@ -95,6 +95,24 @@ TEST_F(DiskTest, ReadTakesItsBytesAsTheDiskTurns) {
     EXPECT_EQ(fdc.now % kFdcRevolution, byteTime(463, false)) << "INTRQ after the data CRC";
 }
 
+// With E the search begins 30 ms after the command: sector 1's ID has gone
+// by and comes round again a turn later.
+TEST_F(DiskTest, TheEDelayComesBeforeTheSearch) {
+    insert(0, kDiskSizeSS);
+    select(0, false);
+    place(0, 1);
+    fdcWrite(2, 1);
+    for (uint8_t c : {0x80, 0x84}) {
+        SCOPED_TRACE(c);
+        fdcAdvance(kFdcRevolution - fdc.now % kFdcRevolution);
+        command(c);
+        int64_t t = 1;
+        for (fdcAdvance(1); !fdcDrq(); fdcAdvance(1)) ++t;
+        EXPECT_EQ(t, (c == 0x84 ? kFdcRevolution : 0) + byteTime(146 + 60, false));
+        command(0xD0);
+    }
+}
+
 TEST_F(DiskTest, SingleDensityBytesTake64Microseconds) {
     insert(0, kDiskSizeSS);
     select(0, true);
