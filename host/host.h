@@ -61,7 +61,8 @@ void hostCloseWindow();
 void hostPresent(const uint8_t* pixels, int width, int height, const uint8_t (*palette)[3]);
 
 // Overlays a short text (the speed display) over the picture's top left
-// from the next picture on; an empty text removes it.
+// from the next picture on; an empty text removes it.  Notices
+// (host/notice.h) are drawn over the picture's bottom rows the same way.
 void hostShowSpeed(const char* text);
 
 // Keyboard: the window's key events go to onKey, each key as its PC set-1
@@ -73,7 +74,7 @@ void hostPumpEvents();
 // Releases every key: onReleaseAll, and key events not yet pumped are
 // dropped.
 void hostClearKeys();
-bool hostQuitRequested();        // the user closed the window (or pressed Ctrl+C)
+bool hostQuitRequested();        // the user closed the window (or sent SIGINT / SIGTERM)
 
 // Audio: unsigned 8-bit mono at 22000 Hz in blocks of blockSamples, into a
 // queue bounded to kAudioQueueSamples (80 ms of sound, 4 blocks at normal

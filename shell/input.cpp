@@ -4,8 +4,8 @@
 
 #include "host/host.h"
 #include "machine/keyboard.h"
-#include "media/image.h"
 #include "media/tape.h"
+#include "shell/frame.h"
 #include "shell/menu.h"
 #include "shell/settings.h"
 #include "z80/z80.h"
@@ -17,8 +17,8 @@ constexpr int kF6 = 64, kF7 = 65, kF9 = 67, kF10 = 68, kF11 = 87, kF12 = 88;
 constexpr int kFastKey = 43;  // held: no pacing (the backslash key of a US keyboard)
 
 void enterMonitorNext() { trace = 1; }
-void quickSave() {
-    if (imgName[0]) saveImage(imgName);
+void quickSaveKey() {
+    if (imgName[0]) quickSave();
 }
 void quitRun() { quit = 1; }
 
@@ -34,7 +34,7 @@ constexpr HotKey kHotKeys[] = {
     {kF7, true, windTape},
     {kF9, false, enterMonitorNext},
     {kF10, false, mainmenu},
-    {kF11, true, quickSave},
+    {kF11, true, quickSaveKey},
     {kF12, false, quitRun},
 };
 

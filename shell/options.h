@@ -23,6 +23,13 @@ void parseArg(int argc, char** argv);
 // of the file names, in that order.
 void adjustParameters();
 
+// The designed cut keeps only the file part's text before its first dot,
+// so "take.2" becomes TAKE.PSG.  A file svi writes must not be another
+// existing file than the one the user named: nullptr when fixed is the
+// given name with its extension (added or as given) or names no file yet,
+// else a message that names both.  Returns a static buffer.
+const char* cutNameClash(const char* given, const char* fixed);
+
 // A hexadecimal number of at most four digits; 0 for anything else.
 // Upper-cases the text in place.
 int readHex(char* text);

@@ -99,6 +99,7 @@ namespace {
 // Where the next runZ80 call goes on: the check after the one that stopped.
 enum class Resume { FrameCheck, InterruptCheck, Instruction };
 Resume resumeAt = Resume::FrameCheck;
+uint32_t sinceFrame;   // instructions since the last frame stop, in this run
 
 bool monitorDue() { return trace || (brkAddr != -1 && Z80_vars.rPC == (brkAddr & 0xFFFF)); }
 
@@ -116,6 +117,13 @@ Z80Stop runZ80() {
     for (;;) {
         if (Z80_vars.cycles >= ifreq) {
             Z80_vars.cycles = static_cast<uint16_t>(Z80_vars.cycles - ifreq);
+            sinceFrame = 0;
+            resumeAt = Resume::InterruptCheck;
+            return Z80Stop::Frame;
+        } else if (++sinceFrame >= kStallInstructions) {
+            // A loop that costs no cycles: the frame comes anyway, the
+            // cycle count stays as it is.
+            sinceFrame = 0;
             resumeAt = Resume::InterruptCheck;
             return Z80Stop::Frame;
         }
@@ -128,7 +136,9 @@ Z80Stop runZ80() {
     instruction:
         EmInstr();
         if (quit) {
+            // The run ends: the next one starts afresh.
             resumeAt = Resume::FrameCheck;
+            sinceFrame = 0;
             return Z80Stop::Quit;
         }
     }

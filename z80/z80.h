@@ -55,6 +55,14 @@ extern Z80Regs Z80_vars;
 
 constexpr int kZ80VarsSize = 33;    // bytes of the stored register block
 constexpr uint16_t ifreq = 16550;   // machine cycles per frame (0x40A6)
+// Some prefixed instructions cost 0 cycles in the tables (DD 18 e, a JR
+// behind a DD prefix, among them), so a loop of them (DD 18 FD jumps to
+// itself) would never reach the frame budget, and the frame handler with
+// the hot keys, the window and -frames would never run again.  A frame of
+// instructions that cost a cycle or more holds at most 16550 of them;
+// after this many without the budget being reached, runZ80 stops for the
+// frame as if it had been, and leaves `cycles` alone.
+constexpr uint32_t kStallInstructions = 10'000'000;
 
 // Flag bits.
 constexpr uint8_t fgS = 0x80, fgZ = 0x40, fgH = 0x10, fgP = 0x04, fgV = 0x04, fgN = 0x02,
@@ -72,7 +80,8 @@ extern int brkAddr;       // breakpoint address, -1: none (the machine's "brk";
 
 // Why runZ80 returned.
 enum class Z80Stop {
-    Frame,     // the frame budget was reached; ifreq cycles are taken off
+    Frame,     // the frame budget was reached (ifreq cycles are taken off), or
+               // kStallInstructions went by without it
     Monitor,   // trace is set or PC is at brkAddr: the monitor is due
     Quit,      // quit was set by the instruction just executed (or before it)
 };
