@@ -3,12 +3,9 @@
 #include <cstdio>
 
 #include "debugger/monitor.h"
-#include "host/files.h"
 #include "host/host.h"
-#include "host/notice.h"
 #include "machine/keyboard.h"
 #include "media/autorun.h"
-#include "media/image.h"
 #include "media/tape.h"
 #include "shell/automation.h"
 #include "shell/display.h"
@@ -79,12 +76,6 @@ void enterMonitor() {
     if (debug()) setEmuMode(1);
     // The emulation runs again, if only for one instruction.
     emuActive = 1;
-}
-
-bool quickSave() {
-    if (saveImage(imgName)) return true;
-    notice("Cannot save image %s: %s", imgName, fileError());
-    return false;
 }
 
 void syncHandler() { syncFlag = 1; }

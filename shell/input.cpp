@@ -5,7 +5,6 @@
 #include "host/host.h"
 #include "machine/keyboard.h"
 #include "media/tape.h"
-#include "shell/frame.h"
 #include "shell/menu.h"
 #include "shell/settings.h"
 #include "z80/z80.h"
