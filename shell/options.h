@@ -3,9 +3,10 @@
 // The user sets the emulator up with options ("-speed 2", "-cart game")
 // on the command line and in the named configurations of svi.cfg, which
 // are lists of the same options applied with "-name".  `parseArg` reads
-// one such list into the settings of shell/settings.h; `adjustParameters`
-// then brings every setting into its range and gives the file names their
-// extensions, once, after all lists have been read.
+// one such list into the settings (the shell's in shell/settings.h, the
+// others with the module that uses them, as that header lists);
+// `adjustParameters` then brings every setting into its range and gives
+// the file names their extensions, once, after all lists have been read.
 //
 // Smallest use:  parseArg(argc, argv); adjustParameters();
 //
