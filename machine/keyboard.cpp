@@ -3,7 +3,6 @@
 
 #include <cstring>
 
-#include "host/lamps.h"
 #include "sound/ay.h"
 
 uint8_t hostKeys[128];
@@ -190,7 +189,13 @@ int joystickFire(int j) {
     return joyHeld(stickType(j == 1 ? joy1 : joy2), padBits[j - 1], 0) ? 1 : 0;
 }
 
+namespace {
+void (*capsLamp)(bool lit);   // where the lamp's state goes, nullptr: nowhere
+}  // namespace
+
+void setCapsLampOutput(void (*show)(bool lit)) { capsLamp = show; }
+
 void updateCapsLock() {
     capsLock = static_cast<uint8_t>(AYReadReg(15) & 0x20);
-    setKeyboardLamps(capsLock != 0);
+    if (capsLamp) capsLamp(capsLock != 0);
 }

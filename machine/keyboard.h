@@ -80,7 +80,7 @@ extern int32_t j2v, j2h;        // joystick 2: vertical (0, 0x10, 0x20, 0x30), h
 extern int16_t joy1, joy2;    // joystick types 0-2 (0-4 before option processing)
 extern int16_t joyDis[2];     // key set 0 / 1 withheld from the SVI keyboard
 
-extern uint8_t capsLock;        // caps-lock bit last sent to the host lamps: 0 or 0x20
+extern uint8_t capsLock;        // caps-lock bit last sent to the lamp: 0 or 0x20
 
 // Everything above back to its power-on state: no key held or waiting, no
 // controller bits, the matrix and the remembered directions 0, the caps
@@ -90,4 +90,7 @@ void resetKeyboard();
 void scanKeyboard();            // rows 0-10 of keyMatrix from hostKeys, once per frame
 int PSGin(int reg);             // value read from PSG register reg through port 0x90
 int joystickFire(int j);        // 1 while joystick j (1 or 2) has its fire key held
-void updateCapsLock();          // host lamps from bit 5 of PSG register 15
+void updateCapsLock();          // capsLock and the lamp from bit 5 of PSG register 15
+// Who shows the Caps Lock lamp: called with the new state by updateCapsLock
+// (the shell names the host's lamp, host/lamps.h); nullptr: nobody.
+void setCapsLampOutput(void (*show)(bool lit));

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "host/host.h"
+#include "host/lamps.h"
 #include "machine/keyboard.h"
 #include "media/tape.h"
 #include "shell/menu.h"
@@ -64,7 +65,10 @@ void onReleaseAll() {
 
 }  // namespace
 
-void connectInput() { hostSetKeyHandlers(onKey, onReleaseAll); }
+void connectInput() {
+    hostSetKeyHandlers(onKey, onReleaseAll);
+    setCapsLampOutput(setKeyboardLamps);
+}
 
 void hotKeys() {
     for (const HotKey& k : kHotKeys)

@@ -1,5 +1,6 @@
 // The shell's input: the host's key events go to the SVI keyboard's door
-// (machine/keyboard.h) and to the hot keys, which act once per frame.
+// (machine/keyboard.h) and to the hot keys, which act once per frame; the
+// SVI's Caps Lock lamp goes to the host's lamp.
 //
 // The hot keys, by PC key position (the README's table mirrors this one):
 //   F6   rewind the tape                  every frame while held
@@ -11,7 +12,8 @@
 //   \    no pacing (the backslash key of a US keyboard), read by the frame's waits
 #pragma once
 
-void connectInput();   // the host's key events to the keyboard and the hot keys from now on
+void connectInput();   // from now on: the host's key events to the keyboard and the hot keys,
+                       // the SVI's Caps Lock lamp to the host's
 void hotKeys();        // once per frame: the actions of the hot keys held or pressed
 bool fastKeyHeld();    // the no-pacing key, with either held bit
 bool quitKeyHeld();    // F12

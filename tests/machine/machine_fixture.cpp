@@ -18,6 +18,7 @@ void MachineTest::powerUp(int machineModel) {
     std::memset(Bank11, 0xFF, kBankSize);
     std::memset(Bank12, 0xFF, kBankSize);
     setupBanks();
+    setCapsLampOutput(setKeyboardLamps);
     resetSVI();
 }
 
