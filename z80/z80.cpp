@@ -109,6 +109,7 @@ bool monitorDue() { return trace || (brkAddr != -1 && Z80_vars.rPC == (brkAddr &
 // to the check after the one that stopped, as if the loop had called the
 // frame handler or the monitor itself.
 Z80Stop runZ80() {
+    uint32_t count = sinceFrame;   // a local copy: it stays in a register while the loop runs
     switch (resumeAt) {
         case Resume::FrameCheck: break;
         case Resume::InterruptCheck: goto interruptCheck;
@@ -120,7 +121,7 @@ Z80Stop runZ80() {
             sinceFrame = 0;
             resumeAt = Resume::InterruptCheck;
             return Z80Stop::Frame;
-        } else if (++sinceFrame >= kStallInstructions) {
+        } else if (++count >= kStallInstructions) {
             // A loop that costs no cycles: the frame comes anyway, the
             // cycle count stays as it is.
             sinceFrame = 0;
@@ -130,6 +131,7 @@ Z80Stop runZ80() {
     interruptCheck:
         if (intrq && Z80_vars.rIFF) acceptInterrupt();
         if (monitorDue()) {
+            sinceFrame = count;
             resumeAt = Resume::Instruction;
             return Z80Stop::Monitor;
         }
@@ -137,8 +139,8 @@ Z80Stop runZ80() {
         EmInstr();
         if (quit) {
             // The run ends: the next one starts afresh.
-            resumeAt = Resume::FrameCheck;
             sinceFrame = 0;
+            resumeAt = Resume::FrameCheck;
             return Z80Stop::Quit;
         }
     }
