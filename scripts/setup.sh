@@ -10,6 +10,7 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core   # window, sound, keyboard, text layer
   googletest libgtest-dev                         # the test suites
   xvfb xauth imagemagick                          # tests of the real window and screenshots
+  clang libclang-rt-dev                           # the fuzz targets (libFuzzer comes with libclang-rt)
 )
 
 missing=()
