@@ -18,7 +18,7 @@ std::string hostPath(const char* name);
 
 // fopen through hostPath; nullptr for an empty name and for a folder.
 FILE* openFile(const char* name, const char* mode);
-bool fileReadable(const char* name);                  // a file that can be opened for reading
+bool fileReadable(const char* name);                  // a file that can be opened for reading (never waits)
 bool fileExists(const char* name);                    // an entry of that name, of any kind
 bool removeFile(const char* name);
 

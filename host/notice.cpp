@@ -28,7 +28,7 @@ const char* noticeToShow(uint64_t nowMs) {
         shown = true;
         shownAt = nowMs;
     }
-    if (nowMs - shownAt >= static_cast<uint64_t>(kNoticeMs)) {
+    if (nowMs > shownAt && nowMs - shownAt >= static_cast<uint64_t>(kNoticeMs)) {
         expired = true;
         return nullptr;
     }
