@@ -69,7 +69,7 @@ void hostPumpEvents();
 // Releases every key: the table is cleared and key events not yet pumped
 // are dropped.
 void hostClearKeys();
-bool hostQuitRequested();        // the user closed the window (or pressed Ctrl+C)
+bool hostQuitRequested();        // the user closed the window (or sent SIGINT / SIGTERM)
 // The frame has read the keys: a key released since it went down in this
 // frame is released now, so that even a tap shorter than a frame is seen.
 void hostKeysRead();
