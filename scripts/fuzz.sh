@@ -37,12 +37,20 @@ cmake --build build-fuzz --target fuzzers
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 export UBSAN_OPTIONS=print_stacktrace=1
 mkdir -p build-fuzz/findings build-fuzz/logs
+# The targets write and sync files on every input: in memory where the
+# system has a tmpfs, so that the disk does not set the pace.
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then
+  scratch_root=$(mktemp -d /dev/shm/svi-fuzz.XXXXXX)
+else
+  scratch_root=$(mktemp -d "$PWD/build-fuzz/scratch.XXXXXX")
+fi
+trap 'rm -rf "$scratch_root"' EXIT
 
 run_target() {
   local name=$1
   # Absolute names: each target works in a scratch folder of its own.
   local here=$PWD
-  local corpus=$here/build-fuzz/corpus/$name scratch=$here/build-fuzz/scratch/$name
+  local corpus=$here/build-fuzz/corpus/$name scratch=$scratch_root/$name
   mkdir -p "$corpus" "$scratch"
   TMPDIR=$scratch build-fuzz/fuzz/fuzz_"$name" \
     -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len="${max_len[$name]}" \
@@ -72,5 +80,4 @@ for k in "${!targets[@]}"; do
     grep -E 'ERROR|oracle failed|SUMMARY|Test unit written' "$log" | head -5 | sed 's/^/         /'
   fi
 done
-rm -rf build-fuzz/scratch
 exit $failed

@@ -11,6 +11,7 @@
 // was and grows only by bytes the program wrote; the traps leave the
 // registers they promise to leave; tapeFirstProg leaves the tape at its
 // start.
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <vector>
@@ -36,6 +37,10 @@ constexpr char kName[] = "T.CAS";
 struct Model {
     std::vector<uint8_t> original;
     std::map<int, uint8_t> written;
+    // Bytes written at the end of a full buffer: whether such a byte lands
+    // in the last slot or is lost is the tape's own choice, so the last
+    // byte of a full tape may hold any of them.
+    std::vector<uint8_t> atTheCap;
     bool unsaved = false;  // written to since the last load or save
 };
 
@@ -58,17 +63,30 @@ void checkSaved(const Model& m) {
     std::vector<uint8_t> file;
     fuzz::check(fuzz::readFile(kName, file), "the tape file is still there");
     fuzz::check(file.size() >= m.original.size(), "a save never shortens the tape file");
-    for (size_t i = 0; i < file.size(); ++i) {
-        auto w = m.written.find(static_cast<int>(i));
-        if (w != m.written.end()) {
-            fuzz::check(file[i] == w->second, "a written byte is saved");
-        } else {
-            fuzz::check(i < m.original.size(), "the file grows only by written bytes");
-            fuzz::check(file[i] == m.original[i], "a byte the program did not write survives the save");
-        }
+    // What the file must hold: the original with the written bytes.  A
+    // tape grows only at its end, so the written bytes past the original
+    // follow it without a gap.
+    std::vector<uint8_t> want = m.original;
+    for (const auto& [pos, byte] : m.written) {
+        if (static_cast<size_t>(pos) >= want.size()) want.resize(static_cast<size_t>(pos) + 1);
+        want[static_cast<size_t>(pos)] = byte;
     }
+    fuzz::check(file.size() <= want.size(), "the file grows only by written bytes");
     fuzz::check(file.size() <= m.original.size() || file.size() < kTapeSize,
                 "a written tape never grows past 524,287 bytes");
+    size_t n = std::min(file.size(), static_cast<size_t>(kTapeSize - 1));
+    if (n > 0 && std::memcmp(file.data(), want.data(), n) != 0) {
+        size_t i = 0;
+        while (file[i] == want[i]) ++i;
+        fuzz::check(false, m.written.count(static_cast<int>(i)) ? "a written byte is saved"
+                                                                : "a byte the program did not write survives the save");
+    }
+    if (file.size() == kTapeSize && file[n] != want[n]) {
+        bool capped = std::find(m.atTheCap.begin(), m.atTheCap.end(), file[n]) != m.atTheCap.end();
+        fuzz::check(capped, "the last byte of a full tape is one that was there or written there");
+    }
+    fuzz::check(file.size() <= kTapeSize || std::equal(file.begin() + kTapeSize, file.end(), want.begin() + kTapeSize),
+                "the part of a long file past the buffer survives the save");
 }
 
 std::vector<uint8_t> tapeFile(int layout, uint32_t k, const std::vector<uint8_t>& rest) {
@@ -128,11 +146,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 }
                 break;
             case 1: {
-                int pos = tapePos < kTapeSize - 1 ? tapePos : kTapeSize - 1;
+                // Inside the recorded part a byte is overwritten, at its
+                // end the tape grows, up to the end of the buffer.
+                int pos = tapePos;
+                bool lands = pos < tapeLen ? pos < kTapeSize : pos < kTapeSize - 1;
                 Z80_vars.rA = op;
                 runTrap(kWriteAt, false);
                 fuzz::check(Z80_vars.rA == op && Z80_vars.rF == 0, "the write trap keeps A, F 0");
-                m.written[pos] = op;
+                if (lands) m.written[pos] = op;
+                else m.atTheCap.push_back(op);
                 m.unsaved = true;
                 break;
             }
@@ -185,6 +207,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 closeTape();
                 m.original = other;
                 m.written.clear();
+                m.atTheCap.clear();
                 checkSaved(m);
                 setTapeName(kName);
                 fuzz::check(openTape() == 1, "the new tape file opens");
