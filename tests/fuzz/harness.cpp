@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -154,10 +155,18 @@ std::vector<uint8_t> Reader::take(size_t n) {
     return out;
 }
 
+void stretch(const std::vector<uint8_t>& pattern, size_t length, std::vector<uint8_t>& out) {
+    out.assign(length, 0);
+    if (pattern.empty() || length == 0) return;
+    size_t filled = std::min(pattern.size(), length);
+    std::memcpy(out.data(), pattern.data(), filled);
+    for (; filled < length; filled *= 2)  // doubling copies keep the period
+        std::memcpy(out.data() + filled, out.data(), std::min(filled, length - filled));
+}
+
 std::vector<uint8_t> stretch(const std::vector<uint8_t>& pattern, size_t length) {
-    std::vector<uint8_t> out(length, 0);
-    if (!pattern.empty())
-        for (size_t i = 0; i < length; ++i) out[i] = pattern[i % pattern.size()];
+    std::vector<uint8_t> out;
+    stretch(pattern, length, out);
     return out;
 }
 

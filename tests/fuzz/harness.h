@@ -74,5 +74,7 @@ private:
 // zeros for an empty pattern.  Lets small inputs stand for the 32 KB and
 // 64 KB files whose exact lengths matter.
 std::vector<uint8_t> stretch(const std::vector<uint8_t>& pattern, size_t length);
+// The same into out, which keeps its storage from one input to the next.
+void stretch(const std::vector<uint8_t>& pattern, size_t length, std::vector<uint8_t>& out);
 
 }  // namespace fuzz

@@ -60,13 +60,13 @@ void runTrap(uint16_t at, bool returns) {
 }
 
 void checkSaved(const Model& m) {
-    std::vector<uint8_t> file;
+    static std::vector<uint8_t> file, want;  // their storage is kept from one input to the next
     fuzz::check(fuzz::readFile(kName, file), "the tape file is still there");
     fuzz::check(file.size() >= m.original.size(), "a save never shortens the tape file");
     // What the file must hold: the original with the written bytes.  A
     // tape grows only at its end, so the written bytes past the original
     // follow it without a gap.
-    std::vector<uint8_t> want = m.original;
+    want = m.original;
     for (const auto& [pos, byte] : m.written) {
         if (static_cast<size_t>(pos) >= want.size()) want.resize(static_cast<size_t>(pos) + 1);
         want[static_cast<size_t>(pos)] = byte;
@@ -89,11 +89,11 @@ void checkSaved(const Model& m) {
                 "the part of a long file past the buffer survives the save");
 }
 
-std::vector<uint8_t> tapeFile(int layout, uint32_t k, const std::vector<uint8_t>& rest) {
+void tapeFile(int layout, uint32_t k, const std::vector<uint8_t>& rest, std::vector<uint8_t>& file) {
     switch (layout) {
-        case 1: return fuzz::stretch(rest, kTapeSize - 2 + k % 4);  // at the buffer's size
-        case 2: return fuzz::stretch(rest, kTapeSize + k);          // longer than the buffer
-        default: return rest;
+        case 1: fuzz::stretch(rest, kTapeSize - 2 + k % 4, file); break;  // at the buffer's size
+        case 2: fuzz::stretch(rest, kTapeSize + k, file); break;          // longer than the buffer
+        default: file = rest;
     }
 }
 
@@ -120,7 +120,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int layout = in.byte() % 4;
     uint32_t k = in.number(2);
     std::vector<uint8_t> ops = in.take(in.byte());
-    Model m;
+    static Model m;  // its storage is kept from one input to the next
+    m.original.clear();
+    m.written.clear();
+    m.atTheCap.clear();
+    m.unsaved = false;
     setTapeName(kName);
     if (layout == 3) {
         // No file: the menu's new tape.
@@ -128,13 +132,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         createTape();
         fuzz::check(tapeStatus == 1 && tapeLen == 0, "a new tape is present and empty");
     } else {
-        m.original = tapeFile(layout, k, in.rest());
+        tapeFile(layout, k, in.rest(), m.original);
         fuzz::writeFile(kName, m.original.data(), m.original.size());
         fuzz::check(openTape() == 1, "a tape file opens");
     }
 
+    // A search over a long stretch of tape costs the fuzzer dearly (every
+    // byte compared is traced), and a few of them show all there is.
+    int longSearches = 2;
     for (uint8_t op : ops) {
         int repeat = op / 11 + 1;
+        bool search = op % 11 == 2 || op % 11 == 3 || op % 11 == 6;
+        if (search && tapeLen - (op % 11 == 6 ? 0 : tapePos) > 65536 && longSearches-- <= 0) continue;
         switch (op % 11) {
             case 0:
                 for (int r = 0; r < repeat; ++r) {
@@ -200,7 +209,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 // the program has nothing unsaved: the program's exit
                 // must not write the old tape over it.
                 if (m.unsaved) break;
-                std::vector<uint8_t> other;
+                static std::vector<uint8_t> other;
                 fuzz::check(fuzz::readFile(kName, other), "the tape file is there");
                 for (uint8_t& b : other) b ^= 0xFF;
                 fuzz::writeFile(kName, other.data(), other.size());
