@@ -1,5 +1,6 @@
-// Saves cut short by SIGKILL: a child process saves a tape, a machine
-// image and PSG blocks in a loop through the program's own save code,
+// Saves cut short by SIGKILL: a child process saves a tape (a file longer
+// than the tape buffer, whose end a save keeps), a machine image and PSG
+// blocks in a loop through the program's own save code,
 // each generation with contents of its own; the parent kills it at random
 // moments, a few hundred times, and after each kill every file on disk
 // must be one whole version: the tape and the image exactly as some
@@ -34,7 +35,9 @@ namespace {
 constexpr int kKills = 300;               // kills in one test run
 constexpr auto kTimeLimit = std::chrono::seconds(60);
 constexpr int kMaxDelayMicros = 15000;    // longest time a child runs before its kill
-constexpr int kTapeBytes = 40000;         // every generation writes this long a tape
+constexpr int kTapeBytes = 40000;         // every generation writes this much at the tape's start
+constexpr size_t kTapeFile = kTapeSize + 50000;  // a tape file longer than the buffer: its
+                                                 // end is kept by streaming at every save
 constexpr uint32_t kGenerationsPerChild = 1000000;
 
 const char kTape[] = "K.CAS";
@@ -143,10 +146,16 @@ void expectOneVersion(const std::string& file, size_t n, const char* what, int k
                                            << " differs";
 }
 
+// The rest of the tape file, never written by the program.
+std::string tapeRest() { return version(1, kTapeFile).substr(kTapeBytes); }
+
 void expectWholeTape(int kill) {
+    static const std::string rest = tapeRest();
     std::string file = readFile(kTape);
-    ASSERT_EQ(file.size(), static_cast<size_t>(kTapeBytes)) << "tape after kill " << kill;
-    expectOneVersion(file, file.size(), "the tape", kill);
+    ASSERT_EQ(file.size(), kTapeFile) << "tape after kill " << kill;
+    expectOneVersion(file, kTapeBytes, "the tape", kill);
+    ASSERT_EQ(file.compare(kTapeBytes, std::string::npos, rest), 0)
+        << "the tape's part that was never written changed after kill " << kill;
 }
 
 void expectWholeImage(int kill, bool& seen) {
@@ -177,7 +186,7 @@ void expectWholeRecords(int kill, std::string& before) {
 }
 
 TEST_F(KilledSaves, EveryFileIsOneWholeVersion) {
-    writeFile(kTape, version(0, kTapeBytes));
+    writeFile(kTape, version(0, kTapeBytes) + tapeRest());
     writeFile(kPSG, "");
 
     std::mt19937 random(20261222);
