@@ -9,6 +9,8 @@
 #include "host/files.h"
 #include "machine/memory.h"
 #include "sound/ay.h"
+#include "video/col80.h"
+#include "video/crtc6845.h"
 #include "video/vdp.h"
 #include "z80/z80.h"
 
@@ -103,6 +105,7 @@ void command(const char* line) {
         case 'h': hardwareinfo(arg); break;
         case 's': textscreen0(); break;
         case 'v': vramdump(); break;
+        case 'c': col80info(); break;
         default: singleStep(); break;
     }
 }
@@ -213,6 +216,12 @@ void textscreen0() {
         console().write("\n");
     }
     console().setColors(kLightGrey, kBlack);
+}
+
+void col80info() {
+    cprintf("80-column card, CRTC R0-R17:\n");
+    for (int r = 0; r < kCRTCRegisters; ++r) cprintf("%02X%s", crtcReg[r], r % 9 == 8 ? "\n" : " ");
+    cprintf("window at F000: %s\n", windowOpen() ? "open" : "closed");
 }
 
 void vramdump() {

@@ -33,4 +33,5 @@ int htoi(const char* text);          // hex value (wraps at 32 bits); -1: empty 
 void memdump(int address);           // dumpsize bytes from address; sets lastdump
 void hardwareinfo(const char* arg);  // VDP and PSG registers; "vDxx" sets VDP register D
 void textscreen0();                  // the text screen at the start of video RAM
+void col80info();                    // the 80-column card's CRTC registers and window
 void vramdump();                     // video RAM into "vram.bin"

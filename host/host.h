@@ -60,6 +60,10 @@ void hostCloseWindow();
 // console is shown the picture is kept for later and not shown.
 void hostPresent(const uint8_t* pixels, int width, int height, const uint8_t (*palette)[3]);
 
+// The window's title: "svi", then the note (which picture is shown, when
+// there is a choice), then "  [CAPS]" while the Caps Lock lamp is lit.
+void hostSetTitleNote(const char* note);
+
 // Overlays a short text (the speed display) over the picture's top left
 // from the next picture on; an empty text removes it.  Notices
 // (host/notice.h) are drawn over the picture's bottom rows the same way.

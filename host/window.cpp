@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "host/console.h"
@@ -18,7 +19,7 @@ namespace {
 
 constexpr int kDefaultScale = 3;
 constexpr const char* kTitle = "svi";
-constexpr const char* kTitleCapsLit = "svi  [CAPS]";
+constexpr const char* kTitleCapsLit = "  [CAPS]";
 // The Caps Lock lamp, in picture pixels from the bottom right corner: it
 // sits in the border, left of the right edge.
 constexpr int kLampRight = 6, kLampBottom = 4, kLampW = 8, kLampH = 3;
@@ -35,6 +36,8 @@ bool showText;             // true: the window shows the text console
 char speedText[16];        // the overlay over the picture's top left; "" none
 GlyphAtlas overlayGlyphs;  // its glyphs, one cell per overlay row height
 bool titleCaps;            // the title shows the Caps Lock lamp lit
+char titleNote[32];        // what the title says after the name
+bool titleStale = true;    // the title has to be set again
 
 int defaultScale(int w, int h) {
     SDL_Rect desk;
@@ -62,6 +65,7 @@ bool createWindow(int w, int h) {
         return false;
     }
     titleCaps = false;
+    titleStale = true;
     catchInterrupt(true);
     return true;
 }
@@ -135,9 +139,12 @@ void drawLamp(const SDL_Rect& shown) {
 }
 
 void updateTitle() {
-    if (capsLampLit() == titleCaps) return;
+    if (capsLampLit() == titleCaps && !titleStale) return;
     titleCaps = capsLampLit();
-    SDL_SetWindowTitle(window, titleCaps ? kTitleCapsLit : kTitle);
+    titleStale = false;
+    char title[64];
+    std::snprintf(title, sizeof title, "%s%s%s", kTitle, titleNote, titleCaps ? kTitleCapsLit : "");
+    SDL_SetWindowTitle(window, title);
 }
 
 void drawWindow() {
@@ -271,4 +278,11 @@ void toggleFullScreen() {
     bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN;
     SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     redrawWindow();
+}
+
+void hostSetTitleNote(const char* note) {
+    if (std::strcmp(note, titleNote) == 0) return;
+    std::snprintf(titleNote, sizeof titleNote, "%s", note);
+    titleStale = true;
+    if (window) updateTitle();
 }

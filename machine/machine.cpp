@@ -7,10 +7,12 @@
 #include "machine/memory.h"
 #include "machine/ports.h"
 #include "sound/ay.h"
+#include "video/col80.h"
 #include "video/vdp.h"
 #include "z80/z80.h"
 
 void resetHardware() {
+    clearCol80Card();
     for (uint8_t* bank : {Bank02, Bank21, Bank22, Bank31, Bank32}) std::memset(bank, 0xFF, kBankSize);
     std::memset(EmptyBank, 0xFF, kPageSize);
     resetZ80();
@@ -23,4 +25,9 @@ void resetHardware() {
     AYWriteReg(15, 0xDF);
     setBank(AYReadReg(15));
     resetKeyboard();
+}
+
+void clearCol80Card() {
+    setCol80Window(false);
+    resetCol80();
 }

@@ -4,10 +4,15 @@
 // (02, 21, 22, 31, 32) and the empty page 0xFF, the CPU's register block,
 // the VDP (and its interrupt line), the PSG with port B at 0xDF and the
 // memory map that value selects, the port latches, and the keyboard and
-// joystick state with the Caps Lock lamp.  The ROM and cartridge banks
+// joystick state with the Caps Lock lamp, and the 80-column card
+// (its CRTC, its RAM, its window closed).  The ROM and cartridge banks
 // keep what was loaded into them.
 //
 // Smallest use: setupBanks() once, then resetHardware().
 #pragma once
 
 void resetHardware();
+
+// The 80-column card as at power-on, its window closed: part of the reset,
+// and of loading a machine image, which does not hold the card.
+void clearCol80Card();

@@ -1,5 +1,9 @@
 #include "machine/memory.h"
 
+#include <cstring>
+
+#include "video/col80.h"
+
 alignas(64) uint8_t lowerBanks[4][kBankSize];
 alignas(64) uint8_t upperBanks[4][kBankSize];
 alignas(64) uint8_t EmptyBank[kPageSize];
@@ -14,6 +18,12 @@ int32_t totalRAM;
 int16_t model = 328;
 int16_t ram16;
 int16_t ram64[7];
+alignas(64) uint8_t windowPage[kPageSize];
+
+namespace {
+uint8_t* windowUnder;     // the block page 3 shows beneath the open window; nullptr: closed
+uint8_t windowUnderROM;   // its read-only flag
+}  // namespace
 
 void setupBanks() {
     for (int32_t& e : bankE) e = 0;
@@ -38,6 +48,8 @@ void setupBanks() {
 //   lower: bit 0 clear -> 11, else bit 1 clear -> 21, else bit 3 clear -> 31, else 01
 //   upper: bit 2 clear -> 22, else bit 4 clear -> 32, else 02
 void setBank(int value) {
+    const bool windowWasOpen = windowUnder != nullptr;
+    setCol80Window(false);
     int n = !(value & 0x01) ? 1 : !(value & 0x02) ? 2 : !(value & 0x08) ? 3 : 0;
     int m = !(value & 0x04) ? 2 : !(value & 0x10) ? 3 : 0;
 
@@ -63,4 +75,36 @@ void setBank(int value) {
     }
     bank1 = n;
     bank2 = m;
+    setCol80Window(windowWasOpen);
+}
+
+namespace {
+constexpr int kWindowStart = kCol80Window - 3 * kPageSize;   // 0x3000 into page 3
+constexpr int kWindowEnd = kWindowStart + kCol80RAMSize;
+}  // namespace
+
+void syncCol80Window() {
+    if (!windowUnder) return;
+    std::memcpy(col80RAM, windowPage + kWindowStart, kCol80RAMSize);
+    uint8_t* to = windowUnderROM ? windowPage : windowUnder;
+    const uint8_t* from = windowUnderROM ? windowUnder : windowPage;
+    std::memcpy(to, from, kWindowStart);
+    std::memcpy(to + kWindowEnd, from + kWindowEnd, kPageSize - kWindowEnd);
+}
+
+void setCol80Window(bool open) {
+    if (open == (windowUnder != nullptr)) return;
+    if (open) {
+        windowUnder = BankSelect[3];
+        windowUnderROM = BankROM[3];
+        std::memcpy(windowPage, windowUnder, kPageSize);
+        std::memcpy(windowPage + kWindowStart, col80RAM, kCol80RAMSize);
+        BankSelect[3] = windowPage;
+        BankROM[3] = 0;
+    } else {
+        syncCol80Window();
+        BankSelect[3] = windowUnder;
+        BankROM[3] = windowUnderROM;
+        windowUnder = nullptr;
+    }
 }

@@ -59,5 +59,17 @@ inline void writeMem(uint16_t address, uint8_t value) {
 // (steps 4-7 of the start-up): done once before the machine starts.
 void setupBanks();
 
-// Rebuilds the page table from a register-15 value (low 5 bits used).
+// Rebuilds the page table from a register-15 value (low 5 bits used); an
+// open 80-column window stays open over the new page 3.
 void setBank(int value);
+
+// The 80-column card's window (video/col80.h): while open, page 3 is
+// `windowPage`, a copy of the block it showed with the card's video RAM at
+// 0xF000-0xF7FF, so the CPU's accesses keep their one table lookup.  The
+// copy's bytes go back to their owners (the card's RAM, and the block
+// beneath where it is writable) when the window closes, when the banks
+// change and at syncCol80Window(); below a read-only page (absent memory)
+// writes outside the window read back until then.
+extern uint8_t windowPage[kPageSize];
+void setCol80Window(bool open);   // opens or closes it; nothing when already so
+void syncCol80Window();           // the owners up to date; the window stays as it is

@@ -8,11 +8,13 @@
 #include "machine/keyboard.h"
 #include "machine/memory.h"
 #include "sound/ay.h"
+#include "video/col80.h"
 #include "video/vdp.h"
 
 uint8_t PSGreg;
 uint8_t IOreg;
 int16_t traceIO, tracePSG;
+int16_t col80Card;
 
 namespace {
 
@@ -98,13 +100,24 @@ constexpr InPort inTable[kInLast - kInFirst + 1] = {
 
 }  // namespace
 
+namespace {
+bool col80Port(uint8_t port) { return (port & 0xF0) == 0x50 && col80Card; }
+}  // namespace
+
 void doOut(uint8_t port, uint8_t value) {
+    if (col80Port(port)) {
+        col80Out(port, value);
+        setCol80Window(windowOpen());
+        return;
+    }
     const OutPort handler = (port >= kOutFirst && port <= kOutLast) ? outTable[port - kOutFirst] : outUndecoded;
     handler(port, value);
 }
 
 int doIn(uint8_t port) {
-    const InPort handler = (port >= kInFirst && port <= kInLast) ? inTable[port - kInFirst] : inUndecoded;
+    const InPort handler = col80Port(port)                          ? col80In
+                           : (port >= kInFirst && port <= kInLast) ? inTable[port - kInFirst]
+                                                                   : inUndecoded;
     const int value = handler(port);
     if (port != 0x9A) IOreg = 8;
     return value;

@@ -9,6 +9,10 @@
 //   out 0x96  keyboard row select     in 0x99  selected keyboard row (port B)
 //             (parallel port C)       in 0x9A  the row select read back (port C)
 //
+// With the SV-806 80-column card present (col80Card), 0x50-0x5F are its
+// ports (video/col80.h) and port 0x58 opens and closes its memory window
+// (machine/memory.h); without it they are undecoded like any other.
+//
 // Writing PSG register 15 (port B of the sound chip) switches the memory
 // banks and drives the Caps Lock lamp.  Every IN except one from 0x9A
 // leaves the row select at 8.  Undecoded ports ignore writes and read 0xFF.
@@ -29,6 +33,7 @@
 extern uint8_t PSGreg;  // PSG register number latched by port 0x88 (whole byte, 0-255)
 extern int16_t traceIO;   // non-zero: trace undecoded port accesses
 extern int16_t tracePSG;  // non-zero: trace PSG register accesses
+extern int16_t col80Card;  // the -col80 option: non-zero, the 80-column card is plugged in
 extern uint8_t IOreg;   // selected keyboard row: low 4 bits of the last OUT 0x96, or 8 after an IN
 
 // doOut and doIn are the port dispatchers the CPU core declares (z80/bus.h).

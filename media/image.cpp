@@ -8,6 +8,7 @@
 #include "host/files.h"
 #include "machine/keyboard.h"
 #include "machine/le_bytes.h"
+#include "machine/machine.h"
 #include "machine/memory.h"
 #include "machine/ports.h"
 #include "sound/ay.h"
@@ -96,12 +97,14 @@ bool readImage(const char* fileName) {
 }  // namespace
 
 int saveImage(const char* fileName) {
+    syncCol80Window();   // the RAM beneath an open 80-column window
     captureState();
     return writeFileAtomic(fileName, image, kImgSize) ? 1 : 0;
 }
 
 int loadImage(const char* fileName) {
     if (!readImage(fileName)) return 0;
+    clearCol80Card();
     applyState();
     updateCapsLock();
     setBank(AYReadReg(15));

@@ -7,4 +7,10 @@
 void setEmuMode(int16_t on);  // non-zero: emulation display; 0: text console
 void initVMode();             // window shows the picture, palette and border set up
 void exitVMode();             // window shows the text console
-void presentFrame();          // the frame just rendered to the window
+void presentFrame();          // the picture shown (below) to the window
+// The window shows the 80-column card's screen instead of the video chip's
+// picture: the card present and view80 set (-view 80, F8).
+bool col80Shown();
+void switchScreen();          // F8: the other picture, with the card present
+// A screenshot of the picture shown, as an 8-bit BMP; false: not written.
+bool snapShown(const char* name);

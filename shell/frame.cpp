@@ -5,6 +5,8 @@
 #include "debugger/monitor.h"
 #include "host/host.h"
 #include "machine/keyboard.h"
+#include "machine/memory.h"
+#include "machine/ports.h"
 #include "media/autorun.h"
 #include "media/tape.h"
 #include "shell/automation.h"
@@ -13,6 +15,7 @@
 #include "shell/settings.h"
 #include "sound/ay.h"
 #include "sound/record.h"
+#include "video/col80.h"
 #include "video/render.h"
 #include "video/vdp.h"
 #include "z80/z80.h"
@@ -44,6 +47,9 @@ void interrupt() {
     while (syncFlag == 0 && !unthrottled()) hostWaitSlice();
     syncFlag = 0;
 
+    // The 80-column card's RAM and the RAM beneath its open window up to
+    // date for the picture, the menu and the monitor.
+    syncCol80Window();
     updateVideo();
     presentFrame();
     updateTape();
@@ -69,6 +75,7 @@ void interrupt() {
     scanKeyboard();
     hostKeysRead();
     vdpFrameEnd();
+    if (col80Card) col80FieldEnd();
 }
 
 void enterMonitor() {

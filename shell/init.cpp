@@ -20,6 +20,7 @@
 #include "shell/settings.h"
 #include "sound/ay.h"
 #include "sound/record.h"
+#include "video/font80.h"
 #include "video/vdp.h"
 #include "z80/z80.h"
 
@@ -68,6 +69,26 @@ void loadROM() {
     ok();
     if (longer) noteUnused(ROMName, kBankSize);
 }
+
+}  // namespace
+
+void loadFont80() {
+    cprintf("Loading 80-column font... ");
+    FILE* f = openFile(font80Name, "rb");
+    if (!f) failed();
+    static uint8_t data[kFont80Size];
+    size_t n = readUpTo(f, data, kFont80Size);
+    bool longer = n == static_cast<size_t>(kFont80Size) && moreInFile(f);
+    int error = std::ferror(f) ? errno : 0;
+    std::fclose(f);
+    if (error) failedBecause("Cannot read %s: %s", font80Name, std::strerror(error));
+    if (!setFont80(data, n))
+        failedBecause("%s holds %zu bytes: a character ROM has %d", font80Name, n, kFont80Size);
+    ok();
+    if (longer) noteUnused(font80Name, kFont80Size);
+}
+
+namespace {
 
 void loadCartridge() {
     cprintf("Loading cartridge... ");
@@ -155,6 +176,8 @@ void init() {
     patchROM(Bank01);
     ok();
 
+    useOwnFont80();
+    if (font80Name[0]) loadFont80();
     if (cartName[0]) loadCartridge();
     if (psgName[0]) checkPSGfile();
     if (smpName[0]) createSMPfile();

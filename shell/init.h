@@ -2,5 +2,8 @@
 #pragma once
 
 void init();       // sets up the machine from the settings; failures exit with status 1
+// The 80-column card's character ROM from font80Name, of at least 4 KB;
+// a failure exits with status 1.
+void loadFont80();
 void resetSVI();   // the whole machine, RAM included (resetHardware, machine/machine.h)
 void trashEmu();   // ends a recording, writes the tape back, prints the closing message

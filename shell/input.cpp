@@ -6,6 +6,7 @@
 #include "host/lamps.h"
 #include "machine/keyboard.h"
 #include "media/tape.h"
+#include "shell/display.h"
 #include "shell/menu.h"
 #include "shell/settings.h"
 #include "z80/z80.h"
@@ -13,7 +14,7 @@
 namespace {
 
 // PC set-1 scan codes of the hot keys.
-constexpr int kF6 = 64, kF7 = 65, kF9 = 67, kF10 = 68, kF11 = 87, kF12 = 88;
+constexpr int kF6 = 64, kF7 = 65, kF8 = 66, kF9 = 67, kF10 = 68, kF11 = 87, kF12 = 88;
 constexpr int kFastKey = 43;  // held: no pacing (the backslash key of a US keyboard)
 
 void enterMonitorNext() { trace = 1; }
@@ -32,6 +33,7 @@ struct HotKey {
 constexpr HotKey kHotKeys[] = {
     {kF6, false, rewindTape},
     {kF7, true, windTape},
+    {kF8, true, switchScreen},
     {kF9, false, enterMonitorNext},
     {kF10, false, mainmenu},
     {kF11, true, quickSaveKey},

@@ -11,6 +11,7 @@
 #include "shell/options.h"
 #include "shell/run_loop.h"
 #include "shell/settings.h"
+#include "video/col80.h"
 #include "video/render.h"
 #include "video/screenshot.h"
 #include "z80/z80.h"
@@ -46,8 +47,10 @@ int main(int argc, char** argv) {
         emZ80();
         setEmuMode(0);
         hostCloseWindow();  // the terminal is the console again
-        if (snapName[0] && !createBMP(snapName, kScreenWidth, kScreenHeight, vscr))
+        if (snapName[0] && !snapShown(snapName))
             cprintf("Cannot write the screenshot %s: %s\n", snapName, fileError());
+        if (snap80Name[0] && !snapCol80(snap80Name))
+            cprintf("Cannot write the screenshot %s: %s\n", snap80Name, fileError());
     }
     trashEmu();
     console().discardKeys();

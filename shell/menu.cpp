@@ -8,6 +8,7 @@
 #include "host/files.h"
 #include "host/notice.h"
 #include "machine/memory.h"
+#include "machine/ports.h"
 #include "media/image.h"
 #include "media/tape.h"
 #include "shell/display.h"
@@ -48,7 +49,7 @@ void drawStatus(float mhz) {
     at(52, 4, "SVI-%d at %0.2f MHz\n", model, mhz);
     at(52, 5, "ROM file: %s\n", cutext(ROMName));
     at(52, 6, "%dk RAM + 16k VRAM\n", totalRAM);
-    at(52, 7, "80-column card:    NO\n");
+    at(52, 7, "80-column card:    %s\n", col80Card ? "YES" : "NO");
     at(52, 8, "RS 232 interface:  NO\n");
     at(50, 10, "Cartridge: %s\n", orDash(cartName));
     at(50, 11, "Tape:      %s\n", orDash(getTapeName()));
@@ -192,7 +193,7 @@ void screenshot() {
         std::snprintf(name, sizeof name, "svi%03d.bmp", n);
         if (!fileReadable(name)) break;
     }
-    if (createBMP(name, kScreenWidth, kScreenHeight, vscr)) return;
+    if (snapShown(name)) return;
     notice("Cannot write the screenshot %s: %s", name, fileError());
     say("%s", lastNotice());
 }

@@ -118,9 +118,17 @@ constexpr Option kOptions[] = {
     {"-tapa", 1, [](char** a) { setTape(a[0], 1); }, "FILE", "cassette image (.CAS); start its first program"},
     {"-video", 1, [](char** a) { video = number16(a[0]); }, "N",
      "display mode 0 (320x200) or 1 (320x240, two pages) [0]"},
+    {"-col80", 1, [](char** a) { col80Card = number16(a[0]) != 0; }, "N",
+     "SV-806 80-column card: 0 none, any other number plugged in [0]"},
+    {"-font80", 1, [](char** a) { copyField(font80Name, a[0]); }, "FILE",
+     "character ROM of the 80-column card (.ROM, 4 KB);\nelse svi's own font"},
+    {"-view", 1, [](char** a) { view80 = readNumber(a[0]) == 80; }, "N",
+     "picture shown first: 0 the video chip, 80 the\n80-column card (F8 switches) [0]"},
     {"-frames", 1, [](char** a) { runFrames = readNumber(a[0]); }, "N", "quit after frame N, as F12 does"},
     {"-snap", 1, [](char** a) { copyField(snapName, a[0]); }, "FILE",
      "write the last frame as a screenshot to FILE at exit"},
+    {"-snap80", 1, [](char** a) { copyField(snap80Name, a[0]); }, "FILE",
+     "write the 80-column picture to FILE at exit"},
     {"-type", 1, [](char** a) { copyField(typeText, a[0], "Text"); }, "TEXT",
      "type TEXT on the SVI keyboard after boot (from frame\n100 on); \\n types Enter"},
     {"-help", 0, showHelp, "", "show this list and quit (also --help)"},
@@ -217,6 +225,7 @@ void adjustParameters() {
     copyField(ROMName, fixFileName(ROMName, ".ROM"));
     fixField(cartName, ".ROM");
     fixField(imgName, ".IMG");
+    fixField(font80Name, ".ROM");
     fixWrittenField(psgName, ".PSG");
     fixWrittenField(smpName, ".SMP");
     checkFolderFit(cartPath, cartName);

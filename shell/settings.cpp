@@ -26,6 +26,9 @@ int defcfg = -1;
 
 int runFrames;
 char snapName[256];
+char snap80Name[256];
+char font80Name[kNameSize];
+int16_t view80;
 char typeText[256];
 
 const char emuVersion[4] = "0.3";
@@ -54,7 +57,9 @@ void resetSettings() {
     autorun = 0;
     defcfg = -1;
     runFrames = 0;
-    snapName[0] = typeText[0] = 0;
+    snapName[0] = snap80Name[0] = typeText[0] = font80Name[0] = 0;
+    view80 = 0;
+    col80Card = 0;
     quit = 0;
     frames = 0;
     syncFlag = 1;

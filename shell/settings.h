@@ -3,7 +3,7 @@
 // The values that the command line and svi.cfg set for the shell itself,
 // and the shell's own run state.  Settings that belong to a chip or a
 // module live with it (model and RAM with machine/memory.h, joysticks with
-// machine/keyboard.h, port traces with machine/ports.h, the VDP trace and
+// machine/keyboard.h, port traces and the 80-column card with machine/ports.h, the VDP trace and
 // `intrq` with video/vdp.h, the sprite limit with video/sprites.h, the
 // display mode with video/display.h, the recordings with sound/record.h,
 // `quit`, `trace` and `brkAddr` with z80/z80.h); resetSettings() puts
@@ -34,12 +34,15 @@ extern char smpPath[kNameSize];
 extern char imgPath[kNameSize];
 extern const char* binFile;         // binary file to preload, or nullptr
 extern int binAddr;                 // its load address
+extern char font80Name[kNameSize];  // the 80-column card's character ROM; empty: svi's own font
+extern int16_t view80;              // non-zero: the window shows the 80-column screen (-view 80, F8)
 extern int autorun;                 // non-zero: start the first program on the tape
 extern int defcfg;                  // index of the "default" configuration, -1: none
 
 // Automation (for tests, benchmarks and scripts; not part of the machine).
 extern int runFrames;               // > 0: quit after this many frames, as F12 does
 extern char snapName[256];          // non-empty: write the last frame here at exit
+extern char snap80Name[256];        // non-empty: write the 80-column picture here at exit
 extern char typeText[256];          // text to type on the SVI keyboard after boot
 
 extern const char emuVersion[4];    // "0.3"
