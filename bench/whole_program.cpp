@@ -1,9 +1,10 @@
 // Whole-program throughput: build/svi headless and unthrottled (-speed 0,
 // no sound) on the demo program, timed over a fixed number of frames.
 // Prints emulated frames per host second and the ratio to the real
-// machine's 50 frames per second.
+// machine's 50 frames per second.  Options after the ROM go to svi as they
+// are: "-col80 1 -view 80" measures it with the 80-column card's screen shown.
 //
-//   build/bench/whole_program [frames] [rom]
+//   build/bench/whole_program [frames] [rom] [svi options...]
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,10 +12,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 int main(int argc, char** argv) {
     int frames = argc > 1 ? std::atoi(argv[1]) : 5000;
-    std::string rom = argc > 2 ? argv[2] : std::string(SVI_ROM_DIR) + "/demo.rom";
+    std::string rom = argc > 2 && argv[2][0] ? argv[2] : std::string(SVI_ROM_DIR) + "/demo.rom";
     if (access(rom.c_str(), R_OK) != 0) rom = std::string(SVI_ROM_DIR) + "/spine.rom";
     std::string framesArg = std::to_string(frames);
 
@@ -31,8 +33,11 @@ int main(int argc, char** argv) {
         dup2(fds[0], STDIN_FILENO);
         FILE* out = std::freopen("/dev/null", "w", stdout);
         (void)out;
-        execl(SVI_BINARY, SVI_BINARY, "-rom", rom.c_str(), "-speed", "0", "-sound", "0", "-frames",
-              framesArg.c_str(), static_cast<char*>(nullptr));
+        std::vector<const char*> args = {SVI_BINARY, "-rom",   rom.c_str(),      "-speed", "0",
+                                         "-sound",    "0",      "-frames", framesArg.c_str()};
+        for (int i = 3; i < argc; ++i) args.push_back(argv[i]);
+        args.push_back(nullptr);
+        execv(SVI_BINARY, const_cast<char* const*>(args.data()));
         _exit(127);
     }
     int status = 0;
@@ -43,7 +48,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     double perSecond = frames / seconds;
-    std::printf("whole program on %s: %d frames in %.3f s = %.0f frames/s = %.1f x real time (50 frames/s)\n",
-                rom.c_str(), frames, seconds, perSecond, perSecond / 50.0);
+    std::string options;
+    for (int i = 3; i < argc; ++i) options.append(" ").append(argv[i]);
+    std::printf("whole program on %s%s: %d frames in %.3f s = %.0f frames/s = %.1f x real time (50 frames/s)\n",
+                rom.c_str(), options.c_str(), frames, seconds, perSecond, perSecond / 50.0);
     return 0;
 }

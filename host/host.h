@@ -57,8 +57,13 @@ void hostCloseDisplay();
 // console was in use).
 void hostCloseWindow();
 // Shows one indexed picture; palette holds 256 RGB triples.  While the text
-// console is shown the picture is kept for later and not shown.
-void hostPresent(const uint8_t* pixels, int width, int height, const uint8_t (*palette)[3]);
+// console is shown the picture is kept for later and not shown.  Its
+// pixels are lineRepeat times as tall as wide (the 80-column card's
+// picture: 2), for the aspect kept in the window.
+void hostPresent(const uint8_t* pixels, int width, int height, const uint8_t (*palette)[3], int lineRepeat = 1);
+// The picture of the last hostPresent once more, unchanged (its overlays
+// renewed), without converting it again.
+void hostPresentAgain();
 
 // The window's title: "svi", then the note (which picture is shown, when
 // there is a choice), then "  [CAPS]" while the Caps Lock lamp is lit.

@@ -31,7 +31,8 @@ constexpr int kOverlayRow = 8;
 SDL_Window* window;        // the emulator's window; nullptr until the first open
 SDL_Renderer* renderer;    // its renderer
 SDL_Texture* picture;      // the last picture as ARGB8888
-int pictureW, pictureH;    // its size: 320 x 200 or 320 x 240
+int pictureW, pictureH;    // its size: 320 x 200 or 320 x 240, or the 80-column card's
+int pictureAspectH;        // its height as shown, in widths of a pixel
 bool showText;             // true: the window shows the text console
 char speedText[16];        // the overlay over the picture's top left; "" none
 GlyphAtlas overlayGlyphs;  // its glyphs, one cell per overlay row height
@@ -81,6 +82,7 @@ bool makePicture(int w, int h) {
     SDL_SetTextureScaleMode(picture, SDL_ScaleModeNearest);
     pictureW = w;
     pictureH = h;
+    pictureAspectH = h;
     // Black until the first picture comes.
     void* pixels;
     int pitch;
@@ -94,12 +96,12 @@ bool makePicture(int w, int h) {
 // The largest rectangle of the picture's aspect inside the output, centred.
 SDL_Rect letterbox(int outW, int outH) {
     SDL_Rect r;
-    if (outW * pictureH <= outH * pictureW) {
+    if (outW * pictureAspectH <= outH * pictureW) {
         r.w = outW;
-        r.h = outW * pictureH / pictureW;
+        r.h = outW * pictureAspectH / pictureW;
     } else {
         r.h = outH;
-        r.w = outH * pictureW / pictureH;
+        r.w = outH * pictureW / pictureAspectH;
     }
     r.x = (outW - r.w) / 2;
     r.y = (outH - r.h) / 2;
@@ -208,8 +210,9 @@ void hostCloseWindow() {
 constexpr Uint64 kMinRedrawMs = 15;   // about 66 redraws a second at most
 bool pictureWaiting;                   // a picture came that the window has not drawn yet
 
-void hostPresent(const uint8_t* pixels, int width, int height, const uint8_t (*palette)[3]) {
+void hostPresent(const uint8_t* pixels, int width, int height, const uint8_t (*palette)[3], int lineRepeat) {
     if (!window || !makePicture(width, height)) return;
+    pictureAspectH = height * lineRepeat;
     uint32_t argb[256];
     for (int i = 0; i < 256; ++i)
         argb[i] = 0xFF000000u | palette[i][0] << 16 | palette[i][1] << 8 | palette[i][2];
@@ -222,6 +225,13 @@ void hostPresent(const uint8_t* pixels, int width, int height, const uint8_t (*p
         for (int x = 0; x < width; ++x) row[x] = argb[from[x]];
     }
     SDL_UnlockTexture(picture);
+    pictureWaiting = true;
+    updateTitle();
+    redrawPictureWhenDue();
+}
+
+void hostPresentAgain() {
+    if (!window || !picture) return;
     pictureWaiting = true;
     updateTitle();
     redrawPictureWhenDue();

@@ -11,6 +11,8 @@
 #include "shell/settings.h"
 #include "sound/ay.h"
 #include "video/col80.h"
+#include "video/crtc6845.h"
+#include "video/font80.h"
 #include "video/display.h"
 #include "video/render.h"
 #include "video/screenshot.h"
@@ -19,19 +21,45 @@
 namespace {
 int samplesPerFrame() { return kSmpBufSize / (speed ? speed : 1); }
 
-// The card's picture with each scan line repeated so that it keeps about
-// the proportion of the video chip's (8:5): 640 x 192 is shown as
-// 640 x 384, sharp at every whole scale of the window.
-constexpr int kShownMaxHeight = 1024;
-uint8_t col80Shown80[kCol80MaxWidth * kShownMaxHeight];
+// What the card's picture was last drawn from: the RAM, the registers and
+// the blink phase (the fields in eighths of a 1/16 period).
+struct Col80Drawn {
+    uint8_t ram[kCol80RAMSize];
+    uint8_t regs[kCRTCRegisters];
+    uint32_t phase;
+    const uint8_t* font;
+    bool valid;
+};
+Col80Drawn drawn;
 
-void presentCol80() {
+bool col80Presented;   // the host holds the card's picture as last drawn
+
+// Draws the card's picture when anything it shows changed; true when drawn.
+bool updateCol80() {
+    const uint32_t phase = col80Fields >> 3;
+    if (drawn.valid && phase == drawn.phase && drawn.font == font80 &&
+        std::memcmp(drawn.ram, col80RAM, sizeof drawn.ram) == 0 &&
+        std::memcmp(drawn.regs, crtcReg, sizeof drawn.regs) == 0)
+        return false;
     renderCol80();
+    std::memcpy(drawn.ram, col80RAM, sizeof drawn.ram);
+    std::memcpy(drawn.regs, crtcReg, sizeof drawn.regs);
+    drawn.phase = phase;
+    drawn.font = font80;
+    drawn.valid = true;
+    return true;
+}
+
+// The card's scan lines shown repeated so that its picture keeps about the
+// proportion of the video chip's (8:5): 640 x 192 as 640 x 384.
+void presentCol80() {
+    if (!updateCol80() && col80Presented) {
+        hostPresentAgain();
+        return;
+    }
+    col80Presented = true;
     int repeat = std::max(1, (col80Width * 5 / 8 + col80Height / 2) / col80Height);
-    repeat = std::min(repeat, kShownMaxHeight / col80Height);
-    for (int y = 0; y < col80Height * repeat; ++y)
-        std::memcpy(col80Shown80 + y * col80Width, col80Screen + (y / repeat) * col80Width, col80Width);
-    hostPresent(col80Shown80, col80Width, col80Height * repeat, displayPalette);
+    hostPresent(col80Screen, col80Width, col80Height, displayPalette, repeat);
 }
 
 void showTitle() { hostSetTitleNote(!col80Card ? "" : col80Shown() ? "  [80 COLUMNS]" : "  [VIDEO CHIP]"); }
@@ -45,6 +73,8 @@ void initVMode() {
         std::fprintf(stderr, "%s\n", hostError());
         quit = 1;
     }
+    col80Presented = false;   // the window's picture is new
+    showTitle();
 }
 
 void exitVMode() { hostCloseDisplay(); }
@@ -58,8 +88,9 @@ void switchScreen() {
 }
 
 void presentFrame() {
-    if (col80Shown()) presentCol80();
-    else hostPresent(shownPage(), displayWidth(), displayHeight(), displayPalette);
+    if (col80Shown()) return presentCol80();
+    col80Presented = false;
+    hostPresent(shownPage(), displayWidth(), displayHeight(), displayPalette);
 }
 
 bool snapShown(const char* name) {
