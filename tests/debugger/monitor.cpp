@@ -21,6 +21,8 @@
 #include "shell/settings.h"
 #include "sound/ay.h"
 #include "support/run_svi.h"
+#include "video/col80.h"
+#include "video/crtc6845.h"
 #include "video/vdp.h"
 #include "z80/z80.h"
 
@@ -390,6 +392,27 @@ TEST_F(MonitorHardware, OtherArgumentsOnlyShow) {
 }
 
 // ---- Text screen ------------------------------------------------------------
+
+// The 80-column card's registers, as CP/M leaves them, and its window.
+TEST_F(Monitor, ShowsTheCol80CardsRegistersAndWindow) {
+    resetCol80();
+    const uint8_t values[16] = {107, 80, 88, 8, 38, 5, 24, 30, 0, 7, 0, 7, 0, 0, 0, 245};
+    for (int r = 0; r < 16; ++r) {
+        crtcSelect(static_cast<uint8_t>(r));
+        crtcWrite(values[r]);
+    }
+    col80Out(0x58, 1);
+    script.typeLine("c");
+    script.typeLine("g");
+    enter();
+    resetCol80();
+    EXPECT_EQ(after("c"),
+              "80-column card, CRTC R0-R17:\n"
+              "6B 50 58 08 26 05 18 1E 00\n"
+              "07 00 07 00 00 00 F5 00 00\n"
+              "window at F000: open\n"
+              "[0100]  nop\n");
+}
 
 TEST_F(Monitor, TextScreenShowsCodesWithTheirColours) {
     struct Code { uint8_t code; uint8_t ch; bool inverse; };

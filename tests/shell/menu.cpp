@@ -14,6 +14,7 @@
 #include "host/notice.h"
 #include "host/scripted_console.h"
 #include "machine/memory.h"
+#include "machine/ports.h"
 #include "media/image.h"
 #include "media/tape.h"
 #include "shell/init.h"
@@ -88,6 +89,14 @@ TEST_F(MainMenu, ShowsTheMachineAndItsMedia) {
     EXPECT_EQ(script_.rowText(14).substr(4, 19), "9. Resume emulation");
     EXPECT_EQ(script_.rowText(15).substr(3, 17), "10. Quit emulator");
     EXPECT_EQ(quit, 0);
+}
+
+TEST_F(MainMenu, ShowsTheCol80CardWhenPluggedIn) {
+    col80Card = 1;
+    run({});
+    col80Card = 0;
+    EXPECT_EQ(at(52, 7), "80-column card:    YES");
+    EXPECT_EQ(at(52, 8), "RS 232 interface:  NO");
 }
 
 TEST_F(MainMenu, ClockFollowsTheSpeedOrTheMeasuredRate) {

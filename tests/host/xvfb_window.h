@@ -1,0 +1,141 @@
+// The real window on an X server, for tests: a virtual one (Xvfb) is
+// started for each test, the host opens its window there, and the X
+// server's own picture of the screen (ImageMagick's import) shows what a
+// user would see.  A test is skipped when no X server can be started.
+// Include it in one source file of a test program.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "host/console.h"
+#include "host/host.h"
+#include "host/sdl_host.h"
+
+// The X and GL libraries keep some allocations for the whole process.
+// SDL loads them at run time and unloads them at SDL_Quit, which leaves
+// those allocations unreachable (a leak report without a name); loaded
+// here as well, they stay, and what they hold stays reachable.  D-Bus,
+// which SDL uses for the screen saver, keeps one buffer it never frees.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
+inline void keepXLibrariesLoaded() {
+    for (const char* lib : {"libX11.so.6", "libXext.so.6", "libXcursor.so.1", "libXi.so.6", "libXfixes.so.3",
+                            "libXrandr.so.2", "libXss.so.1", "libGL.so.1", "libGLX_mesa.so.0", "libEGL.so.1",
+                            "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})   // Mesa's renderer on Xvfb
+        dlopen(lib, RTLD_NOW | RTLD_GLOBAL);
+}
+
+inline constexpr int kScreenW = 1280, kScreenH = 1024;
+
+// An RGB picture as read from a binary PPM (P6) file.
+struct Image {
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgb;
+    const uint8_t* at(int x, int y) const { return &rgb[(static_cast<size_t>(y) * w + x) * 3]; }
+};
+
+inline bool readPpm(const std::string& path, Image& img) {
+    std::ifstream in(path, std::ios::binary);
+    std::string magic;
+    int maxval = 0;
+    if (!(in >> magic >> img.w >> img.h >> maxval) || magic != "P6" || maxval != 255) return false;
+    in.get();   // the single white space after the header
+    img.rgb.resize(static_cast<size_t>(img.w) * img.h * 3);
+    return static_cast<bool>(in.read(reinterpret_cast<char*>(img.rgb.data()), img.rgb.size()));
+}
+
+class RealWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (access("/usr/bin/Xvfb", X_OK) != 0 || access("/usr/bin/import", X_OK) != 0)
+            GTEST_SKIP() << "Xvfb or ImageMagick's import is not installed";
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        keepXLibrariesLoaded();
+        // A server that has just said its number may not take connections
+        // yet: a few tries.  Now and then, with many servers starting at
+        // once, one never does: then a fresh server.
+        for (int servers = 0; !started && servers < 3; ++servers) {
+            stopServer();
+            if (!startServer()) GTEST_SKIP() << "no X server could be started";
+            setenv("DISPLAY", display.c_str(), 1);
+            for (int tries = 0; !started && tries < 30; ++tries) {
+                started = hostInit();
+                if (!started) SDL_Delay(100);
+            }
+        }
+        ASSERT_TRUE(started) << hostError();
+    }
+    void TearDown() override {
+        if (started) hostShutdown();
+        stopServer();
+        std::remove(shotFile.c_str());
+    }
+
+    void stopServer() {
+        if (server > 0) {
+            kill(server, SIGTERM);
+            waitpid(server, nullptr, 0);
+        }
+        server = 0;
+    }
+
+    // Xvfb picks a free display and writes its number to the pipe.
+    bool startServer() {
+        int fds[2];
+        if (pipe(fds) != 0) return false;
+        server = fork();
+        if (server == 0) {
+            close(fds[0]);
+            int null = open("/dev/null", O_WRONLY);
+            dup2(null, STDOUT_FILENO);
+            dup2(null, STDERR_FILENO);
+            std::string fd = std::to_string(fds[1]);
+            std::string screen = std::to_string(kScreenW) + "x" + std::to_string(kScreenH) + "x24";
+            execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
+                  "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        char number[16] = "";
+        pollfd p{fds[0], POLLIN, 0};
+        ssize_t n = server > 0 && poll(&p, 1, 10000) == 1 ? read(fds[0], number, sizeof number - 1) : 0;
+        close(fds[0]);
+        if (n <= 0) return false;
+        number[n] = 0;
+        number[std::strcspn(number, "\n")] = 0;
+        display = std::string(":").append(number);
+        return true;
+    }
+
+    // Presents a few times and lets the server draw, then takes the screen.
+    bool screenshot(Image& img, void (*draw)()) {
+        for (int i = 0; i < 10; ++i) {
+            draw();
+            hostPumpEvents();
+            SDL_Delay(30);
+        }
+        std::string cmd = "/usr/bin/import -display " + display + " -window root -depth 8 ppm:" + shotFile +
+                          " 2>/dev/null";
+        return std::system(cmd.c_str()) == 0 && readPpm(shotFile, img);
+    }
+
+    pid_t server = 0;
+    std::string display;
+    bool started = false;
+    std::string shotFile = ::testing::TempDir() + "svi_xshot_" + std::to_string(getpid()) + ".ppm";
+};
