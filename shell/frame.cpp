@@ -2,7 +2,9 @@
 
 #include <cstdio>
 
+#include "host/files.h"
 #include "host/host.h"
+#include "host/notice.h"
 #include "machine/keyboard.h"
 #include "media/autorun.h"
 #include "media/image.h"
@@ -52,7 +54,7 @@ void hotKeys() {
     if (held(kF9)) trace = 1;
     if (held(kF10)) mainmenu();
     if (held(kF11)) {
-        if (imgName[0]) saveImage(imgName);
+        if (imgName[0]) quickSave();
         releaseOnce(kF11);
     }
     if (held(kF12) || hostQuitRequested()) quit = 1;
@@ -90,6 +92,12 @@ void interrupt() {
     scanKeyboard();
     hostKeysRead();
     vdpFrameEnd();
+}
+
+bool quickSave() {
+    if (saveImage(imgName)) return true;
+    notice("Cannot save image %s: %s", imgName, fileError());
+    return false;
 }
 
 void syncHandler() { syncFlag = 1; }

@@ -16,6 +16,7 @@
 #include "host/files.h"
 #include "media/tape.h"
 #include "shell/config.h"
+#include "shell/menu.h"
 #include "shell/settings.h"
 #include "video/palette.h"
 
@@ -148,6 +149,17 @@ void fixField(char (&field)[N], const char* ext) {
     if (field[0]) copyField(field, fixFileName(field, ext));
 }
 
+// The same for the files svi writes to (the recordings), which must not
+// be another existing file than the one named.
+template <size_t N>
+void fixWrittenField(char (&field)[N], const char* ext) {
+    if (!field[0]) return;
+    char given[N];
+    std::memcpy(given, field, N);
+    fixField(field, ext);
+    if (const char* clash = cutNameClash(given, field)) exitWithError("%s\n", clash);
+}
+
 // A cartridge or tape name is looked up in its folder first, and the two
 // together become its name if the file is there; that name must fit too.
 void checkFolderFit(const char* folder, const char* name) {
@@ -198,8 +210,8 @@ void adjustParameters() {
     copyField(ROMName, fixFileName(ROMName, ".ROM"));
     fixField(cartName, ".ROM");
     fixField(imgName, ".IMG");
-    fixField(psgName, ".PSG");
-    fixField(smpName, ".SMP");
+    fixWrittenField(psgName, ".PSG");
+    fixWrittenField(smpName, ".SMP");
     checkFolderFit(cartPath, cartName);
     checkFolderFit(getTapePath(), getTapeName());
 }
@@ -214,6 +226,15 @@ const char* fixFileName(const char* name, const char* ext) {
     std::strncat(buffer, ext, sizeof buffer - std::strlen(buffer) - 1);
     for (char* p = buffer; *p; ++p) *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
     return buffer;
+}
+
+const char* cutNameClash(const char* given, const char* fixed) {
+    static char message[2 * 200 + 64];
+    const char* file = cutext(given);
+    if (!std::strchr(file, '.') || ::strcasecmp(file, cutext(fixed)) == 0 || !fileExists(fixed)) return nullptr;
+    std::snprintf(message, sizeof message, "%s would be written as %s, another file that exists already", given,
+                  fixed);
+    return message;
 }
 
 int readHex(char* text) {

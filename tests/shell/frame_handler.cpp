@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <cstdio>
@@ -16,6 +17,7 @@
 
 #include "host/host.h"
 #include "host/files.h"
+#include "host/notice.h"
 #include "machine/keyboard.h"
 #include "machine/memory.h"
 #include "media/autorun.h"
@@ -108,6 +110,29 @@ TEST_F(FrameHandler, F11SavesTheQuickImageOncePerPress) {
     push(SDL_SCANCODE_F11, true);
     frame();
     EXPECT_EQ(readFile(image).size(), 180675u) << "a new press saves again";
+}
+
+// A quick save that cannot be written is told once per press, on the
+// terminal and over the picture, and the old file stays.
+TEST_F(FrameHandler, FailedQuickSaveIsToldAndKeepsTheOldImage) {
+    TempDir dir;
+    std::string image = dir.file("QUICK.IMG");
+    writeFile(image, "the old image");
+    ASSERT_EQ(chmod(image.c_str(), 0444), 0);
+    std::snprintf(imgName, sizeof imgName, "%s", image.c_str());
+    clearNotice();
+    testing::internal::CaptureStderr();
+    push(SDL_SCANCODE_F11, true);
+    frame();
+    frame();  // held: no second try
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said, "Cannot save image " + image + ": the file is read-only\n");
+    EXPECT_EQ(readFile(image), "the old image");
+    const char* shown = noticeToShow(SDL_GetTicks64());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(std::string(shown), said.substr(0, said.size() - 1));
+    push(SDL_SCANCODE_F11, false);
+    clearNotice();
 }
 
 TEST_F(FrameHandler, F7WindsOneProgramPerPressAndF6RewindsWhileHeld) {

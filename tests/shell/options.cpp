@@ -335,6 +335,30 @@ TEST_F(Options, FileNamesGetTheirExtensions) {
     EXPECT_STREQ(smpName, "NOISE.SMP");
 }
 
+// The cut at the first dot of the file part stays, but a recording is
+// never written to another existing file than the one named.
+TEST_F(Options, RecordingNameWhoseCutFindsAnotherFileIsRefused) {
+    InTempDir here;
+    writeFile("TAKE.PSG", "an earlier take");
+    writeFile("take.smp", "samples");
+    for (const char* option : {"-psg", "-smp"}) {
+        resetSettings();
+        parse({option, "take.2"});
+        Ended ended = runToEnd(adjustParameters);
+        EXPECT_EQ(ended.status, 1) << option;
+        EXPECT_EQ(ended.output, std::string("take.2 would be written as TAKE.") + (option[1] == 'p' ? "PSG" : "SMP") +
+                                    ", another file that exists already\n");
+    }
+    EXPECT_EQ(readFile("TAKE.PSG"), "an earlier take");
+    // The name as given, with or without its extension, or a cut name that
+    // finds no file, are the file named.
+    for (Args args : {Args{"-psg", "take"}, Args{"-psg", "Take.psg"}, Args{"-psg", "new.2"}, Args{"-smp", "take.smp"}}) {
+        resetSettings();
+        parse(args);
+        EXPECT_EQ(runToEnd(adjustParameters).status, kReturned) << args[1];
+    }
+}
+
 TEST_F(Options, EmptyNamesStayEmptyButTheRomAlwaysGetsItsExtension) {
     ROMName[0] = 0;
     adjustParameters();
