@@ -117,7 +117,13 @@ int htoi(const char* text) {
 }
 
 void debug() {
-    if (trace != 2) setEmuMode(0);
+    // A fresh text layer: nothing of the menu or an earlier visit stays
+    // under the monitor's lines.
+    if (trace != 2) {
+        setEmuMode(0);
+        console().setColors(kLightGrey, kBlack);
+        console().clear();
+    }
     emuActive = 0;
     showState();
     char instruction[kDisasmLineSize];
@@ -189,11 +195,16 @@ void hardwareinfo(const char* arg) {
     cprintf("\n");
 }
 
+// The text screen as the SVI shows it: 24 rows of 40 characters in text
+// mode (VDP register 1, bit 4), of 32 in the other modes, read from the
+// start of video RAM.  The colours go back to normal before each line end,
+// so no highlight runs on to the console's edge.
 void textscreen0() {
-    // Codes 0x60-0xC0 are the inverse characters of the SVI's text screen.
-    for (int row = 0; row < 25; ++row) {
-        for (int col = 0; col < 40; ++col) {
-            uint8_t code = VRAM[row * 40 + col];
+    const int columns = VDP[1] & 0x10 ? 40 : 32;
+    for (int row = 0; row < 24; ++row) {
+        for (int col = 0; col < columns; ++col) {
+            uint8_t code = VRAM[row * columns + col];
+            // Codes 0x60-0xC0 are the inverse characters of the SVI's text screen.
             bool inverse = code >= 0x60 && code <= 0xC0;
             uint8_t ch = static_cast<uint8_t>(inverse ? code - 0x40 : code + 0x20);
             // Codes 0xE0-0xFF come out as control bytes, which would move the
@@ -204,13 +215,13 @@ void textscreen0() {
             const char text[2] = {static_cast<char>(ch), 0};
             console().write(text);
         }
+        console().setColors(kLightGrey, kBlack);
         console().write("\n");
     }
-    console().setColors(kLightGrey, kBlack);
 }
 
 void vramdump() {
     cprintf("Dumping VRAM to VRAM.BIN...\n");
     if (!writeFileAtomic("vram.bin", VRAM, sizeof VRAM))
-        cprintf("Cannot write vram.bin: video RAM not saved.\n");
+        cprintf("Cannot write vram.bin: video RAM not saved.\nvram.bin: %s\n", fileError());
 }

@@ -10,8 +10,12 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace {
+
+std::vector<std::pair<std::string, std::string>> typedNames;  // designed name, as typed
 
 std::string lastError;  // what fileError() returns
 
@@ -166,7 +170,26 @@ mode_t newFileMode() {
 
 }  // namespace
 
-std::string hostPath(const char* name) {
+void rememberTypedName(const char* designed, const char* typed) {
+    for (auto& [d, t] : typedNames)
+        if (d == designed) {
+            t = typed;
+            return;
+        }
+    if (std::strcmp(designed, typed) != 0) typedNames.emplace_back(designed, typed);
+}
+
+const char* typedNameOf(const char* designed) {
+    for (const auto& [d, t] : typedNames)
+        if (d == designed && t != d) return t.c_str();
+    return nullptr;
+}
+
+void forgetTypedNames() { typedNames.clear(); }
+
+namespace {
+
+std::string lookUp(const char* name) {
     std::string path = isSeparator(name[0]) ? "/" : "";
     for (const char* p = name; *p;) {
         while (isSeparator(*p)) ++p;
@@ -179,16 +202,62 @@ std::string hostPath(const char* name) {
     return path;
 }
 
+// The typed name for name: for a designed name alone, or after a folder
+// (the cartridge and tape folders of svi.cfg); "" when there is none.
+std::string typedFor(const std::string& name) {
+    for (const auto& [designed, typed] : typedNames) {
+        if (name == designed) return typed;
+        size_t at = name.size() - designed.size();
+        if (name.size() > designed.size() && name.compare(at, designed.size(), designed) == 0 &&
+            isSeparator(name[at - 1]))
+            return name.substr(0, at) + typed;
+    }
+    return "";
+}
+
+}  // namespace
+
+std::string hostPath(const char* name) {
+    std::string path = lookUp(name);
+    if (exists(path)) return path;
+    std::string typed = typedFor(name);
+    if (typed.empty()) return path;
+    std::string other = lookUp(typed.c_str());
+    return exists(other) ? other : path;
+}
+
 FILE* openFile(const char* name, const char* mode) {
-    if (!name || !name[0]) return nullptr;
+    if (!name || !name[0]) {
+        errno = ENOENT;
+        return fail("no file name"), nullptr;
+    }
     FILE* f = std::fopen(hostPath(name).c_str(), mode);
     struct stat st;
     if (f && ::fstat(::fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
         std::fclose(f);
         errno = EISDIR;
-        return nullptr;
+        f = nullptr;
     }
+    if (!f) fail(errno == ENOENT ? "not found" : errno == EISDIR ? "a folder, not a file" : std::strerror(errno));
     return f;
+}
+
+long fileLength(const char* name) {
+    FILE* f = openFile(name, "rb");
+    if (!f) return -1;
+    struct stat st;
+    long length = ::fstat(::fileno(f), &st) == 0 ? static_cast<long>(st.st_size) : -1;
+    if (length < 0) failErrno();
+    std::fclose(f);
+    return length;
+}
+
+std::string folderLookedIn(const char* name) {
+    std::string folder = folderOf(hostPath(name));
+    char real[PATH_MAX];
+    if (!::realpath(folder.c_str(), real)) return "";
+    std::string text = real;
+    return text.back() == '/' ? text : text + "/";
 }
 
 bool fileReadable(const char* name) {
@@ -201,6 +270,36 @@ bool fileReadable(const char* name) {
 bool fileExists(const char* name) { return name && name[0] && exists(hostPath(name)); }
 
 bool removeFile(const char* name) { return name[0] && std::remove(hostPath(name).c_str()) == 0; }
+
+namespace {
+
+// "in /home/me/svi/", or where the folder is missing, that it is.
+std::string whereLooked(const std::string& name) {
+    std::string folder = folderLookedIn(name.c_str());
+    if (!folder.empty()) return "in " + folder;
+    return "in " + folderOf(hostPath(name.c_str())) + ", a folder that does not exist";
+}
+
+}  // namespace
+
+std::string whyUnusable(const char* name, long needed, const char* folder) {
+    std::string line = std::string(name) + ": ";
+    long length = fileLength(name);
+    bool inFolder = folder && folder[0] && !inCurrentFolder(name);
+    if (length < 0 && inFolder && fileReadable((std::string(folder) + name).c_str()))
+        return whyUnusable((std::string(folder) + name).c_str(), needed);
+    if (length < 0 && errno == ENOENT) {
+        line += "not found ";
+        if (inFolder) line += whereLooked(std::string(folder) + name) + " nor ";
+        line += whereLooked(name);
+        if (const char* typed = typedNameOf(name)) line += std::string(" (nor ") + typed + ", as typed)";
+        return line;
+    }
+    if (length < 0) return line + fileError();
+    if (length < needed)
+        return line + "too short: " + std::to_string(length) + " bytes, " + std::to_string(needed) + " needed";
+    return line + "cannot be read to its end";
+}
 
 bool inCurrentFolder(const char* name) { return name[0] == '.' && isSeparator(name[1]); }
 

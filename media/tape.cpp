@@ -2,7 +2,6 @@
 // the byte-level operations behind the three tape traps.
 #include "media/tape.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -121,10 +120,8 @@ void createTape() {
     char inFolder[kNameSize];
     if (nameInFolder(inFolder)) setField(tapeName, inFolder);
     FILE* f = openFile(tapeName, "wbx");
-    if (!f || std::fclose(f) != 0) {
-        std::fprintf(stderr, "Cannot create tape image %s: %s\n", tapeName, std::strerror(errno));
-        return;
-    }
+    if (!f) return;
+    if (std::fclose(f) != 0) return;
     tapeLen = 0;
     tapePos = 0;
     tapeStatus = 1;

@@ -39,6 +39,7 @@ const char* getTapePath();
 int getTapeStatus();             // always 1
 int openTape();                  // -1 no name, 0 cannot open, 1 loaded
 void createTape();               // a new empty image file; the tape is present
+                                 // (tapeStatus 0 when not: see fileError)
 void saveTape();                 // the buffer back to its file
 void closeTape();                // save, eject, no tape
 void ejectTape();                // forgets the name

@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "host/console.h"
 #include "host/files.h"
@@ -75,14 +76,41 @@ void drawItems() {
     at(4, 15, "10. Quit emulator\n");
 }
 
-// Repeats the prompt until the answer is a number from 1 to 10.  The end
-// of the console's input (the window was closed) counts as 9, resume.
+constexpr int kF10 = kKeyScanBase + 0x44;   // the key that opened the menu
+
+// The choice as a line of at most size - 1 characters, echoed, with
+// Backspace; false when ESC or F10 was pressed on an empty line, or the
+// console's input ended (the window was closed).
+bool readChoiceLine(char* line, int size) {
+    int n = 0;
+    for (;;) {
+        int key = console().getKey();
+        bool ended = key == kKeyEsc && console().inputEnded();
+        if ((key == kKeyEsc || key == kF10 || ended) && n == 0) return false;
+        if (key == kKeyEnter || key == '\n' || ended) break;
+        if (key == kKeyBackspace && n > 0) {
+            --n;
+            cprintf("\b \b");
+        } else if (key >= 0x20 && key <= 0xFF && key != 0x7F && n < size - 1) {
+            line[n++] = static_cast<char>(key);
+            cprintf("%c", key);
+        }
+    }
+    line[n] = 0;
+    cprintf("\n");
+    return true;
+}
+
+// Repeats the prompt until the answer is a number from 1 to 10.  ESC and
+// F10 leave the menu as item 9 does, and so does the end of the console's
+// input.
 int readChoice() {
     char line[256];
     for (;;) {
         clearrow(8, 17);
         at(5, 17, "--> ");
-        if (!console().readLine(line, sizeof line)) return 9;
+        console().flush();
+        if (!readChoiceLine(line, sizeof line)) return 9;
         int n = readNumber(line);
         if (n >= 1 && n <= 10) return n;
     }
@@ -137,18 +165,32 @@ void changeTape() {
     if (!name[0]) return;
     char fixed[kNameSize];
     if (!fitName(fixed, name, ".CAS")) return;
+    rememberTypedName(fixed, name);
     setTapeName(fixed);
     at(5, 18, "%s\n", getTapeName());
-    if (openTape() == 0) {
-        at(5, 17, "Tape doesn't exist. Create new? (Y/N) ");
-        console().flush();
-        if (query()) {
-            createTape();
-        } else {
-            ejectTape();
-        }
-        clearrow(5, 17);
+    if (openTape() != 0) return;
+    // A file that is there but cannot be read is not made anew.
+    if (fileExists(getTapeName())) {
+        std::string why = whyUnusable(getTapeName(), 0, getTapePath());
+        ejectTape();
+        say("%s", why.c_str());
+        return;
     }
+    at(5, 17, "Tape doesn't exist. Create new? (Y/N) ");
+    console().flush();
+    if (query()) {
+        createTape();
+        if (!tapeStatus) {
+            char tape[kNameSize];
+            std::snprintf(tape, sizeof tape, "%s", getTapeName());
+            ejectTape();
+            clearrow(5, 17);
+            say("Cannot create %s: %s", tape, fileError());
+        }
+    } else {
+        ejectTape();
+    }
+    clearrow(5, 17);
 }
 
 // The image name serves loading as well as saving, so a cut name that
@@ -160,6 +202,7 @@ void changeImage() {
         std::strcpy(imgName, fixFileName("quick", ".IMG"));
         return;
     }
+    rememberTypedName(imgName, name);
     if (const char* clash = cutNameClash(name, imgName)) say("%s", clash);
 }
 
@@ -207,6 +250,7 @@ void saveMachine() {
 void loadMachine() {
     if (!loadImage(imgName)) {
         at(5, 17, "Couldn't load image!");
+        at(5, 18, "%s", whyUnusable(imgName, kImgSize).c_str());
         console().flush();
         console().getKey();
     }

@@ -25,8 +25,11 @@ void adjustParameters();
 
 // The name with its extension replaced by ext and upper-cased.  The file
 // part begins after the last '\' or '/', so a dot in a folder name stays.
-// Returns a static buffer of 200 bytes, valid until the next call.
+// Returns a static buffer of kNameSize + 8 bytes, valid until the next call.
 const char* fixFileName(const char* name, const char* ext);
+// fixFileName of a name the user typed, which is kept (host/files.h) so
+// that opening the designed name that finds no file opens the typed one.
+const char* fixTypedName(const char* typed, const char* ext);
 
 // The designed cut keeps only the file part's text before its first dot,
 // so "take.2" becomes TAKE.PSG.  A file svi writes must not be another

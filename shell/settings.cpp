@@ -22,8 +22,9 @@ int autorun;
 int defcfg = -1;
 
 int runFrames;
-char snapName[256];
+char snapName[kNameSize];
 char typeText[256];
+int startAtOnce;
 
 const char emuVersion[4] = "0.3";
 
@@ -58,6 +59,7 @@ void resetSettings() {
     defcfg = -1;
     runFrames = 0;
     snapName[0] = typeText[0] = 0;
+    startAtOnce = 0;
     quit = 0;
     frames = 0;
     syncFlag = 1;

@@ -26,8 +26,11 @@ extern int16_t ram16;         // non-zero: bank 02 is a full 32 KB bank on the S
 extern int16_t ram64[7];      // extra RAM banks (2, 21, 22, 31, 32), ended by 0
 extern int16_t joyDis[2];     // key set 0 / 1 withheld from the SVI keyboard
 
-constexpr int kNameSize = 64;     // every file name field: 63 characters + NUL
-constexpr int kROMNameSize = 66;  // ROMName: 65 characters + NUL
+// A file name field holds any path Linux takes (4095 characters + NUL):
+// no stored format holds these names, so none keeps the short fields of a
+// DOS-era program.
+constexpr int kNameSize = 4096;
+constexpr int kROMNameSize = kNameSize;
 extern char ROMName[kROMNameSize];  // BASIC ROM file
 extern char cartName[kNameSize];    // cartridge ROM file; empty: none
 extern char psgName[kNameSize];     // PSG recording file; empty: none
@@ -44,8 +47,9 @@ extern int defcfg;                  // index of the "default" configuration, -1:
 
 // Automation (for tests, benchmarks and scripts; not part of the machine).
 extern int runFrames;               // > 0: quit after this many frames, as F12 does
-extern char snapName[256];          // non-empty: write the last frame here at exit
+extern char snapName[kNameSize];    // non-empty: write the last frame here at exit (.BMP)
 extern char typeText[256];          // text to type on the SVI keyboard after boot
+extern int startAtOnce;             // non-zero: no start prompt (-go)
 
 extern const char emuVersion[4];    // "0.3"
 

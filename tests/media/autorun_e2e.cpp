@@ -134,10 +134,13 @@ INSTANTIATE_TEST_SUITE_P(, NoProgram,
                                          NoProgramCase{"NoSyncMark", std::string(9, '\x55') + "\x7F\xD3"}),
                          [](const auto& info) { return info.param.name; });
 
-TEST_F(AutorunRun, AMissingTapeStopsTheStartAsWithTape) {
+// A tape to start a program from must be there (-tape makes a missing
+// one as a new empty tape instead).
+TEST_F(AutorunRun, AMissingTapeStopsTheStart) {
     SviRun r = run({"-tapa", "missing"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_TRUE(r.output.ends_with("Loading tape image... FAILED\n")) << r.output;
+    EXPECT_NE(r.output.find("Loading tape image... FAILED\nMISSING.CAS: not found in "), std::string::npos)
+        << r.output;
 }
 
 // ---- No prompt: autorun gives up, the machine runs on --------------------------------

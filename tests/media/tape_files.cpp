@@ -6,6 +6,7 @@
 #include <cstring>
 #include <map>
 
+#include "host/files.h"
 #include "media/tape.h"
 #include "tape_fixture.h"
 #include "z80/z80.h"
@@ -22,23 +23,23 @@ bool exists(const std::string& path) {
 struct NameCase {
     const char* what;
     std::string given;
-    const char* name;  // tapeName after setTapeName
+    std::string name;  // tapeName after setTapeName
 };
 
 class TapeName : public TapeTest, public testing::WithParamInterface<NameCase> {};
 
 TEST_P(TapeName, ExtensionForcedAndUpperCased) {
     setTapeName(GetParam().given.c_str());
-    EXPECT_STREQ(getTapeName(), GetParam().name);
+    EXPECT_EQ(getTapeName(), GetParam().name);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tape, TapeName,
                          testing::Values(NameCase{"other extension", "demo.txt", "DEMO.CAS"},
                                          NameCase{"no extension", "demo", "DEMO.CAS"},
                                          NameCase{"in a folder", "games\\space.bin", "GAMES\\SPACE.CAS"},
-                                         NameCase{"63 characters fit", std::string(59, 'x'),
-                                                  "XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX.CAS"},
-                                         NameCase{"a longer name is no name", std::string(60, 'x'), ""},
+                                         NameCase{"the longest name fits", std::string(kNameSize - 5, 'x'),
+                                                  std::string(kNameSize - 5, 'X') + ".CAS"},
+                                         NameCase{"a longer name is no name", std::string(kNameSize - 4, 'x'), ""},
                                          NameCase{"an empty name is no name", "", ""}),
                          caseName<NameCase>);
 
@@ -77,7 +78,13 @@ TEST_P(OpenTape, FolderFirstUnlessTheNameIsInTheCurrentFolder) {
     EXPECT_EQ(cts, 0);
 }
 
-const std::string k60(60, 'f');  // a folder name that leaves room for no tape name
+// A folder that leaves room for no tape name: "./" again and again, the
+// current folder by a path that fits no name field.
+std::string farFolder() {
+    std::string folder;
+    while (folder.size() < static_cast<size_t>(kNameSize - 4)) folder += "./";
+    return folder;
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Tape, OpenTape,
@@ -91,8 +98,11 @@ INSTANTIATE_TEST_SUITE_P(
                  1, "./GAME.CAS", "CD"},
         OpenCase{"found whatever its case", "", "game", {{"game.cas", "ef"}}, 1, "GAME.CAS", "ef"},
         OpenCase{"an empty file is an empty tape", "", "game", {{"GAME.CAS", ""}}, 1, "GAME.CAS", ""},
-        OpenCase{"folder and name too long together", k60 + "/", "game",
-                 {{k60 + "/GAME.CAS", "AB"}, {"GAME.CAS", "CD"}}, 1, "GAME.CAS", "CD"},
+        OpenCase{"folder and name too long together", farFolder(), "game", {{"GAME.CAS", "CD"}}, 1, "GAME.CAS",
+                 "CD"},
+        OpenCase{"long folder and name", std::string(120, 'f') + "/", std::string(120, 'g'),
+                 {{std::string(120, 'f') + "/" + std::string(120, 'G') + ".CAS", "AB"}}, 1,
+                 std::string(120, 'f') + "/" + std::string(120, 'G') + ".CAS", "AB"},
         OpenCase{"missing", "tapes/", "game", {}, 0, "GAME.CAS", "old"},
         OpenCase{"no name", "", "", {}, -1, "", "old"}),
     caseName<OpenCase>);
@@ -130,7 +140,7 @@ TEST_F(TapeTest, CreateInTheCurrentFolderOrWhenTheFolderLeavesNoRoom) {
     EXPECT_STREQ(getTapeName(), "./HERE.CAS");
     EXPECT_TRUE(exists("HERE.CAS"));
 
-    setTapePath((k60 + "/").c_str());
+    setTapePath(farFolder().c_str());
     setTapeName("there");
     createTape();
     EXPECT_STREQ(getTapeName(), "THERE.CAS");
@@ -143,9 +153,8 @@ TEST_F(TapeTest, CreateLeavesAnExistingFileAlone) {
     put("KEEP.CAS", "precious");
     mount({'o', 'l', 'd'}, 0);
     setTapeName("keep");
-    testing::internal::CaptureStderr();
     createTape();
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Cannot create tape image KEEP.CAS: File exists\n");
+    EXPECT_STREQ(fileError(), "File exists");   // the caller tells the user
     EXPECT_EQ(tapeStatus, 0);
     closeTape();
     EXPECT_EQ(readFile("KEEP.CAS"), "precious");

@@ -18,6 +18,7 @@
 #include "host/host.h"
 #include "host/files.h"
 #include "host/notice.h"
+#include "host/window_console.h"
 #include "machine/keyboard.h"
 #include "machine/memory.h"
 #include "media/autorun.h"
@@ -134,6 +135,38 @@ TEST_F(FrameHandler, FailedQuickSaveIsToldAndKeepsTheOldImage) {
     push(SDL_SCANCODE_F11, false);
     clearNotice();
 }
+
+// F10 opens the menu in the window's text layer; ESC, and F10 again,
+// leave it as item 9 does: the machine runs on.
+class MenuKey : public FrameHandler, public testing::WithParamInterface<SDL_Scancode> {};
+
+TEST_P(MenuKey, LeavesTheMenu) {
+    push(SDL_SCANCODE_F10, true);
+    push(SDL_SCANCODE_F10, false);
+    // The user presses the key while the menu shows, again and again
+    // until it has closed: a key pressed before the menu opened is dropped.
+    std::atomic<bool> closed{false};
+    std::thread user([&] {
+        while (!closed) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            SDL_Event e{};
+            e.type = SDL_KEYDOWN;
+            e.key.state = SDL_PRESSED;
+            e.key.keysym.scancode = GetParam();
+            e.key.keysym.sym = SDL_GetKeyFromScancode(GetParam());
+            SDL_PushEvent(&e);
+        }
+    });
+    frame();
+    closed = true;
+    user.join();
+    EXPECT_EQ(emuActive, 1) << "back in the emulation display";
+    EXPECT_EQ(quit, 0);
+    EXPECT_NE(windowConsole().rowText(3).find("MAIN MENU"), std::string::npos) << "the menu was shown";
+}
+
+INSTANTIATE_TEST_SUITE_P(, MenuKey, testing::Values(SDL_SCANCODE_ESCAPE, SDL_SCANCODE_F10),
+                         [](const auto& info) { return info.param == SDL_SCANCODE_ESCAPE ? "Esc" : "F10"; });
 
 TEST_F(FrameHandler, F7WindsOneProgramPerPressAndF6RewindsWhileHeld) {
     // Six programs, each a sync mark (twelve 0x55, then 0x7F) and a byte.

@@ -187,14 +187,14 @@ TEST_F(MainMenu, SavedImageLoadsBack) {
     EXPECT_EQ(readFile(dir_.file("SLOT.IMG")).size(), 180675u);
 }
 
-TEST_F(MainMenu, NamesThatDoNotFitAreRefused) {
-    std::string longName(70, 'n');
+// A name longer than a DOS-era field of 63 characters is an ordinary name.
+TEST_F(MainMenu, LongNamesAreTaken) {
+    std::string longName(200, 'n');
     script_.typeLine("4");
     script_.typeLine(longName);
-    script_.type(" ");
     run({});
-    EXPECT_STREQ(smpName, "");
-    EXPECT_NE(script_.transcript().find("Name too long"), std::string::npos);
+    EXPECT_EQ(std::string(smpName), std::string(200, 'N') + ".SMP");
+    EXPECT_EQ(script_.transcript().find("Name too long"), std::string::npos);
 }
 
 TEST_F(MainMenu, NewPsgFileIsCreatedOnlyWhenTheRecordingStarts) {

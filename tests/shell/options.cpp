@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "host/files.h"
 #include "media/tape.h"
 #include "shell/config.h"
 #include "shell/options.h"
@@ -100,8 +101,8 @@ TEST_P(NameOption, IsCopiedUnchanged) {
     EXPECT_STREQ(GetParam().field, GetParam().expected);
 }
 
-const std::string k63(63, 'n');
-const std::string k65(65, 'r');
+const std::string kLongest(kNameSize - 1, 'n');   // the longest name a field holds
+const std::string kLongestRom(kNameSize - 1, 'r');
 
 INSTANTIATE_TEST_SUITE_P(, NameOption,
                          testing::Values(NameCase{{"-cart", "game"}, cartName, "game"},
@@ -109,8 +110,8 @@ INSTANTIATE_TEST_SUITE_P(, NameOption,
                                          NameCase{{"-ROM", "roms/svi328"}, ROMName, "roms/svi328"},
                                          NameCase{{"-psg", "tune"}, psgName, "tune"},
                                          NameCase{{"-smp", "noise.raw"}, smpName, "noise.raw"},
-                                         NameCase{{"-cart", k63}, cartName, k63.c_str()},
-                                         NameCase{{"-rom", k65}, ROMName, k65.c_str()},
+                                         NameCase{{"-cart", kLongest}, cartName, kLongest.c_str()},
+                                         NameCase{{"-rom", kLongestRom}, ROMName, kLongestRom.c_str()},
                                          NameCase{{"-snap", "last.bmp"}, snapName, "last.bmp"},
                                          NameCase{{"-type", "10 PRINT 1"}, typeText, "10 PRINT 1"}));
 
@@ -180,9 +181,10 @@ std::string kindError(const std::string& name) {
     return "Cannot start on " + name + ": give a tape (.cas), a cartridge (.rom) or a machine image (.img)\n";
 }
 
-const std::string k64(64, 'n');
-const std::string k66(66, 'r');
-const std::string k61(61, 't');
+const std::string kTooLong(kNameSize, 'n');
+const std::string kTooLongRom(kNameSize, 'r');
+const std::string kTooLongWithCas(kNameSize - 4, 't');   // too long once ".CAS" is added
+const std::string kAtMost = "File name too long (at most " + std::to_string(kNameSize - 1) + " characters): ";
 
 INSTANTIATE_TEST_SUITE_P(
     , OptionError,
@@ -196,15 +198,15 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{{"-tapa"}, "Missing parameter: -tapa\n"},
         ErrorCase{{"-speed", "2", "-bogus", "-cart"}, "Wrong option: -bogus\n"},  // the first error counts
         ErrorCase{{"-ram64", "12"}, "Not a valid set of banks: 12\n"},
-        ErrorCase{{"-cart", k64}, "File name too long (at most 63 characters): " + k64 + "\n"},
-        ErrorCase{{"-image", k64}, "File name too long (at most 63 characters): " + k64 + "\n"},
-        ErrorCase{{"-rom", k66}, "File name too long (at most 65 characters): " + k66 + "\n"},
-        ErrorCase{{"-tape", k64}, "File name too long (at most 63 characters): " + k64 + "\n"},
-        ErrorCase{{"-tape", k61}, "File name too long (at most 63 characters): " + std::string(61, 'T') + ".CAS\n"},
+        ErrorCase{{"-cart", kTooLong}, kAtMost + kTooLong + "\n"},
+        ErrorCase{{"-image", kTooLong}, kAtMost + kTooLong + "\n"},
+        ErrorCase{{"-rom", kTooLongRom}, kAtMost + kTooLongRom + "\n"},
+        ErrorCase{{"-tape", kTooLong}, kAtMost + kTooLong + "\n"},
+        ErrorCase{{"-tape", kTooLongWithCas}, kAtMost + std::string(kNameSize - 4, 'T') + ".CAS\n"},
         ErrorCase{{"-type", std::string(256, 'x')}, "Text too long (at most 255 characters): " + std::string(256, 'x') + "\n"}));
 
 TEST_F(Options, HelpEndsWithStatus0) {
-    for (const char* help : {"-help", "--help", "-HELP"}) {
+    for (const char* help : {"-help", "--help", "-HELP", "-h"}) {
         Ended ended = parseToEnd({"-speed", "2", help, "bogus"});
         EXPECT_EQ(ended.status, 0) << help;
         EXPECT_TRUE(ended.output.starts_with("Usage: svi [options] [FILE]\n")) << ended.output;
@@ -370,49 +372,37 @@ TEST_F(Options, EmptyNamesStayEmptyButTheRomAlwaysGetsItsExtension) {
 }
 
 TEST_F(Options, NameWithItsExtensionMustFitItsField) {
-    std::snprintf(cartName, sizeof cartName, "%s", std::string(59, 'g').c_str());
-    std::snprintf(ROMName, sizeof ROMName, "%s", std::string(61, 'r').c_str());
+    std::snprintf(cartName, sizeof cartName, "%s", std::string(kNameSize - 5, 'g').c_str());
+    std::snprintf(ROMName, sizeof ROMName, "%s", std::string(kNameSize - 5, 'r').c_str());
     adjustParameters();
-    EXPECT_EQ(std::strlen(cartName), 63u);
-    EXPECT_EQ(std::strlen(ROMName), 65u);
+    EXPECT_EQ(std::strlen(cartName), static_cast<size_t>(kNameSize - 1));
+    EXPECT_EQ(std::strlen(ROMName), static_cast<size_t>(kNameSize - 1));
 
-    std::snprintf(cartName, sizeof cartName, "%s", std::string(60, 'g').c_str());
+    std::snprintf(cartName, sizeof cartName, "%s", std::string(kNameSize - 4, 'g').c_str());
     Ended cart = runToEnd(adjustParameters);
     EXPECT_EQ(cart.status, 1);
-    EXPECT_EQ(cart.output, "File name too long (at most 63 characters): " + std::string(60, 'G') + ".ROM\n");
+    EXPECT_EQ(cart.output, kAtMost + std::string(kNameSize - 4, 'G') + ".ROM\n");
 
     cartName[0] = 0;
-    std::snprintf(ROMName, sizeof ROMName, "%s.bin", std::string(62, 'r').c_str());
+    std::snprintf(ROMName, sizeof ROMName, "%s.b", std::string(kNameSize - 4, 'r').c_str());
     Ended rom = runToEnd(adjustParameters);
     EXPECT_EQ(rom.status, 1);
-    EXPECT_EQ(rom.output, "File name too long (at most 65 characters): " + std::string(62, 'R') + ".ROM\n");
+    EXPECT_EQ(rom.output, kAtMost + std::string(kNameSize - 4, 'R') + ".ROM\n");
 }
 
-TEST_F(Options, FolderAndNameThatWouldBeUsedTogetherMustFit) {
+// Folders and names far past the 63 characters of a DOS-era field work
+// together: the file found in the folder gets the combined name.
+TEST_F(Options, LongFolderAndNameWorkTogether) {
     InTempDir here;
-    std::string folder(30, 'f');
-    std::string name = std::string(30, 'C') + ".ROM";
+    std::string folder(100, 'f');
+    std::string name = std::string(100, 'C') + ".ROM";
     ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    writeFile(folder + "/" + name, "x");
     std::snprintf(cartPath, sizeof cartPath, "%s\\", folder.c_str());
     std::snprintf(cartName, sizeof cartName, "%s", name.c_str());
-    adjustParameters();  // no such file in the folder: the name is used alone
+    adjustParameters();
     EXPECT_STREQ(cartName, name.c_str());
-
-    writeFile(folder + "/" + name, "x");
-    Ended ended = runToEnd(adjustParameters);
-    EXPECT_EQ(ended.status, 1);
-    EXPECT_EQ(ended.output,
-              "Folder and file name together too long (at most 63 characters): " + folder + "\\" + name + "\n");
-
-    std::snprintf(cartName, sizeof cartName, "./%s", name.c_str());
-    adjustParameters();  // a name in the current folder skips the folder
-    setTapePath(cartPath);
-    setTapeName(name.c_str());
-    writeFile(folder + "/" + std::string(30, 'C') + ".CAS", "x");
-    Ended tape = runToEnd(adjustParameters);
-    EXPECT_EQ(tape.status, 1);
-    EXPECT_EQ(tape.output, "Folder and file name together too long (at most 63 characters): " + folder + "\\" +
-                               std::string(30, 'C') + ".CAS\n");
+    EXPECT_TRUE(fileReadable((std::string(cartPath) + cartName).c_str()));
 }
 
 // ---- fixFileName, readHex, extraRAM, readNumber -----------------------------------

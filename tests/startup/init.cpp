@@ -103,14 +103,18 @@ TEST_F(Init, CurrentFolderNamesSkipTheCartridgeFolder) {
     }
 }
 
-TEST_F(Init, CartridgeFolderAndNameTooLongForTheFieldStopsClearly) {
-    std::string folder(40, 'd');
+// A folder and a name far longer together than a DOS-era field of 63
+// characters: the cartridge in that folder loads under the combined name.
+TEST_F(Init, LongCartridgeFolderAndNameLoad) {
+    std::string folder(200, 'd');
     ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
-    std::string name(30, 'n');
+    std::string name = std::string(200, 'N') + ".ROM";
     writeFile(folder + "/" + name, "x");
     std::snprintf(cartPath, sizeof cartPath, "%s\\", folder.c_str());
     std::snprintf(cartName, sizeof cartName, "%s", name.c_str());
-    EXPECT_EXIT(init(), testing::ExitedWithCode(1), "");
+    initQuietly();
+    EXPECT_EQ(std::string(cartName), folder + "\\" + name);
+    EXPECT_EQ(Bank11[0], 'x');
 }
 
 TEST_F(Init, MissingCartridgeFails) {

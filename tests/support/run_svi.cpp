@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -98,6 +99,13 @@ std::string readFile(const std::string& path) {
 void writeFile(const std::string& path, const std::string& bytes) {
     std::ofstream f(path, std::ios::binary | std::ios::trunc);
     f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string realFolder(const std::string& folder) {
+    char real[PATH_MAX];
+    if (!realpath(folder.c_str(), real)) return folder;
+    std::string text = real;
+    return text.back() == '/' ? text : text + "/";
 }
 
 std::string romPath(const std::string& name) { return std::string(SVI_ROM_DIR) + "/" + name + ".rom"; }
