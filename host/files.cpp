@@ -3,13 +3,17 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstddef>
 #include <cstring>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -299,6 +303,32 @@ std::string whyUnusable(const char* name, long needed, const char* folder) {
     if (length < needed)
         return line + "too short: " + std::to_string(length) + " bytes, " + std::to_string(needed) + " needed";
     return line + "cannot be read to its end";
+}
+
+// An abstract Unix socket named after the file's absolute path: the
+// kernel refuses a second socket of the same name and frees the name when
+// the process ends, however it ends.  The path is hashed to fit a name.
+bool claimFile(const char* name) {
+    std::string path = hostPath(name);
+    size_t slash = path.rfind('/');
+    std::string full = folderLookedIn(name) + (slash == std::string::npos ? path : path.substr(slash + 1));
+    static std::vector<std::string> claimed;   // by this process
+    for (const std::string& c : claimed)
+        if (c == full) return true;
+    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return true;   // nothing to claim with: nobody can be told
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    int n = std::snprintf(address.sun_path + 1, sizeof address.sun_path - 1, "svi-%016zx",
+                          std::hash<std::string>{}(full));
+    socklen_t size = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + n);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), size) == 0) {
+        claimed.push_back(full);   // the socket stays open until the process ends
+        return true;
+    }
+    bool taken = errno == EADDRINUSE;
+    ::close(fd);
+    return !taken;
 }
 
 bool inCurrentFolder(const char* name) { return name[0] == '.' && isSeparator(name[1]); }

@@ -50,6 +50,11 @@ bool removeFile(const char* name);
 // again, so it may be called after any failed open or read.
 std::string whyUnusable(const char* name, long needed = 0, const char* folder = "");
 
+// Claims the file for this process, for as long as it runs, without
+// touching the file or its folder: false when another svi holds the same
+// file (the same absolute path) already.
+bool claimFile(const char* name);
+
 // True when the name starts in the current folder: ".\" or "./".
 bool inCurrentFolder(const char* name);
 

@@ -196,6 +196,9 @@ void init() {
 
     if (autorun) autoRunProg();
     if (binFile) loadBinary();
+    if (!claimFile(imgName))
+        cprintf("%s is shared with another svi running now: a quick save (F11) of either replaces the "
+                "other's.\n", imgName);
 
     trace = 0;
     brkAddr = -1;

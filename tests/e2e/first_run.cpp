@@ -186,4 +186,28 @@ TEST_F(FirstRun, EscAtThePromptSaysNothingAboutGo) {
     EXPECT_EQ(r.output.find("-go"), std::string::npos) << r.output;
 }
 
+// ---- Two copies in one folder ---------------------------------------------------
+
+// The first copy runs three seconds at normal speed; the second, started
+// a second later in the same folder, says that their quick-save image is
+// one file.  A copy started after the first has ended says nothing.
+TEST_F(FirstRun, SecondCopyInOneFolderIsToldThatQuickImgIsShared) {
+    writeFile(dir_.file("SVI.ROM"), readFile(romPath("spine")));
+    const std::string svi = SVI_BINARY;
+    SviRun r = runProgram("sh",
+                          {"-c",
+                           "\"$0\" -go -sound 0 -frames 150 >/dev/null 2>&1 & sleep 1; "
+                           "echo second; \"$0\" -sound 0 </dev/null 2>/dev/null; wait; "
+                           "echo third; \"$0\" -sound 0 </dev/null 2>/dev/null",
+                           svi},
+                          "", dir_.path(), {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"});
+    EXPECT_EQ(r.status, 0) << r.output;
+    const std::string shared =
+        "QUICK.IMG is shared with another svi running now: a quick save (F11) of either replaces the other's.\n";
+    size_t second = r.output.find("second\n"), third = r.output.find("third\n");
+    ASSERT_NE(third, std::string::npos) << r.output;
+    EXPECT_NE(r.output.substr(second, third - second).find(shared), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.substr(third).find(shared), std::string::npos) << r.output;
+}
+
 }  // namespace
