@@ -21,12 +21,12 @@ namespace {
 
 std::vector<std::pair<std::string, std::string>> typedNames;  // designed name, as typed
 
-std::string lastError;  // what fileError() returns
+char lastError[96];  // what fileError() returns
 
 // Records why an operation failed; errno is kept for the caller.
 bool fail(const char* why) {
     int saved = errno;
-    lastError = why;
+    std::snprintf(lastError, sizeof lastError, "%s", why);
     errno = saved;
     return false;
 }
@@ -264,11 +264,16 @@ std::string folderLookedIn(const char* name) {
     return text.back() == '/' ? text : text + "/";
 }
 
+// Opened without waiting: a FIFO nobody writes to counts as readable
+// rather than holding the caller until someone does.
 bool fileReadable(const char* name) {
-    FILE* f = openFile(name, "rb");
-    if (!f) return false;
-    std::fclose(f);
-    return true;
+    if (!name || !name[0]) return false;
+    int fd = ::open(hostPath(name).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st;
+    bool file = ::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
+    ::close(fd);
+    return file;
 }
 
 bool fileExists(const char* name) { return name && name[0] && exists(hostPath(name)); }
@@ -333,7 +338,7 @@ bool claimFile(const char* name) {
 
 bool inCurrentFolder(const char* name) { return name[0] == '.' && isSeparator(name[1]); }
 
-const char* fileError() { return lastError.c_str(); }
+const char* fileError() { return lastError; }
 
 bool canSaveTo(const char* name) {
     std::string path;

@@ -36,7 +36,7 @@ long fileLength(const char* name);
 // The absolute folder that a name is looked for in ("/home/me/svi/"), or
 // "" when that folder does not exist.
 std::string folderLookedIn(const char* name);
-bool fileReadable(const char* name);                  // a file that can be opened for reading
+bool fileReadable(const char* name);                  // a file that can be opened for reading (never waits)
 bool fileExists(const char* name);                    // an entry of that name, of any kind
 bool removeFile(const char* name);
 

@@ -118,6 +118,13 @@ TEST_F(MainMenu, ScreenshotsTakeTheFirstFreeNumber) {
     EXPECT_EQ(readFile(dir_.file("svi002.bmp")).size(), 50230u);
 }
 
+// A FIFO among the screenshots is taken, not waited on.
+TEST_F(MainMenu, ScreenshotSearchDoesNotWaitOnAFifo) {
+    ASSERT_EQ(mkfifo(dir_.file("svi000.bmp").c_str(), 0644), 0);
+    run({"6"});
+    EXPECT_EQ(readFile(dir_.file("svi001.bmp")).size(), 50230u);
+}
+
 TEST_F(MainMenu, RamImageNameOrQuickImg) {
     run({"2", "saves\\slot.1"});
     EXPECT_STREQ(imgName, "SAVES\\SLOT.IMG");

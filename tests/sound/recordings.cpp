@@ -2,15 +2,19 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <random>
 #include <string>
 
 #include "shell/settings.h"
+#include "host/files.h"
 #include "sound/ay.h"
 #include "sound/record.h"
 #include "support/run_svi.h"
@@ -153,6 +157,37 @@ TEST_F(Recording, PartialRecordOfAKilledAppendIsCutAtTheStart) {
     stopPSGrecording();
     EXPECT_EQ(readFile(file).size(), 3 * 14u);
     expectRecords(file, 1, 1, 28);
+}
+
+// The same with real kills: a child appends blocks until it is killed at
+// a random moment (which leaves a block partly written in some of the
+// rounds); after the next start the file is whole records, none of them
+// mixing two blocks.
+TEST_F(Recording, KilledAppendsLeaveWholeRecordsAfterTheNextStart) {
+    std::string file = name(psgName, "KILL.PSG");
+    std::mt19937 random(11);
+    for (int round = 0; round < 30; ++round) {
+        writeFile(file, "");
+        pid_t child = fork();
+        if (child == 0) {
+            for (int block = 0; block < 60; ++block) {
+                std::memset(PSGbuf, 'a' + block % 26, sizeof PSGbuf);
+                appendFile(psgName, PSGbuf, sizeof PSGbuf);
+            }
+            _exit(0);
+        }
+        ASSERT_GT(child, 0);
+        usleep(random() % 1500);
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        testing::internal::CaptureStderr();
+        ASSERT_GE(startAppending(psgName, kPSGRecordSize), 0);
+        testing::internal::GetCapturedStderr();
+        std::string bytes = readFile(file);
+        ASSERT_EQ(bytes.size() % kPSGRecordSize, 0u) << "round " << round;
+        for (size_t at = 0; at < bytes.size(); at += kPSGRecordSize)
+            ASSERT_EQ(bytes.substr(at, kPSGRecordSize), std::string(kPSGRecordSize, bytes[at])) << at;
+    }
 }
 
 // An append that fails is told once, stops the recording, and keeps what
