@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/files.h"
+#include "host/notice.h"
 #include "shell/options.h"
 #include "z80/z80.h"
 
@@ -140,7 +141,7 @@ void saveTape() {
         ok = writeFileAtomic(tapeName, tapedata, static_cast<size_t>(tapeLen));
     }
     if (ok) tapeChanged = false;
-    else std::fprintf(stderr, "Cannot save tape image %s\n", tapeName);
+    else notice("Cannot save tape image %s: %s", tapeName, fileError());
 }
 
 void closeTape() {
@@ -171,18 +172,37 @@ int tapeFirstProg() {
     return type == kBasicProg ? 1 : type == kBinaryProg ? 2 : 0;
 }
 
-// A sync mark is at least ten leader bytes and then 0x7F; a 0x7F after too
+namespace {
+
+// Moves pos past the next sync mark; false when the tape ends first.  A
+// sync mark is at least ten leader bytes and then 0x7F; a 0x7F after too
 // few leader bytes keeps the count, so the leader may go on after it.
-int tapeFindProg() {
-    addCycles(kFindCost);
+bool passSyncMark(int& pos) {
     int count = 0;
-    while (tapePos < tapeLen) {
-        uint8_t b = tapedata[tapePos++];
+    while (pos < tapeLen) {
+        uint8_t b = tapedata[pos++];
         if (b == kLeader) ++count;
-        else if (b == kSync && count >= kMinLeader) return 0;
+        else if (b == kSync && count >= kMinLeader) return true;
         else if (b != kSync) count = 0;
     }
-    return 0x100;
+    return false;
+}
+
+}  // namespace
+
+int tapeFindProg() {
+    addCycles(kFindCost);
+    return passSyncMark(tapePos) ? 0 : 0x100;
+}
+
+// Every program is two blocks, its header and its data, each behind a
+// sync mark (so winding passes two).
+int tapeProgramAt() {
+    int next = tapePos;
+    if (!tapeStatus || !passSyncMark(next)) return 0;
+    int marks = 0;
+    for (int pos = 0; passSyncMark(pos) && pos <= tapePos;) ++marks;
+    return marks / 2 + 1;
 }
 
 int tapeRead() {

@@ -40,13 +40,15 @@ int getTapeStatus();             // always 1
 int openTape();                  // -1 no name, 0 cannot open, 1 loaded
 void createTape();               // a new empty image file; the tape is present
                                  // (tapeStatus 0 when not: see fileError)
-void saveTape();                 // the buffer back to its file
+void saveTape();                 // the buffer back to its file (a notice when it fails)
 void closeTape();                // save, eject, no tape
 void ejectTape();                // forgets the name
 void rewindTape();               // position 0
 void windTape();                 // past the second sync mark from here
 void updateTape();               // once per frame: the automatic-save countdown
 int tapeFirstProg();             // 1 BASIC, 2 binary, 0 none; the tape ends at its start
+int tapeProgramAt();             // the program the next load finds (1 the first), 0 none: no
+                                 // tape, or no sync mark left on it
 
 // The trap operations; they add their cost to Z80_vars.cycles.
 int tapeFindProg();              // 0 sync mark found, 0x100 not

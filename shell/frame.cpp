@@ -45,10 +45,24 @@ void feedAudio() {
     if (hostAudioFree()) hostAudioQueue(smpbuf, AYBufSize);
 }
 
+// Where F7 left the tape, or that there is none.
+void tellTapePosition() {
+    if (!tapeStatus) notice("No tape to wind");
+    else if (int program = tapeProgramAt()) notice("Tape at program %d", program);
+    else notice("Tape at its end");
+}
+
 void hotKeys() {
-    if (held(kF6)) rewindTape();
+    // F6 rewinds in every frame it is held, and says so once per press.
+    static bool rewinding;
+    if (held(kF6)) {
+        rewindTape();
+        if (!rewinding) notice(tapeStatus ? "Tape rewound" : "No tape to rewind");
+    }
+    rewinding = held(kF6);
     if (held(kF7)) {
         windTape();
+        tellTapePosition();
         releaseOnce(kF7);
     }
     if (held(kF9)) trace = 1;
@@ -95,7 +109,10 @@ void interrupt() {
 }
 
 bool quickSave() {
-    if (saveImage(imgName)) return true;
+    if (saveImage(imgName)) {
+        notice("Saved %s", cutext(imgName));
+        return true;
+    }
     notice("Cannot save image %s: %s", imgName, fileError());
     return false;
 }

@@ -214,9 +214,14 @@ void changePSG() {
     if (!name[0] || !fitWrittenName(psgName, name, ".PSG")) psgName[0] = 0;
 }
 
+// Sample recording runs while smpName is set: a name starts it, none
+// stops it.
 void changeSMP() {
+    bool recording = smpName[0] != 0;
     const char* name = selectImage("SMP");
     if (!name[0] || !fitWrittenName(smpName, name, ".SMP")) smpName[0] = 0;
+    if (smpName[0]) notice("Recording samples to %s", cutext(smpName));
+    else if (recording) notice("Sample recording stopped");
 }
 
 void togglePSGrecording() {
@@ -235,7 +240,10 @@ void screenshot() {
         std::snprintf(name, sizeof name, "svi%03d.bmp", n);
         if (!fileReadable(name)) break;
     }
-    if (createBMP(name, kScreenWidth, kScreenHeight, vscr)) return;
+    if (createBMP(name, kScreenWidth, kScreenHeight, vscr)) {
+        notice("Saved %s", name);
+        return;
+    }
     notice("Cannot write the screenshot %s: %s", name, fileError());
     say("%s", lastNotice());
 }

@@ -156,7 +156,9 @@ TEST_F(AutorunRun, GivesUpOnAProgramThatNeverShowsThePromptAndTypesNothing) {
     EXPECT_NE(r.output.find(kGaveUp), std::string::npos) << r.output;
     EXPECT_EQ(r.output.find(kGaveUp), r.output.rfind(kGaveUp)) << "one line";
     EXPECT_NE(r.output.find("Emulation stopped after 1600 frames."), std::string::npos) << r.output;
-    EXPECT_TRUE(readFile(dir.file("SHOT.BMP")) == shot) << "the echo program got no key";
+    // The line is also drawn over the window's picture for two seconds,
+    // which the screenshot at frame 1600 is taken within: it is not in it.
+    EXPECT_TRUE(readFile(dir.file("SHOT.BMP")) == shot) << "the echo program got no key, and no notice shows";
 }
 
 // ---- The order of -image, autorun and -bin ---------------------------------------

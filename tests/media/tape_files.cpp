@@ -7,6 +7,7 @@
 #include <map>
 
 #include "host/files.h"
+#include "host/notice.h"
 #include "media/tape.h"
 #include "tape_fixture.h"
 #include "z80/z80.h"
@@ -183,7 +184,10 @@ TEST_F(TapeTest, AFailedSaveSaysSoAndKeepsTheTape) {
     setTapeName("nowhere/t");
     testing::internal::CaptureStderr();
     saveTape();
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Cannot save tape image NOWHERE/T.CAS\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Cannot save tape image NOWHERE/T.CAS: the folder does not exist\n");
+    EXPECT_STREQ(lastNotice(), "Cannot save tape image NOWHERE/T.CAS: the folder does not exist")
+        << "and over the picture";
     EXPECT_FALSE(exists("nowhere"));
     EXPECT_EQ(tapeStatus, 1);
     EXPECT_EQ(tapeLen, 1);

@@ -200,6 +200,55 @@ TEST_F(FrameHandler, F7WindsOneProgramPerPressAndF6RewindsWhileHeld) {
     tapeLen = 0;
 }
 
+// Every hot key that acts on a file or the tape says what it did, once
+// per press, on the terminal and over the picture.
+TEST_F(FrameHandler, HotKeysSayWhatTheyDid) {
+    // Three programs, each a header and a data block behind a sync mark.
+    tapeLen = 0;
+    for (int block = 0; block < 6; ++block) {
+        for (int i = 0; i < 12; ++i) tapedata[tapeLen++] = 0x55;
+        tapedata[tapeLen++] = 0x7F;
+        tapedata[tapeLen++] = static_cast<uint8_t>(0xD0 + block);
+    }
+    tapeStatus = 1;
+    tapePos = 0;
+    TempDir dir;
+    std::snprintf(imgName, sizeof imgName, "%s", dir.file("QUICK.IMG").c_str());
+    struct Press {
+        SDL_Scancode key;
+        const char* said;
+    };
+    const Press presses[] = {
+        {SDL_SCANCODE_F7, "Tape at program 2"}, {SDL_SCANCODE_F7, "Tape at program 3"},
+        {SDL_SCANCODE_F7, "Tape at its end"},   {SDL_SCANCODE_F6, "Tape rewound"},
+        {SDL_SCANCODE_F11, "Saved QUICK.IMG"},
+    };
+    for (const Press& p : presses) {
+        clearNotice();
+        testing::internal::CaptureStderr();
+        push(p.key, true);
+        frame();
+        frame();   // still held: said once
+        push(p.key, false);
+        frame();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string(p.said) + "\n");
+        const char* shown = noticeToShow(SDL_GetTicks64());
+        EXPECT_STREQ(shown ? shown : "(none)", p.said);
+    }
+    tapeStatus = 0;
+    tapeLen = 0;
+    clearNotice();
+    testing::internal::CaptureStderr();
+    for (SDL_Scancode key : {SDL_SCANCODE_F6, SDL_SCANCODE_F7}) {
+        push(key, true);
+        frame();
+        push(key, false);
+        frame();
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "No tape to rewind\nNo tape to wind\n");
+    clearNotice();
+}
+
 TEST_F(FrameHandler, LeavingAndReenteringTheEmulationDisplayReleasesEveryKey) {
     push(SDL_SCANCODE_A, true);
     push(SDL_SCANCODE_UP, true);

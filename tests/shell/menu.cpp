@@ -194,6 +194,23 @@ TEST_F(MainMenu, SavedImageLoadsBack) {
     EXPECT_EQ(readFile(dir_.file("SLOT.IMG")).size(), 180675u);
 }
 
+// Every item that writes a file or starts or stops a recording says what
+// it did, on the terminal at once and over the picture when the machine
+// runs on.
+TEST_F(MainMenu, ActionsAreTold) {
+    testing::internal::CaptureStderr();
+    run({"6", "8", "3", "take", "5", "5", "4", "noise", "4", ""});
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Saved svi000.bmp\n"
+              "Saved QUICK.IMG\n"
+              "Recording PSG to TAKE.PSG\n"
+              "PSG recording stopped after 0 frames\n"
+              "Recording samples to NOISE.SMP\n"
+              "Sample recording stopped\n");
+    EXPECT_STREQ(lastNotice(), "Sample recording stopped");
+    clearNotice();
+}
+
 // A name longer than a DOS-era field of 63 characters is an ordinary name.
 TEST_F(MainMenu, LongNamesAreTaken) {
     std::string longName(200, 'n');
