@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "host/host.h"
+#include "host/key_queue.h"
 #include "host/sdl_host.h"
 #include "machine/keyboard.h"
 
@@ -60,26 +61,34 @@ namespace {
 uint8_t downSinceRead[128];   // held bits that went down since the frame last read the keys
 uint8_t upWaiting[128];       // held bits whose release waits for that read
 
+// The key's change as the frame applies it (host/key_queue.h).
+void pressKey(int key) {
+    uint8_t bit = key & 0x100 ? 2 : 1;
+    int code = key & 0x7F;
+    hostKeys[code] |= bit;
+    downSinceRead[code] |= bit;
+    upWaiting[code] &= static_cast<uint8_t>(~bit);
+}
+
+void releaseKey(int key) {
+    uint8_t bit = key & 0x100 ? 2 : 1;
+    int code = key & 0x7F;
+    if (downSinceRead[code] & bit) upWaiting[code] |= bit;
+    else hostKeys[code] &= static_cast<uint8_t>(~bit);
+}
+
 }  // namespace
 
+// Events wait in the queue until the frame applies them, in order.
 void keyEvent(const SDL_KeyboardEvent& e) {
     // A repeat says nothing new, and would press again a key that the frame
     // handler released to make it act once per press.
     if (e.repeat) return;
-    int key = pcKeyOf(e.keysym.scancode);
-    if (!key) return;
-    uint8_t bit = key & 0x100 ? 2 : 1;
-    int code = key & 0x7F;
-    if (e.type == SDL_KEYDOWN) {
-        hostKeys[code] |= bit;
-        downSinceRead[code] |= bit;
-        upWaiting[code] &= static_cast<uint8_t>(~bit);
-    } else if (downSinceRead[code] & bit) {
-        upWaiting[code] |= bit;
-    } else {
-        hostKeys[code] &= static_cast<uint8_t>(~bit);
-    }
+    if (int key = pcKeyOf(e.keysym.scancode)) queueKeyEvent(key, e.type == SDL_KEYDOWN);
 }
+
+void hostApplyKeyEvents() { applyKeyEvents(pressKey, releaseKey); }
+bool hostKeyPressWaiting(int key) { return keyPressWaiting(key); }
 
 void hostKeysRead() {
     for (int code = 0; code < 128; ++code) hostKeys[code] &= static_cast<uint8_t>(~upWaiting[code]);
@@ -88,6 +97,7 @@ void hostKeysRead() {
 }
 
 void releaseKeys() {
+    dropKeyEvents();
     std::memset(hostKeys, 0, sizeof hostKeys);
     std::memset(upWaiting, 0, sizeof upWaiting);
     std::memset(downSinceRead, 0, sizeof downSinceRead);

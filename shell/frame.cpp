@@ -41,7 +41,7 @@ void feedAudio() {
     }
     // Throttled: wait for room, which ties the emulation to the sound
     // card's clock as well as to the tick; F12 breaks the wait.
-    while (!hostAudioFree() && !held(kF12)) hostWaitSlice();
+    while (!hostAudioFree() && !held(kF12) && !hostKeyPressWaiting(kF12)) hostWaitSlice();
     if (hostAudioFree()) hostAudioQueue(smpbuf, AYBufSize);
 }
 
@@ -78,6 +78,7 @@ void hotKeys() {
 
 void interrupt() {
     hostPumpEvents();
+    hostApplyKeyEvents();   // the keys this frame sees, in the order they came
     while (syncFlag == 0 && !unthrottled()) hostWaitSlice();
     syncFlag = 0;
 
@@ -102,6 +103,7 @@ void interrupt() {
     hotKeys();
     if (runFrames > 0 && frames >= runFrames) quit = 1;
 
+    if (const char* text = hostTakePaste()) typePaste(text);
     autoTypeFrame();
     scanKeyboard();
     hostKeysRead();

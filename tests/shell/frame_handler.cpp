@@ -109,6 +109,7 @@ TEST_F(FrameHandler, F11SavesTheQuickImageOncePerPress) {
     EXPECT_FALSE(fileReadable(image.c_str()));
     push(SDL_SCANCODE_F11, false);
     push(SDL_SCANCODE_F11, true);
+    frame();   // the release: one change of a key a frame
     frame();
     EXPECT_EQ(readFile(image).size(), 180675u) << "a new press saves again";
 }
@@ -187,6 +188,7 @@ TEST_F(FrameHandler, F7WindsOneProgramPerPressAndF6RewindsWhileHeld) {
     EXPECT_EQ(tapePos, afterMark[1]) << "held: no second wind";
     push(SDL_SCANCODE_F7, false);
     push(SDL_SCANCODE_F7, true);
+    frame();   // the release: one change of a key a frame
     frame();
     EXPECT_EQ(tapePos, afterMark[3]);
     push(SDL_SCANCODE_F7, false);
