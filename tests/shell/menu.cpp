@@ -171,6 +171,26 @@ TEST_F(MainMenu, MissingTapeAnsweredNoLeavesNoTape) {
     EXPECT_NE(script_.transcript().find("Select new tape image:"), std::string::npos);
 }
 
+// A tape name that finds something other than a readable file is no tape
+// to create: the reason is shown instead of the question, and nothing is
+// made.  A tape found under the name as typed is loaded.
+TEST_F(MainMenu, TapeThatCannotBeReadSaysWhy) {
+    ASSERT_EQ(mkdir(dir_.file("GAMES.CAS").c_str(), 0755), 0);
+    script_.typeLine("1");
+    script_.typeLine("games");
+    script_.type(" ");   // the key that dismisses the message
+    run({});
+    EXPECT_STREQ(getTapeName(), "");
+    EXPECT_NE(script_.transcript().find("GAMES.CAS: a folder, not a file"), std::string::npos);
+    EXPECT_EQ(script_.transcript().find("Create new?"), std::string::npos);
+
+    writeFile(dir_.file("my tape.bin"), "AB");
+    run({"1", "my tape.bin"});
+    EXPECT_STREQ(getTapeName(), "MY TAPE.CAS");
+    EXPECT_EQ(tapeLen, 2);
+    closeTape();
+}
+
 TEST_F(MainMenu, ImageThatCannotBeLoadedIsReportedAndChangesNothing) {
     writeFile(dir_.file("SHORT.IMG"), std::string(1000, '\x11'));
     writeFile(dir_.file("image.tmp"), "the user's own file");
@@ -180,6 +200,8 @@ TEST_F(MainMenu, ImageThatCannotBeLoadedIsReportedAndChangesNothing) {
     std::strcpy(imgName, "SHORT.IMG");
     run({});
     EXPECT_NE(script_.transcript().find("Couldn't load image!"), std::string::npos);
+    EXPECT_NE(script_.transcript().find("SHORT.IMG: too short: 1000 bytes, 180675 needed"), std::string::npos)
+        << "the reason follows";
     EXPECT_EQ(Bank02[0x100], 0x42);
     EXPECT_EQ(readFile(dir_.file("image.tmp")), "the user's own file");
 }
