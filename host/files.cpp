@@ -8,8 +8,10 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstddef>
 #include <cstring>
@@ -19,7 +21,8 @@
 
 namespace {
 
-std::vector<std::pair<std::string, std::string>> typedNames;  // designed name, as typed
+constexpr size_t kTypedNamesKept = 64;
+std::vector<std::pair<std::string, std::string>> typedNames;  // designed name, as typed; oldest first
 
 char lastError[96];  // what fileError() returns
 
@@ -180,7 +183,11 @@ void rememberTypedName(const char* designed, const char* typed) {
             t = typed;
             return;
         }
-    if (std::strcmp(designed, typed) != 0) typedNames.emplace_back(designed, typed);
+    if (std::strcmp(designed, typed) == 0) return;
+    // A run names a handful of files; a program that names ever more (a
+    // fuzzer) keeps only the latest.
+    if (typedNames.size() >= kTypedNamesKept) typedNames.erase(typedNames.begin());
+    typedNames.emplace_back(designed, typed);
 }
 
 const char* typedNameOf(const char* designed) {
@@ -368,7 +375,14 @@ long startAppending(const char* name, size_t recordSize) {
     return ok ? partial : -1;
 }
 
-bool writeFileAtomic(const char* name, const void* data, size_t size) {
+namespace {
+
+// Writes a file through a temporary file with a short unique name in the
+// same folder: write fills it (given its descriptor), and only a complete
+// and synced temporary is renamed over the old file; then the folder is
+// synced.  The temporary goes on every failure.
+template <class Write>
+bool writeThroughTemporary(const char* name, Write write) {
     std::string path;
     if (!saveTarget(name, path)) return false;
     std::string folder = folderOf(path);
@@ -377,7 +391,7 @@ bool writeFileAtomic(const char* name, const void* data, size_t size) {
     if (fd < 0) return failErrno();
     struct stat old;
     mode_t mode = ::stat(path.c_str(), &old) == 0 ? old.st_mode & 07777 : newFileMode();
-    bool ok = writeAll(fd, data, size) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
+    bool ok = write(fd) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
     int error = errno;
     if (::close(fd) != 0 && ok) ok = false, error = errno;
     if (ok && std::rename(temp.c_str(), path.c_str()) != 0) ok = false, error = errno;
@@ -388,6 +402,47 @@ bool writeFileAtomic(const char* name, const void* data, size_t size) {
     }
     if (!syncFolder(folder)) return fail("saved, but the folder could not be synced to the disk");
     return true;
+}
+
+// Copies the bytes of src from offset from to its end into dst at the same
+// offsets, through a small buffer.  Holes are skipped and stay holes, so a
+// huge sparse file costs neither memory nor disk.
+bool copyTail(int src, off_t from, int dst) {
+    static uint8_t chunk[1 << 16];
+    off_t end = ::lseek(src, 0, SEEK_END);
+    if (end < 0) return false;
+    for (off_t pos = from; pos < end;) {
+        off_t data = ::lseek(src, pos, SEEK_DATA);
+        if (data < 0) {
+            if (errno == ENXIO) break;  // nothing but a hole up to the end
+            return false;
+        }
+        off_t hole = ::lseek(src, data, SEEK_HOLE);
+        if (hole < 0) return false;
+        for (pos = data; pos < hole;) {
+            size_t want = static_cast<size_t>(std::min<off_t>(hole - pos, sizeof chunk));
+            ssize_t got = ::pread(src, chunk, want, pos);
+            if (got <= 0 || ::pwrite(dst, chunk, static_cast<size_t>(got), pos) != got) return false;
+            pos += got;
+        }
+    }
+    return ::ftruncate(dst, std::max(end, from)) == 0;  // a hole at the end, too
+}
+
+}  // namespace
+
+bool writeFileAtomic(const char* name, const void* data, size_t size) {
+    return writeThroughTemporary(name, [&](int fd) { return writeAll(fd, data, size); });
+}
+
+bool replaceFileFront(const char* name, const void* data, size_t size) {
+    FILE* old = openFile(name, "rb");
+    if (!old) return failErrno();
+    bool ok = writeThroughTemporary(name, [&](int fd) {
+        return writeAll(fd, data, size) && copyTail(::fileno(old), static_cast<off_t>(size), fd);
+    });
+    std::fclose(old);
+    return ok;
 }
 
 FILE* openRegularFile(const char* name) {

@@ -88,6 +88,11 @@ long startAppending(const char* name, size_t recordSize);
 // link points to is replaced.  Names canSaveTo refuses are left alone.
 bool writeFileAtomic(const char* name, const void* data, size_t size);
 
+// The same for a file longer than the data: its first size bytes are
+// replaced by data and the rest of it is kept, streamed through a small
+// buffer whatever the file's length (holes stay holes).
+bool replaceFileFront(const char* name, const void* data, size_t size);
+
 // Opens a file for reading only when it is a regular file (a FIFO is not
 // waited on, a device not read); nullptr otherwise, with errno ENOENT when
 // there is no such file and fileError saying why.

@@ -70,7 +70,7 @@ void hostPumpEvents();
 // Releases every key: the table is cleared and key events not yet pumped
 // are dropped.
 void hostClearKeys();
-bool hostQuitRequested();        // the user closed the window (or pressed Ctrl+C)
+bool hostQuitRequested();        // the user closed the window (or sent SIGINT / SIGTERM)
 // Key events wait in a queue (host/key_queue.h) until the frame applies
 // them to the table, in order and at most one change per key a frame.
 void hostApplyKeyEvents();

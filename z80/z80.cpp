@@ -94,9 +94,16 @@ void EmInstr() {
 }
 
 int emZ80() {
+    uint32_t sinceFrame = 0;  // instructions since the frame handler last ran
     for (;;) {
         if (Z80_vars.cycles >= ifreq) {
             Z80_vars.cycles = static_cast<uint16_t>(Z80_vars.cycles - ifreq);
+            sinceFrame = 0;
+            interrupt();
+        } else if (++sinceFrame >= kStallInstructions) {
+            // A loop that costs no cycles: the frame comes anyway, the
+            // cycle count stays as it is.
+            sinceFrame = 0;
             interrupt();
         }
         if (intrq && Z80_vars.rIFF) acceptInterrupt();

@@ -53,6 +53,14 @@ extern Z80Regs Z80_vars;
 
 constexpr int kZ80VarsSize = 33;    // bytes of the stored register block
 constexpr uint16_t ifreq = 16550;   // machine cycles per frame (0x40A6)
+// Some prefixed instructions cost 0 cycles in the tables (DD 18 e, a JR
+// behind a DD prefix, among them), so a loop of them (DD 18 FD jumps to
+// itself) would never reach the frame budget, and the frame handler with
+// the hot keys, the window and -frames would never run again.  A frame of
+// instructions that cost a cycle or more holds at most 16550 of them;
+// after this many without the budget being reached, the run loop calls the
+// frame handler as if it had been, and leaves `cycles` alone.
+constexpr uint32_t kStallInstructions = 10'000'000;
 
 // Flag bits.
 constexpr uint8_t fgS = 0x80, fgZ = 0x40, fgH = 0x10, fgP = 0x04, fgV = 0x04, fgN = 0x02,
