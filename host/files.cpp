@@ -298,12 +298,14 @@ std::string whereLooked(const std::string& name) {
 
 }  // namespace
 
-std::string whyUnusable(const char* name, long needed, const char* folder) {
+namespace {
+
+std::string reasonLine(const char* name, long needed, const char* folder) {
     std::string line = std::string(name) + ": ";
     long length = fileLength(name);
     bool inFolder = folder && folder[0] && !inCurrentFolder(name);
     if (length < 0 && inFolder && fileReadable((std::string(folder) + name).c_str()))
-        return whyUnusable((std::string(folder) + name).c_str(), needed);
+        return reasonLine((std::string(folder) + name).c_str(), needed, "");
     if (length < 0 && errno == ENOENT) {
         line += "not found ";
         if (inFolder) line += whereLooked(std::string(folder) + name) + " nor ";
@@ -315,6 +317,16 @@ std::string whyUnusable(const char* name, long needed, const char* folder) {
     if (length < needed)
         return line + "too short: " + std::to_string(length) + " bytes, " + std::to_string(needed) + " needed";
     return line + "cannot be read to its end";
+}
+
+}  // namespace
+
+// In a static buffer, so that a caller may end the program right after
+// with nothing left to free.
+const char* whyUnusable(const char* name, long needed, const char* folder) {
+    static char line[3 * PATH_MAX];   // a name, a folder and the reason
+    std::snprintf(line, sizeof line, "%s", reasonLine(name, needed, folder).c_str());
+    return line;
 }
 
 // An abstract Unix socket named after the file's absolute path: the

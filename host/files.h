@@ -48,7 +48,8 @@ bool removeFile(const char* name);
 // needed: the bytes the file must hold at least (0: any length).  folder:
 // a folder of svi.cfg that is searched first, "" none.  Looks at the file
 // again, so it may be called after any failed open or read.
-std::string whyUnusable(const char* name, long needed = 0, const char* folder = "");
+// Returns a static buffer, valid until the next call.
+const char* whyUnusable(const char* name, long needed = 0, const char* folder = "");
 
 // Claims the file for this process, for as long as it runs, without
 // touching the file or its folder: false when another svi holds the same

@@ -54,9 +54,10 @@ void noteUnused(const char* name, int used) {
 // The BASIC ROM is the one file every user must bring: the lines after
 // its FAILED say where it was looked for and how to give it.
 [[noreturn]] void romFailed() {
-    std::string folder = folderLookedIn(".");
+    static char folder[kNameSize];
+    std::snprintf(folder, sizeof folder, "%s", folderLookedIn(".").c_str());
     failedBecause("%s\nThe BASIC ROM is your own file: give it with -rom FILE, or put it in %s as SVI.ROM.",
-                  whyUnusable(ROMName, kBankSize).c_str(), folder.empty() ? "this folder" : folder.c_str());
+                  whyUnusable(ROMName, kBankSize), folder[0] ? folder : "this folder");
 }
 
 void loadROM() {
@@ -86,7 +87,7 @@ void loadCartridge() {
         }
     }
     FILE* f = openFile(cartName, "rb");
-    if (!f) failedBecause("%s", whyUnusable(cartName, 0, cartPath).c_str());
+    if (!f) failedBecause("%s", whyUnusable(cartName, 0, cartPath));
     bool longer = false;
     if (readUpTo(f, Bank11, kBankSize) == static_cast<size_t>(kBankSize) &&
         readUpTo(f, Bank12, kBankSize) == static_cast<size_t>(kBankSize))
@@ -121,7 +122,7 @@ void createSMPfile() {
 void loadBinary() {
     cprintf("Loading binary file... ");
     FILE* f = openFile(binFile, "rb");
-    if (!f) failedBecause("%s", whyUnusable(binFile).c_str());
+    if (!f) failedBecause("%s", whyUnusable(binFile));
     static uint8_t data[kBankSize + 1];
     bool inBank02 = binAddr >= 0x8000 && binAddr <= 0x10000;
     size_t room = inBank02 ? static_cast<size_t>(0x10000 - binAddr) : 0;
@@ -140,8 +141,8 @@ void loadBinary() {
 // A tape to load programs from must be there; one given with -tape that
 // does not exist yet is made as a new empty tape, as the menu offers.
 void tapeNotOpened() {
-    std::string why = whyUnusable(getTapeName(), 0, getTapePath());
-    if (autorun || fileExists(getTapeName())) failedBecause("%s", why.c_str());
+    const char* why = whyUnusable(getTapeName(), 0, getTapePath());
+    if (autorun || fileExists(getTapeName())) failedBecause("%s", why);
     createTape();
     if (!tapeStatus) failedBecause("%s: cannot be created: %s", getTapeName(), fileError());
     cprintf("OK\n%s: not found, so it is made as a new empty tape\n", getTapeName());
@@ -188,7 +189,7 @@ void init() {
 
     if (imgName[0]) {
         cprintf("Loading image... ");
-        if (loadImage(imgName) == 0) failedBecause("%s", whyUnusable(imgName, kImgSize).c_str());
+        if (loadImage(imgName) == 0) failedBecause("%s", whyUnusable(imgName, kImgSize));
         ok();
     } else {
         std::snprintf(imgName, kNameSize, "%s", fixFileName("quick", ".IMG"));

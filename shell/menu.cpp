@@ -171,9 +171,9 @@ void changeTape() {
     if (openTape() != 0) return;
     // A file that is there but cannot be read is not made anew.
     if (fileExists(getTapeName())) {
-        std::string why = whyUnusable(getTapeName(), 0, getTapePath());
+        const char* why = whyUnusable(getTapeName(), 0, getTapePath());
         ejectTape();
-        say("%s", why.c_str());
+        say("%s", why);
         return;
     }
     at(5, 17, "Tape doesn't exist. Create new? (Y/N) ");
@@ -258,7 +258,7 @@ void saveMachine() {
 void loadMachine() {
     if (!loadImage(imgName)) {
         at(5, 17, "Couldn't load image!");
-        at(5, 18, "%s", whyUnusable(imgName, kImgSize).c_str());
+        at(5, 18, "%s", whyUnusable(imgName, kImgSize));
         console().flush();
         console().getKey();
     }
