@@ -14,10 +14,12 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "host/host.h"
 #include "host/files.h"
 #include "host/notice.h"
+#include "host/sdl_host.h"
 #include "host/window_console.h"
 #include "machine/keyboard.h"
 #include "machine/memory.h"
@@ -234,9 +236,19 @@ TEST_F(FrameHandler, HotKeysSayWhatTheyDid) {
         push(p.key, false);
         frame();
         EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string(p.said) + "\n");
-        const char* shown = noticeToShow(SDL_GetTicks64());
-        EXPECT_STREQ(shown ? shown : "(none)", p.said);
+        EXPECT_STREQ(lastNotice(), p.said);
     }
+    // The last of them is drawn over the bottom of the window's picture,
+    // which is black all over without it.
+    std::vector<uint32_t> pixels;
+    int w = 0, h = 0;
+    ASSERT_TRUE(readWindowPixels(pixels, w, h));
+    int litBottom = 0, litElsewhere = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (pixels[static_cast<size_t>(y) * w + x] & 0x00FFFFFF) ++(y >= h - h / 25 ? litBottom : litElsewhere);
+    EXPECT_GT(litBottom, 0) << "Saved QUICK.IMG over the picture";
+    EXPECT_EQ(litElsewhere, 0);
     tapeStatus = 0;
     tapeLen = 0;
     clearNotice();
