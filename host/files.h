@@ -11,6 +11,16 @@
 #include <cstdio>
 #include <string>
 
+// A file name field holds any path Linux takes (4095 characters + NUL):
+// no stored format holds these names, so none keeps the short fields of a
+// DOS-era program.
+constexpr int kNameSize = 4096;
+
+// The name with its extension replaced by ext and upper-cased.  The file
+// part begins after the last '\' or '/', so a dot in a folder name stays.
+// Returns a static buffer of kNameSize + 8 bytes, valid until the next call.
+const char* fixFileName(const char* name, const char* ext);
+
 // The name as the user typed it, for the name svi made of it (upper-cased,
 // its extension replaced): a designed name that finds no file, alone or
 // after a folder, finds the typed one instead, so `-rom svi328.bin` opens

@@ -7,8 +7,8 @@
 
 #include "host/notice.h"
 #include "machine/keyboard.h"
+#include "machine/machine.h"
 #include "media/tape.h"
-#include "shell/init.h"
 #include "video/vdp.h"
 
 namespace {
@@ -65,7 +65,7 @@ void autoRunProg() {
     disarm();
     int kind = tapeFirstProg();
     if (kind == 0) return;
-    resetSVI();
+    resetHardware();
     commands = kind == 1 ? kBasicCommands : kBinaryCommands;
     next = 0;
     waited = 0;

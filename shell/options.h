@@ -3,9 +3,10 @@
 // The user sets the emulator up with options ("-speed 2", "-cart game")
 // on the command line and in the named configurations of svi.cfg, which
 // are lists of the same options applied with "-name".  `parseArg` reads
-// one such list into the settings of shell/settings.h; `adjustParameters`
-// then brings every setting into its range and gives the file names their
-// extensions, once, after all lists have been read.
+// one such list into the settings (the shell's in shell/settings.h, the
+// others with the module that uses them, as that header lists);
+// `adjustParameters` then brings every setting into its range and gives
+// the file names their extensions, once, after all lists have been read.
 //
 // Smallest use:  parseArg(argc, argv); adjustParameters();
 //
@@ -23,10 +24,6 @@ void parseArg(int argc, char** argv);
 // of the file names, in that order.
 void adjustParameters();
 
-// The name with its extension replaced by ext and upper-cased.  The file
-// part begins after the last '\' or '/', so a dot in a folder name stays.
-// Returns a static buffer of kNameSize + 8 bytes, valid until the next call.
-const char* fixFileName(const char* name, const char* ext);
 // fixFileName of a name the user typed, which is kept (host/files.h) so
 // that opening the designed name that finds no file opens the typed one.
 const char* fixTypedName(const char* typed, const char* ext);

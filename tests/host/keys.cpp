@@ -109,12 +109,6 @@ std::string heldEntries() {
 
 std::string entry(int code, int bits) { return std::to_string(code) + ":" + std::to_string(bits) + " "; }
 
-// The events that came, as the next frame applies them to the table.
-void pumpAndApply() {
-    hostPumpEvents();
-    hostApplyKeyEvents();
-}
-
 class HostKeys : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -129,49 +123,29 @@ class EveryKey : public HostKeys, public ::testing::WithParamInterface<KeyCase> 
 TEST_P(EveryKey, PressSetsItsHeldBitAndReleaseClearsIt) {
     const KeyCase& k = GetParam();
     push(k.sc, true);
-    pumpAndApply();
+    hostPumpEvents();
     EXPECT_EQ(heldEntries(), entry(k.code, k.bit));
     hostKeysRead();   // a frame has seen it held
     push(k.sc, false);
-    pumpAndApply();
+    hostPumpEvents();
     EXPECT_EQ(heldEntries(), "");
 }
 
 // A key that goes down and up again before any frame has read the keys
-// stays held for one frame: a quick tap still reaches the machine, and its
-// release comes with the next frame.
-TEST_F(HostKeys, ATapStaysHeldForAFrame) {
+// stays held until one has: a quick tap still reaches the machine.
+TEST_F(HostKeys, ATapStaysHeldUntilAFrameHasReadTheKeys) {
     push(SDL_SCANCODE_A, true);
     push(SDL_SCANCODE_A, false);
-    pumpAndApply();
+    hostPumpEvents();
     EXPECT_EQ(heldEntries(), entry(0x1E, kPlain));
     hostKeysRead();
-    EXPECT_EQ(heldEntries(), entry(0x1E, kPlain)) << "the release waits for the next frame";
-    pumpAndApply();
     EXPECT_EQ(heldEntries(), "");
     push(SDL_SCANCODE_A, true);
     push(SDL_SCANCODE_A, false);
-    push(SDL_SCANCODE_A, true);   // a change per frame: down, up, down
-    for (const char* want : {"30:1 ", "", "30:1 "}) {
-        pumpAndApply();
-        hostKeysRead();
-        EXPECT_EQ(heldEntries(), want);
-    }
-}
-
-// Keys typed faster than frames come reach the table in the order typed,
-// each change of a key in a frame of its own.
-TEST_F(HostKeys, FastTypingKeepsItsOrder) {
-    for (SDL_Scancode sc : {SDL_SCANCODE_H, SDL_SCANCODE_I}) {
-        push(sc, true);
-        push(sc, false);
-    }
-    const char* const frames[] = {"35:1 ", "23:1 ", "", ""};   // H down; H up, I down; I up; nothing left
-    for (const char* want : frames) {
-        pumpAndApply();
-        hostKeysRead();
-        EXPECT_EQ(heldEntries(), want);
-    }
+    push(SDL_SCANCODE_A, true);   // down again before the read: held on
+    hostPumpEvents();
+    hostKeysRead();
+    EXPECT_EQ(heldEntries(), entry(0x1E, kPlain));
 }
 
 INSTANTIATE_TEST_SUITE_P(HostKeys, EveryKey, ::testing::ValuesIn(kKeys),
@@ -180,35 +154,32 @@ INSTANTIATE_TEST_SUITE_P(HostKeys, EveryKey, ::testing::ValuesIn(kKeys),
 TEST_F(HostKeys, PlainAndE0KeysOfOneCodeAreHeldApart) {
     push(SDL_SCANCODE_KP_8, true);   // 0x48 plain
     push(SDL_SCANCODE_UP, true);     // 0x48 with E0
-    pumpAndApply();
+    hostPumpEvents();
     EXPECT_EQ(hostKeys[0x48], kPlain | kE0);
     hostKeysRead();
     push(SDL_SCANCODE_UP, false);
-    pumpAndApply();
+    hostPumpEvents();
     EXPECT_EQ(hostKeys[0x48], kPlain);
     push(SDL_SCANCODE_RCTRL, true);  // 0x1D with E0 beside left Ctrl's plain bit
     push(SDL_SCANCODE_LCTRL, true);
     push(SDL_SCANCODE_LCTRL, false);
-    pumpAndApply();
+    hostPumpEvents();
     hostKeysRead();
-    pumpAndApply();   // left Ctrl's release, a frame later
     EXPECT_EQ(hostKeys[0x1D], kE0);
 }
 
 TEST_F(HostKeys, RepeatsDoNotPressAgainAKeyReleasedByTheFrameHandler) {
     push(SDL_SCANCODE_F7, true);
-    pumpAndApply();
+    hostPumpEvents();
     ASSERT_EQ(hostKeys[0x41], kPlain);
     hostKeys[0x41] &= ~kPlain;   // acted on once per press
     push(SDL_SCANCODE_F7, true, /*repeat=*/true);
     push(SDL_SCANCODE_F7, true, /*repeat=*/true);
-    pumpAndApply();
+    hostPumpEvents();
     EXPECT_EQ(hostKeys[0x41], 0);
     push(SDL_SCANCODE_F7, false);
-    push(SDL_SCANCODE_F7, true);   // the next press counts again, in the frame after the release
-    pumpAndApply();
-    EXPECT_EQ(hostKeys[0x41], 0);
-    pumpAndApply();
+    push(SDL_SCANCODE_F7, true);   // the next press counts again
+    hostPumpEvents();
     EXPECT_EQ(hostKeys[0x41], kPlain);
 }
 
@@ -216,26 +187,26 @@ TEST_F(HostKeys, LosingTheFocusReleasesEveryKey) {
     push(SDL_SCANCODE_A, true);
     push(SDL_SCANCODE_UP, true);
     push(SDL_SCANCODE_RSHIFT, true);
-    pumpAndApply();
+    hostPumpEvents();
     ASSERT_NE(heldEntries(), "");
     pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
-    pumpAndApply();
+    hostPumpEvents();
     EXPECT_EQ(heldEntries(), "");
 }
 
 TEST_F(HostKeys, ClearingReleasesHeldKeysAndDropsPendingOnes) {
     push(SDL_SCANCODE_Q, true);
-    pumpAndApply();
+    hostPumpEvents();
     push(SDL_SCANCODE_W, true);   // still in SDL's queue
     hostClearKeys();
-    pumpAndApply();
+    hostPumpEvents();
     EXPECT_EQ(heldEntries(), "");
 }
 
 TEST_F(HostKeys, AltEnterIsTheWindowsAndPressesNoSviEnter) {
     push(SDL_SCANCODE_LALT, true);
     push(SDL_SCANCODE_RETURN, true, false, KMOD_LALT);
-    pumpAndApply();
+    hostPumpEvents();
     EXPECT_EQ(heldEntries(), entry(0x38, kPlain));
 }
 
@@ -243,7 +214,7 @@ TEST_F(HostKeys, KeysWithoutAPcCodeAreIgnored) {
     push(SDL_SCANCODE_PAUSE, true);
     push(SDL_SCANCODE_AUDIOPLAY, true);
     push(static_cast<SDL_Scancode>(SDL_NUM_SCANCODES - 1), true);
-    pumpAndApply();
+    hostPumpEvents();
     EXPECT_EQ(heldEntries(), "");
 }
 
@@ -252,15 +223,13 @@ TEST_F(HostKeys, ClosingTheWindowAsksToQuit) {
     SDL_Event e{};
     e.type = SDL_QUIT;
     pushSdlEvent(e);
-    pumpAndApply();
+    hostPumpEvents();
     EXPECT_TRUE(hostQuitRequested());
 }
 
 TEST_F(HostKeys, WaitingASliceKeepsTheKeysComing) {
     push(SDL_SCANCODE_F12, true);
     hostWaitSlice();
-    EXPECT_TRUE(hostKeyPressWaiting(0x58)) << "seen while waiting";
-    hostApplyKeyEvents();
     EXPECT_EQ(hostKeys[0x58], kPlain);
 }
 

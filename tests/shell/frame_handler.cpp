@@ -16,8 +16,8 @@
 #include <thread>
 #include <vector>
 
-#include "host/host.h"
 #include "host/files.h"
+#include "host/host.h"
 #include "host/notice.h"
 #include "host/sdl_host.h"
 #include "host/window_console.h"
@@ -34,6 +34,7 @@
 #include "support/run_svi.h"
 #include "support/sdl_events.h"
 #include "video/vdp.h"
+#include "z80/z80.h"
 
 namespace {
 
@@ -41,7 +42,10 @@ void push(SDL_Scancode sc, bool down) { pushKeyEvent(sc, down); }
 
 class FrameHandler : public testing::Test {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(hostInit()) << hostError(); }
+    static void SetUpTestSuite() {
+        ASSERT_TRUE(hostInit()) << hostError();
+        hostSetTimerHandlers(syncHandler, fpsHandler);
+    }
 
     void SetUp() override {
         resetSettings();

@@ -17,9 +17,11 @@
 #include "host/host.h"
 #include "machine/memory.h"
 #include "shell/display.h"
+#include "shell/frame.h"
 #include "shell/init.h"
 #include "shell/settings.h"
 #include "support/run_svi.h"
+#include "shell/run_loop.h"
 #include "z80/z80.h"
 
 namespace {
@@ -49,6 +51,7 @@ protected:
         setupBanks();
         std::memcpy(Bank01, rom.data(), rom.size());
         resetSVI();
+        hostSetTimerHandlers(syncHandler, fpsHandler);
         hostStartTimers(20, false);
     }
     void TearDown() override { hostStopTimers(); }
