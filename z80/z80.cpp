@@ -9,6 +9,21 @@
 
 Z80Regs Z80_vars;
 
+namespace {
+int selectedCpu = kCpuOwn;  // kCpuOwn or kCpuNmos
+}  // namespace
+
+void selectCpu(int mode) { selectedCpu = mode == kCpuNmos ? kCpuNmos : kCpuOwn; }
+int cpuMode() { return selectedCpu; }
+uint32_t frameBudget() { return selectedCpu == kCpuNmos ? kTStatesPerFrame : ifreq; }
+
+void addMachineCycles(int n) {
+    if (selectedCpu == kCpuNmos)
+        Z80_vars.cycles += static_cast<uint32_t>(int64_t{n} * kTStatesPerFrame / ifreq);
+    else
+        Z80_vars.cycles = static_cast<uint16_t>(Z80_vars.cycles + n);
+}
+
 void resetZ80() { Z80_vars = Z80Regs{}; }
 
 // ---- Stored form ---------------------------------------------------------------
@@ -22,12 +37,23 @@ constexpr int kOffCycles = 0, kOffImode = 2, kOffA = 6, kOffF = 7, kOffBC = 8, k
 static_assert(kOffIFF + 1 == kZ80VarsSize, "the stored register block is 33 bytes");
 static_assert(kOffImode + 4 == kOffA && kOffAltHL + 2 == kOffI, "fields follow each other");
 
+// Mode 1's T-states in the 16-bit field: scaled to the 16550 machine cycles
+// of a frame of mode 0, so that the field means the same in both modes.
+uint16_t storedCycles() {
+    if (selectedCpu != kCpuNmos) return static_cast<uint16_t>(Z80_vars.cycles);
+    uint64_t scaled = uint64_t{Z80_vars.cycles} * ifreq / kTStatesPerFrame;
+    return static_cast<uint16_t>(scaled > 0xFFFF ? 0xFFFF : scaled);
+}
+uint32_t loadedCycles(uint16_t stored) {
+    if (selectedCpu != kCpuNmos) return stored;
+    return static_cast<uint32_t>(uint64_t{stored} * kTStatesPerFrame / ifreq);
+}
 
 }  // namespace
 
 void getZ80regs(uint8_t* b) {
     const Z80Regs& r = Z80_vars;
-    putLE16(b + kOffCycles, r.cycles);
+    putLE16(b + kOffCycles, storedCycles());
     putLE32(b + kOffImode, r.imode);
     b[kOffA] = r.rA;
     b[kOffF] = r.rF;
@@ -49,7 +75,7 @@ void getZ80regs(uint8_t* b) {
 
 void setZ80regs(const uint8_t* b) {
     Z80Regs& r = Z80_vars;
-    r.cycles = getLE16(b + kOffCycles);
+    r.cycles = loadedCycles(getLE16(b + kOffCycles));
     r.imode = getLE32(b + kOffImode);
     r.rA = b[kOffA];
     r.rF = b[kOffF];
@@ -67,41 +93,106 @@ void setZ80regs(const uint8_t* b) {
     r.rI = b[kOffI];
     r.rR = b[kOffR];
     r.rIFF = b[kOffIFF];
+    // What the block does not hold: the second flip-flop follows the first,
+    // WZ and Q start at 0, and a HALT at PC runs again before it waits.
+    r.rIFF2 = r.rIFF;
+    r.rWZ = 0;
+    r.q = r.qPrev = 0;
+    r.halted = 0;
+    r.after = 0;
 }
 
 // ---- Run loop -----------------------------------------------------------------------
 
 namespace {
 
-constexpr uint8_t kHaltOpcode = 0x76;
-constexpr uint16_t kInterruptRestart = 0x0038;  // every interrupt mode restarts here
+using z80::Nmos;
+using z80::Own;
 
-// The interrupt is accepted between instructions: it costs no cycles and
-// no R, and a HALT is left by moving PC past it before PC is pushed.
+constexpr uint8_t kHaltOpcode = 0x76;
+constexpr uint16_t kInterruptRestart = 0x0038;  // this core: every interrupt mode restarts here
+constexpr uint8_t kDataBus = 0xFF;              // what the SVI's data bus holds during the acknowledge
+constexpr unsigned kAcknowledgeRst = 13, kAcknowledgeVector = 19;  // T-states: IM 0 / 1, IM 2
+
+// This core accepts the interrupt between instructions: it costs no cycles
+// and no R, and a HALT is left by moving PC past it before PC is pushed.
+// The chip's acknowledge is an M1 (R counts) of 13 T-states that clears both
+// flip-flops; IM 0 executes the instruction on the data bus, 0xFF = RST 38,
+// as IM 1 does; IM 2 jumps through the word at I * 256 + the data bus.
+template <class M>
 void acceptInterrupt() {
-    Z80_vars.rIFF = 0;
-    if (readMem(Z80_vars.rPC) == kHaltOpcode) ++Z80_vars.rPC;
-    z80::push16(Z80_vars.rPC);
-    Z80_vars.rPC = kInterruptRestart;
+    if constexpr (M::nmos) {
+        if (Z80_vars.after & kAfterLdAIR) Z80_vars.rF &= static_cast<uint8_t>(~fgP);
+        Z80_vars.rIFF = Z80_vars.rIFF2 = 0;
+        if (Z80_vars.halted) {
+            ++Z80_vars.rPC;
+            Z80_vars.halted = 0;
+        }
+        Z80_vars.rR = static_cast<uint8_t>((Z80_vars.rR & 0x80) | ((Z80_vars.rR + 1) & 0x7F));
+        z80::push16(Z80_vars.rPC);
+        if (Z80_vars.imode == 2) {
+            Z80_vars.rPC = z80::read16(static_cast<uint16_t>(Z80_vars.rI << 8 | kDataBus));
+            z80::addCycles<M>(kAcknowledgeVector);
+        } else {
+            Z80_vars.rPC = kInterruptRestart;
+            z80::addCycles<M>(kAcknowledgeRst);
+        }
+        Z80_vars.rWZ = Z80_vars.rPC;
+        Z80_vars.q = 0;
+    } else {
+        Z80_vars.rIFF = 0;
+        if (readMem(Z80_vars.rPC) == kHaltOpcode) ++Z80_vars.rPC;
+        z80::push16(Z80_vars.rPC);
+        Z80_vars.rPC = kInterruptRestart;
+    }
+}
+
+template <class M>
+void step() {
+    if constexpr (M::nmos) {
+        Z80_vars.qPrev = Z80_vars.q;
+        Z80_vars.q = 0;
+        Z80_vars.after = 0;
+    }
+    uint8_t op = z80::fetchOpcode<M>();
+    z80::addCycles<M>(z80::Cycles<M>::main[op]);
+    z80::Tables<M>::optable[op]();
+}
+
+// Runs until quit (true, with the result) or until the frame handler has
+// selected the other mode (false).
+template <class M>
+bool run(int& result) {
+    constexpr uint32_t budget = M::nmos ? kTStatesPerFrame : ifreq;
+    for (;;) {
+        if (Z80_vars.cycles >= budget) {
+            Z80_vars.cycles = M::nmos ? Z80_vars.cycles - budget : static_cast<uint16_t>(Z80_vars.cycles - budget);
+            interrupt();
+            if ((selectedCpu == kCpuNmos) != M::nmos) return false;
+        }
+        // The chip accepts no interrupt right after EI.
+        if (intrq && Z80_vars.rIFF && !(M::nmos && (Z80_vars.after & kAfterEI))) acceptInterrupt<M>();
+        if (trace || (brkAddr != -1 && Z80_vars.rPC == (brkAddr & 0xFFFF))) debug();
+        step<M>();
+        if (quit) {
+            result = static_cast<int8_t>(quit & 0xFF);
+            return true;
+        }
+    }
 }
 
 }  // namespace
 
 void EmInstr() {
-    uint8_t op = z80::fetchOpcode();
-    z80::addCycles(z80::clocks[op]);
-    z80::optable[op]();
+    if (selectedCpu == kCpuNmos)
+        step<Nmos>();
+    else
+        step<Own>();
 }
 
 int emZ80() {
-    for (;;) {
-        if (Z80_vars.cycles >= ifreq) {
-            Z80_vars.cycles = static_cast<uint16_t>(Z80_vars.cycles - ifreq);
-            interrupt();
-        }
-        if (intrq && Z80_vars.rIFF) acceptInterrupt();
-        if (trace || (brkAddr != -1 && Z80_vars.rPC == (brkAddr & 0xFFFF))) debug();
-        EmInstr();
-        if (quit) return static_cast<int8_t>(quit & 0xFF);
+    int result = 0;
+    while (!(selectedCpu == kCpuNmos ? run<Nmos>(result) : run<Own>(result))) {
     }
+    return result;
 }
