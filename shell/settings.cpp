@@ -9,6 +9,7 @@ int16_t snd = 1;
 int16_t chkfifth = 0x20;
 int16_t pal, video;
 int16_t model = 328;
+int16_t cpu;
 int16_t ram16;
 int16_t ram64[7];
 int16_t joyDis[2];
@@ -47,6 +48,7 @@ void resetSettings() {
     chkfifth = 0x20;
     pal = video = 0;
     model = 328;
+    cpu = 0;
     ram16 = 0;
     std::memset(ram64, 0, sizeof ram64);
     joyDis[0] = joyDis[1] = 0;

@@ -22,6 +22,7 @@ extern int16_t chkfifth;      // 0x20: no real 4-sprites-per-line limit, 0: limi
 extern int16_t pal;           // colour set 0-2
 extern int16_t video;         // display mode 0 (320x200) or 1 (320x240, two pages)
 extern int16_t model;         // 318 or 328
+extern int16_t cpu;           // processor rules: 0 this core's own, 1 the published NMOS Z80
 extern int16_t ram16;         // non-zero: bank 02 is a full 32 KB bank on the SVI-318
 extern int16_t ram64[7];      // extra RAM banks (2, 21, 22, 31, 32), ended by 0
 extern int16_t joyDis[2];     // key set 0 / 1 withheld from the SVI keyboard

@@ -6,14 +6,16 @@
 // (undocumented on the chip) are all executed.
 //
 // DD CB d op / FD CB d op: the CB rotates, shifts and bit operations on
-// (IX+d) / (IY+d); the handler gets the address.  Only the slots whose low
-// three bits are 110 are defined.
+// (IX+d) / (IY+d); the handler gets the address.  In this core only the
+// slots whose low three bits are 110 are defined; the chip runs them all
+// (chipIndexedCB).
 //
 // Cost (clocksXX, clocksXXCB): the IX/IY forms of HL cost the HL form's
 // published count (ADD IX,rr 4, LD IX,nn 4, (nn) forms 6, INC/DEC IX 2,
 // PUSH 4, POP 3, EX (SP),IX 6, JP (IX) 2, LD SP,IX 2); the (IX+d) forms 5,
 // INC/DEC and LD (IX+d),n 6 and 5; the halves 0; DD CB d op 6, BIT 5, SLL 0;
-// opcodes without an index form 0 plus their branch extras.
+// opcodes without an index form 0 plus their branch extras.  The chip's
+// T-states are in tstatesXX / tstatesXXCB (tables.cpp).
 #pragma once
 
 #include "z80/ops_cb.h"

@@ -18,9 +18,11 @@ int cpuMode() { return selectedCpu; }
 uint32_t frameBudget() { return selectedCpu == kCpuNmos ? kTStatesPerFrame : ifreq; }
 
 void addMachineCycles(int n) {
-    if (selectedCpu == kCpuNmos)
-        Z80_vars.cycles += static_cast<uint32_t>(int64_t{n} * kTStatesPerFrame / ifreq);
-    else
+    if (selectedCpu == kCpuNmos) {
+        // A refund (winding the tape) takes back no more than the frame has used.
+        int64_t t = int64_t{Z80_vars.cycles} + int64_t{n} * kTStatesPerFrame / ifreq;
+        Z80_vars.cycles = static_cast<uint32_t>(t < 0 ? 0 : t);
+    } else
         Z80_vars.cycles = static_cast<uint16_t>(Z80_vars.cycles + n);
 }
 
@@ -153,6 +155,7 @@ void step() {
         Z80_vars.qPrev = Z80_vars.q;
         Z80_vars.q = 0;
         Z80_vars.after = 0;
+        Z80_vars.halted = 0;  // HALT sets it again each time it runs
     }
     uint8_t op = z80::fetchOpcode<M>();
     z80::addCycles<M>(z80::Cycles<M>::main[op]);
