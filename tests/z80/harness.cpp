@@ -39,6 +39,7 @@ const Register kRegisters[] = {
     {"I", 8, [](const Z80Regs& r) { return int{r.rI}; }, [](Z80Regs& r, int v) { r.rI = uint8_t(v); }},
     {"R", 8, [](const Z80Regs& r) { return int{r.rR}; }, [](Z80Regs& r, int v) { r.rR = uint8_t(v); }},
     {"IFF", 8, [](const Z80Regs& r) { return int{r.rIFF}; }, [](Z80Regs& r, int v) { r.rIFF = uint8_t(v); }},
+    {"IFF2", 8, [](const Z80Regs& r) { return int{r.rIFF2}; }, [](Z80Regs& r, int v) { r.rIFF2 = uint8_t(v); }},
     {"IM", 8, [](const Z80Regs& r) { return int(r.imode); }, [](Z80Regs& r, int v) { r.imode = uint32_t(v); }},
     {"BC", 16, [](const Z80Regs& r) { return int{r.rBC}; }, [](Z80Regs& r, int v) { r.rBC = uint16_t(v); }},
     {"DE", 16, [](const Z80Regs& r) { return int{r.rDE}; }, [](Z80Regs& r, int v) { r.rDE = uint16_t(v); }},
@@ -58,7 +59,7 @@ const Register kRegisters[] = {
 
 // The registers compared after a case (no halves: the pairs cover them).
 const char* const kCompared[] = {"A", "F", "BC", "DE", "HL", "IX", "IY", "SP", "PC", "AF'",
-                                 "BC'", "DE'", "HL'", "I", "R", "IFF", "IM"};
+                                 "BC'", "DE'", "HL'", "I", "R", "IFF", "IFF2", "IM"};
 
 const Register& reg(const std::string& name) {
     for (const Register& r : kRegisters)
