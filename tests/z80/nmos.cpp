@@ -9,6 +9,7 @@
 #include "shell/settings.h"
 #include "support/cpu_hooks.h"
 #include "z80/harness.h"
+#include "z80/nmos_reference.h"
 
 namespace {
 
@@ -168,29 +169,9 @@ INSTANTIATE_TEST_SUITE_P(Timing, NmosCases, testing::ValuesIn(kTiming), caseName
 
 // ---- DAA over every input ---------------------------------------------------------
 
-// The published correction: the amount from C, the high digit, H and the low
-// digit; the new C from C and the digits; the new H from N, H and the low
-// digit; then the amount added (N 0) or subtracted (N 1).
-int daaAmount(bool c, int hi, bool h, int lo) {
-    if (!c) {
-        if (hi <= 9 && !h && lo <= 9) return 0x00;
-        if (hi <= 9 && h && lo <= 9) return 0x06;
-        if (hi <= 8 && lo >= 0xA) return 0x06;
-        if (hi >= 0xA && !h && lo <= 9) return 0x60;
-        return 0x66;  // high 9-F with low A-F, or high A-F with H and low 0-9
-    }
-    if (!h && lo <= 9) return 0x60;
-    return 0x66;
-}
-bool daaCarry(bool c, int hi, int lo) {
-    if (c) return true;
-    if (lo <= 9) return hi >= 0xA;
-    return hi >= 9;
-}
-bool daaHalf(bool n, bool h, int lo) {
-    if (!n) return lo >= 0xA;
-    return h && lo <= 5;
-}
+using nmosref::daaAmount;
+using nmosref::daaCarry;
+using nmosref::daaHalf;
 
 TEST(NmosDaa, EveryInputMatchesThePublishedTables) {
     resetMachine();
