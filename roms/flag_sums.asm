@@ -95,67 +95,6 @@ groupdone:
         ld (sumptr), hl
         jr nextgroup
 
-; Runs (routine) over every A, operand and flag byte, folding into sum.
-sweep:
-        xor a
-        ld (aval), a
-aloop:  ld hl, blist
-        ld (bptr), hl
-        ld a, (nb)
-        ld (bcount), a
-bloop:  ld hl, flist
-        ld (fptr), hl
-        ld a, (nf)
-        ld (fcount), a
-floop:  ld hl, (bptr)
-        ld b, (hl)              ; B = operand
-        ld hl, (fptr)
-        ld l, (hl)              ; L = flags in
-        ld a, (aval)
-        ld h, a                 ; H = accumulator
-        push hl
-        pop af
-        ld e, 0
-        call runop
-        call fold
-        ld hl, (fptr)
-        inc hl
-        ld (fptr), hl
-        ld hl, fcount
-        dec (hl)
-        jr nz, floop
-        ld hl, (bptr)
-        inc hl
-        ld (bptr), hl
-        ld hl, bcount
-        dec (hl)
-        jr nz, bloop
-        ld hl, aval
-        inc (hl)
-        jr nz, aloop
-        ret
-
-runop:  ld hl, (routine)
-        jp (hl)
-
-; sum := ror(sum) + A:F; sum := ror(sum) + E
-fold:   push af
-        pop bc
-        ld hl, (sum)
-        srl h
-        rr l
-        jr nc, fold1
-        set 7, h
-fold1:  add hl, bc
-        srl h
-        rr l
-        jr nc, fold2
-        set 7, h
-fold2:  ld d, 0
-        add hl, de
-        ld (sum), hl
-        ret
-
 ; ---- Printing ------------------------------------------------------------------
 
 report:
@@ -361,6 +300,7 @@ r_cpi:  ld hl, scratch
         ld e, c
         ret
 
+        include "sweep.inc"
         include "vdp.inc"
         include "psg.inc"
         include "keys.inc"

@@ -25,14 +25,6 @@ constexpr int kGroupCount = 7;
 // The sums of mode 0, as the core gave them before the second mode existed.
 const uint16_t kOwnSums[kGroupCount] = {0x7721, 0x518A, 0x3D91, 0xE8D7, 0xA012, 0xD838, 0x4AF3};
 
-bool loadRom(const std::string& path, uint8_t* bank) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    size_t n = std::fread(bank, 1, kBankSize, f);
-    std::fclose(f);
-    return n == static_cast<size_t>(kBankSize);
-}
-
 // Runs the program to its HALT in the given mode; false if it never got there.
 bool runProgram(int mode) {
     resetSettings();

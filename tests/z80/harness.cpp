@@ -157,6 +157,14 @@ void expectSameBlock(const Z80Regs& got, const Z80Regs& want, int from) {
     for (int i = from; i < kZ80VarsSize; ++i) EXPECT_EQ(g[i], w[i]) << "register block byte " << i;
 }
 
+bool loadRom(const std::string& path, uint8_t* bank) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    size_t n = std::fread(bank, 1, kBankSize, f);
+    std::fclose(f);
+    return n == static_cast<size_t>(kBankSize);
+}
+
 void PrintTo(const CpuCase& c, std::ostream* os) { *os << c.what << " [" << c.before << "]"; }
 
 void resetMachine() {

@@ -63,5 +63,8 @@ protected:
 // offset `from` (2 skips the cycle counter).
 void expectSameBlock(const Z80Regs& got, const Z80Regs& want, int from = 0);
 
+// Reads a 32 KB program of roms/ into a bank; false if it cannot.
+bool loadRom(const std::string& path, uint8_t* bank);
+
 // Flags by letter for tests that compute them: "SZ.H.VNC" style.
 uint8_t flagsOf(const char* bits);
