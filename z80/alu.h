@@ -150,8 +150,11 @@ template <class M> inline void opRRCA() { rotatedA<M>(Z80_vars.rA >> 1 | Z80_var
 template <class M> inline void opRLA() { rotatedA<M>(Z80_vars.rA << 1 | carry(), Z80_vars.rA >> 7); }
 template <class M> inline void opRRA() { rotatedA<M>(Z80_vars.rA >> 1 | carry() << 7, Z80_vars.rA & 1); }
 
+// SCF and CCF cost 4 T-states, already counted: the instruction before ended
+// 4 T-states ago.
 inline uint8_t xyOfQ() {
-    return static_cast<uint8_t>(((Z80_vars.qPrev ^ Z80_vars.rF) | Z80_vars.rA) & fgXY);
+    bool qIsF = Z80_vars.qStamp == Z80_vars.cycles - 4;
+    return static_cast<uint8_t>((qIsF ? Z80_vars.rA : Z80_vars.rF | Z80_vars.rA) & fgXY);
 }
 template <class M>
 inline void opSCF() {

@@ -198,14 +198,16 @@ inline uint8_t szpOf(unsigned r) {
     return SZP[r & 0xFF];
 }
 
-// Every flag result goes through here; the chip latches it in Q, which
-// SCF and CCF of the next instruction read (0 when that instruction set no
-// flags).
+// Every flag result goes through here.  The chip latches it in Q, which
+// SCF and CCF of the next instruction read: Q is F when that instruction
+// set flags and 0 when it did not.  The core keeps, instead of Q, the cycle
+// count at which flags were last set (qStamp): Q = F exactly when that is
+// where the previous instruction ended.
 inline uint8_t& flags() { return Z80_vars.rF; }
 template <class M>
 inline void setFlags(unsigned f) {
     Z80_vars.rF = static_cast<uint8_t>(f);
-    if constexpr (M::nmos) Z80_vars.q = static_cast<uint8_t>(f);
+    if constexpr (M::nmos) Z80_vars.qStamp = Z80_vars.cycles;
 }
 
 // ---- Dispatch -------------------------------------------------------------

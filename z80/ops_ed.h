@@ -189,9 +189,11 @@ void stepHL() {
 inline uint8_t blockXY(unsigned n) { return static_cast<uint8_t>((n & 0x08) | ((n << 4) & 0x20)); }
 
 // Back onto the instruction for another round.
+// The flags were set before these cycles, and the step still ends with them.
 template <class M>
 void repeatStep() {
     addCycles<M>(M::blockRepeat);
+    if constexpr (M::nmos) Z80_vars.qStamp += M::blockRepeat;
     Z80_vars.rPC = static_cast<uint16_t>(Z80_vars.rPC - 2);
     setWZ<M>(Z80_vars.rPC + 1);
 }

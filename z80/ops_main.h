@@ -549,7 +549,7 @@ inline void inAN() {
 template <class M>
 inline void halt() {
     --Z80_vars.rPC;
-    if constexpr (M::nmos) Z80_vars.halted = 1;
+    if constexpr (M::nmos) Z80_vars.after = kAfterHalt;
 }
 template <class M>
 inline void di() {

@@ -26,7 +26,10 @@ void addMachineCycles(int n) {
         Z80_vars.cycles = static_cast<uint16_t>(Z80_vars.cycles + n);
 }
 
-void resetZ80() { Z80_vars = Z80Regs{}; }
+void resetZ80() {
+    Z80_vars = Z80Regs{};
+    Z80_vars.qStamp = kNoFlagResult;
+}
 
 // ---- Stored form ---------------------------------------------------------------
 
@@ -99,8 +102,7 @@ void setZ80regs(const uint8_t* b) {
     // WZ and Q start at 0, and a HALT at PC runs again before it waits.
     r.rIFF2 = r.rIFF;
     r.rWZ = 0;
-    r.q = r.qPrev = 0;
-    r.halted = 0;
+    r.qStamp = kNoFlagResult;
     r.after = 0;
 }
 
@@ -121,15 +123,13 @@ constexpr unsigned kAcknowledgeRst = 13, kAcknowledgeVector = 19;  // T-states: 
 // The chip's acknowledge is an M1 (R counts) of 13 T-states that clears both
 // flip-flops; IM 0 executes the instruction on the data bus, 0xFF = RST 38,
 // as IM 1 does; IM 2 jumps through the word at I * 256 + the data bus.
+// `last` is what the instruction before was (Z80Regs::after).
 template <class M>
-void acceptInterrupt() {
+void acceptInterrupt(uint8_t last) {
     if constexpr (M::nmos) {
-        if (Z80_vars.after & kAfterLdAIR) Z80_vars.rF &= static_cast<uint8_t>(~fgP);
+        if (last & kAfterLdAIR) Z80_vars.rF &= static_cast<uint8_t>(~fgP);
         Z80_vars.rIFF = Z80_vars.rIFF2 = 0;
-        if (Z80_vars.halted) {
-            ++Z80_vars.rPC;
-            Z80_vars.halted = 0;
-        }
+        if (last & kAfterHalt) ++Z80_vars.rPC;
         Z80_vars.rR = static_cast<uint8_t>((Z80_vars.rR & 0x80) | ((Z80_vars.rR + 1) & 0x7F));
         z80::push16(Z80_vars.rPC);
         if (Z80_vars.imode == 2) {
@@ -140,7 +140,6 @@ void acceptInterrupt() {
             z80::addCycles<M>(kAcknowledgeRst);
         }
         Z80_vars.rWZ = Z80_vars.rPC;
-        Z80_vars.q = 0;
     } else {
         Z80_vars.rIFF = 0;
         if (readMem(Z80_vars.rPC) == kHaltOpcode) ++Z80_vars.rPC;
@@ -151,12 +150,6 @@ void acceptInterrupt() {
 
 template <class M>
 void step() {
-    if constexpr (M::nmos) {
-        Z80_vars.qPrev = Z80_vars.q;
-        Z80_vars.q = 0;
-        Z80_vars.after = 0;
-        Z80_vars.halted = 0;  // HALT sets it again each time it runs
-    }
     uint8_t op = z80::fetchOpcode<M>();
     z80::addCycles<M>(z80::Cycles<M>::main[op]);
     z80::Tables<M>::optable[op]();
@@ -170,11 +163,17 @@ bool run(int& result) {
     for (;;) {
         if (Z80_vars.cycles >= budget) {
             Z80_vars.cycles = M::nmos ? Z80_vars.cycles - budget : static_cast<uint16_t>(Z80_vars.cycles - budget);
+            if constexpr (M::nmos) Z80_vars.qStamp -= budget;
             interrupt();
             if ((selectedCpu == kCpuNmos) != M::nmos) return false;
         }
         // The chip accepts no interrupt right after EI.
-        if (intrq && Z80_vars.rIFF && !(M::nmos && (Z80_vars.after & kAfterEI))) acceptInterrupt<M>();
+        uint8_t last = 0;
+        if constexpr (M::nmos) {
+            last = Z80_vars.after;
+            Z80_vars.after = 0;
+        }
+        if (intrq && Z80_vars.rIFF && !(last & kAfterEI)) acceptInterrupt<M>(last);
         if (trace || (brkAddr != -1 && Z80_vars.rPC == (brkAddr & 0xFFFF))) debug();
         step<M>();
         if (quit) {

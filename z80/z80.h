@@ -39,7 +39,7 @@
 // to the 16550 machine cycles of mode 0 (t * 16550 / 71590, rounded down),
 // and loading scales it back, so an image means the same point of the frame
 // in either mode (a few T-states of it are lost).  The state of mode 1 that
-// the block lacks is derived on load: IFF2 = IFF, WZ = 0, Q = 0, not halted.
+// the block lacks is derived on load: IFF2 = IFF, WZ = 0, Q = 0.
 struct Z80Regs {
     uint32_t cycles;  // mode 0: machine cycles since the last frame-handler call
                       // (mod 65536); mode 1: T-states since then
@@ -63,17 +63,17 @@ struct Z80Regs {
     // Mode 1 only; not stored:
     uint8_t rIFF2;    // IFF2, 0 or 1: what LD A,I / LD A,R show and RETN restores
     uint16_t rWZ;     // the internal WZ register (MEMPTR)
-    uint8_t q;        // F as the last instruction left it if it set flags, else 0
-    uint8_t qPrev;    // q of the instruction before the current one (SCF, CCF)
-    uint8_t halted;   // 1 while a HALT runs NOPs waiting for an interrupt
-    uint8_t after;    // kAfterEI / kAfterLdAIR: what the last instruction was
+    uint32_t qStamp;  // cycles when flags were last set (for Q); kNoFlagResult: none
+    uint8_t after;    // kAfterEI, kAfterLdAIR, kAfterHalt: what the last instruction
+                      // was, for the run loop's interrupt check (which clears it)
 };
 extern Z80Regs Z80_vars;
 
 constexpr int kZ80VarsSize = 33;    // bytes of the stored register block
 constexpr uint16_t ifreq = 16550;   // machine cycles per frame (0x40A6)
 constexpr uint32_t kTStatesPerFrame = 3579545 / 50;  // mode 1: the 3.579545 MHz clock / 50
-constexpr uint8_t kAfterEI = 1, kAfterLdAIR = 2;    // values of Z80Regs::after
+constexpr uint8_t kAfterEI = 1, kAfterLdAIR = 2, kAfterHalt = 4;  // bits of Z80Regs::after
+constexpr uint32_t kNoFlagResult = 0x80000000;      // a qStamp no instruction ends at
 
 constexpr int kCpuOwn = 0, kCpuNmos = 1;  // the modes of selectCpu
 void selectCpu(int mode);       // kCpuOwn or kCpuNmos; takes effect at the next instruction
