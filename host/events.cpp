@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <iterator>
 
 #include "host/font.h"
 #include "host/host.h"
@@ -13,11 +14,13 @@
 namespace {
 
 bool quitEvent;                           // the window was closed
-volatile std::sig_atomic_t interrupted;   // Ctrl+C came while the window was open
-struct sigaction savedInterrupt;          // the SIGINT action before catchInterrupt(true)
+volatile std::sig_atomic_t interrupted;   // SIGINT (Ctrl+C) or SIGTERM came while the window was open
+constexpr int kEndSignals[] = {SIGINT, SIGTERM};
+struct sigaction savedActions[std::size(kEndSignals)];  // their actions before catchInterrupt(true)
 bool catching;                            // catchInterrupt is on
 char errorText[512];                      // what hostError says
 
+// Only the flag: the frame handler reads it where it reads F12.
 void onInterrupt(int) { interrupted = 1; }
 
 bool altEnter(const SDL_KeyboardEvent& k) {
@@ -42,11 +45,11 @@ void catchInterrupt(bool on) {
         interrupted = 0;
         struct sigaction act = {};
         act.sa_handler = onInterrupt;
-        act.sa_flags = SA_RESETHAND;   // the second Ctrl+C ends the program at once
+        act.sa_flags = SA_RESETHAND;   // the second signal ends the program at once
         sigemptyset(&act.sa_mask);
-        sigaction(SIGINT, &act, &savedInterrupt);
+        for (size_t i = 0; i < std::size(kEndSignals); ++i) sigaction(kEndSignals[i], &act, &savedActions[i]);
     } else {
-        sigaction(SIGINT, &savedInterrupt, nullptr);
+        for (size_t i = 0; i < std::size(kEndSignals); ++i) sigaction(kEndSignals[i], &savedActions[i], nullptr);
     }
 }
 
@@ -54,7 +57,7 @@ bool hostInit() {
     errorText[0] = 0;
     quitEvent = false;
     interrupted = 0;
-    // Ctrl+C in the terminal keeps its usual meaning until the window opens.
+    // Ctrl+C and SIGTERM keep their usual meaning until the window opens.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_EVENTS | SDL_INIT_VIDEO) != 0) {
         setHostError("Cannot start SDL");

@@ -1,16 +1,30 @@
 #include "host/files.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
 namespace {
+
+char lastError[96];  // what fileError() returns
+
+// Records why an operation failed; errno is kept for the caller.
+bool fail(const char* why) {
+    int saved = errno;
+    std::snprintf(lastError, sizeof lastError, "%s", why);
+    errno = saved;
+    return false;
+}
+bool failErrno() { return fail(std::strerror(errno)); }
 
 bool isSeparator(char c) { return c == '/' || c == '\\'; }
 
@@ -39,12 +53,117 @@ std::string matchEntry(const std::string& dir, const std::string& part) {
     return found.empty() ? part : found;
 }
 
-// A file written through a link replaces the file the link points to.
-std::string linkTarget(const std::string& path) {
+// Follows path while it names a symbolic link, each link's text read
+// relative to the link's own folder, so that a save replaces the file the
+// link points to (which may not exist yet) and keeps the link.  False
+// (errno set) for a link that cannot be read or a loop of links.
+bool resolveLinks(std::string& path) {
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st;
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+        char target[PATH_MAX];
+        ssize_t n = ::readlink(path.c_str(), target, sizeof target - 1);
+        if (n < 0) return false;
+        target[n] = 0;
+        size_t slash = path.rfind('/');
+        if (target[0] == '/' || slash == std::string::npos) path = target;
+        else path = path.substr(0, slash + 1) + target;
+    }
+    errno = ELOOP;
+    return false;
+}
+
+std::string folderOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+const char* kindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "not a regular file but a folder";
+    if (S_ISFIFO(mode)) return "not a regular file but a FIFO";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "not a regular file but a device";
+    return "not a regular file";
+}
+
+// Why the file at path (links resolved) may not be saved, or nullptr.  A
+// file without any write permission is read-only even for root, who could
+// otherwise write it anyway.
+const char* saveProblem(const std::string& path) {
     struct stat st;
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-    char real[PATH_MAX];
-    return ::realpath(path.c_str(), real) ? std::string(real) : path;
+    if (::stat(path.c_str(), &st) != 0) {
+        if (errno != ENOENT) return std::strerror(errno);
+        std::string folder = folderOf(path);
+        struct stat dir;
+        if (::stat(folder.c_str(), &dir) != 0) return "the folder does not exist";
+        if (!S_ISDIR(dir.st_mode)) return std::strerror(ENOTDIR);
+        if (::access(folder.c_str(), W_OK | X_OK) != 0) return std::strerror(errno);
+        return nullptr;
+    }
+    if (!S_ISREG(st.st_mode)) return kindOf(st.st_mode);
+    if ((st.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0) return "the file is read-only";
+    return nullptr;
+}
+
+// The host path to save name at, links resolved; false (fileError set)
+// when it must not be saved.
+bool saveTarget(const char* name, std::string& path) {
+    if (!name || !name[0]) return fail("no file name");
+    path = hostPath(name);
+    if (!resolveLinks(path)) return failErrno();
+    if (const char* problem = saveProblem(path)) return fail(problem);
+    return true;
+}
+
+bool writeAll(int fd, const void* data, size_t size) {
+    const char* p = static_cast<const char*>(data);
+    while (size > 0) {
+        ssize_t n = ::write(fd, p, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = EIO;
+            return false;
+        }
+        p += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Opens the file for appending, created when missing; -1 (fileError set)
+// when it must not be written.  The file is checked again once open, in
+// case another took its place meanwhile.
+int openForAppend(const char* name, off_t& size) {
+    std::string path;
+    if (!saveTarget(name, path)) return -1;
+    int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) return failErrno(), -1;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        fail("not a regular file");
+        ::close(fd);
+        return -1;
+    }
+    size = st.st_size;
+    return fd;
+}
+
+// A folder's entries reach the disk only when the folder itself is synced;
+// file systems that cannot sync a folder say EINVAL, and need not.
+bool syncFolder(const std::string& folder) {
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = ::fsync(fd) == 0 || errno == EINVAL;
+    int saved = errno;
+    ::close(fd);
+    errno = saved;
+    return ok;
+}
+
+mode_t newFileMode() {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
 }
 
 }  // namespace
@@ -74,44 +193,147 @@ FILE* openFile(const char* name, const char* mode) {
     return f;
 }
 
+// Opened without waiting: a FIFO nobody writes to counts as readable
+// rather than holding the caller until someone does.
 bool fileReadable(const char* name) {
-    FILE* f = openFile(name, "rb");
-    if (!f) return false;
-    std::fclose(f);
-    return true;
+    if (!name || !name[0]) return false;
+    int fd = ::open(hostPath(name).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st;
+    bool file = ::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
+    ::close(fd);
+    return file;
 }
+
+bool fileExists(const char* name) { return name && name[0] && exists(hostPath(name)); }
 
 bool removeFile(const char* name) { return name[0] && std::remove(hostPath(name).c_str()) == 0; }
 
 bool inCurrentFolder(const char* name) { return name[0] == '.' && isSeparator(name[1]); }
 
-bool appendFile(const char* name, const void* data, size_t size) {
-    FILE* f = openFile(name, "ab");
-    if (!f) return false;
-    // Unbuffered, so that what failed to go out is not tried again at the close.
-    std::setvbuf(f, nullptr, _IONBF, 0);
-    struct stat st;
-    bool ok = ::fstat(::fileno(f), &st) == 0;
-    if (ok && std::fwrite(data, 1, size, f) != size) {
-        if (S_ISREG(st.st_mode)) (void)::ftruncate(::fileno(f), st.st_size);
-        ok = false;
-    }
-    return std::fclose(f) == 0 && ok;
+const char* fileError() { return lastError; }
+
+bool canSaveTo(const char* name) {
+    std::string path;
+    return saveTarget(name, path);
 }
 
-bool writeFileAtomic(const char* name, const void* data, size_t size) {
-    if (!name[0]) return false;
-    std::string path = linkTarget(hostPath(name));
-    std::string temp = path + ".tmp~";
-    FILE* f = std::fopen(temp.c_str(), "wb");
-    if (!f) return false;
+bool appendFile(const char* name, const void* data, size_t size, bool sync) {
+    off_t before;
+    int fd = openForAppend(name, before);
+    if (fd < 0) return false;
+    bool ok = writeAll(fd, data, size) && (!sync || ::fsync(fd) == 0);
+    int error = errno;
+    if (!ok) (void)::ftruncate(fd, before);
+    if (::close(fd) != 0 && ok) ok = false, error = errno;
+    if (!ok) fail(std::strerror(error));
+    return ok;
+}
+
+long startAppending(const char* name, size_t recordSize) {
+    off_t size;
+    int fd = openForAppend(name, size);
+    if (fd < 0) return -1;
+    long partial = recordSize ? static_cast<long>(size % static_cast<off_t>(recordSize)) : 0;
+    bool ok = partial == 0 || (::ftruncate(fd, size - partial) == 0 && ::fsync(fd) == 0);
+    if (!ok) failErrno();
+    ::close(fd);
+    return ok ? partial : -1;
+}
+
+FILE* openRegularFile(const char* name) {
+    if (!name || !name[0]) {
+        errno = ENOENT;
+        return failErrno(), nullptr;
+    }
+    std::string path = hostPath(name);
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        errno = EINVAL;
+        return fail(kindOf(st.st_mode)), nullptr;
+    }
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return failErrno(), nullptr;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        errno = EINVAL;
+        return fail("not a regular file"), nullptr;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    FILE* f = ::fdopen(fd, "r");
+    if (!f) {
+        failErrno();
+        ::close(fd);
+    }
+    return f;
+}
+
+namespace {
+
+// Writes a file through a temporary file with a short unique name in the
+// same folder: write fills it, and only a complete and synced temporary is
+// renamed over the old file, then the folder is synced.
+template <class Write>
+bool writeThroughTemporary(const char* name, Write write) {
+    std::string path;
+    if (!saveTarget(name, path)) return false;
+    std::string folder = folderOf(path);
+    std::string temp = join(folder, ".svi-XXXXXX");
+    int fd = ::mkstemp(temp.data());
+    if (fd < 0) return failErrno();
     struct stat old;
-    bool ok = std::fwrite(data, 1, size, f) == size;
-    if (::stat(path.c_str(), &old) == 0) ok = ::fchmod(::fileno(f), old.st_mode & 07777) == 0 && ok;
-    ok = std::fflush(f) == 0 && ok;
-    ok = ::fsync(::fileno(f)) == 0 && ok;
-    ok = std::fclose(f) == 0 && ok;
-    if (ok) ok = std::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) std::remove(temp.c_str());
+    mode_t mode = ::stat(path.c_str(), &old) == 0 ? old.st_mode & 07777 : newFileMode();
+    bool ok = write(fd) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
+    int error = errno;
+    if (::close(fd) != 0 && ok) ok = false, error = errno;
+    if (ok && std::rename(temp.c_str(), path.c_str()) != 0) ok = false, error = errno;
+    if (!ok) {
+        ::unlink(temp.c_str());
+        errno = error;
+        return failErrno();
+    }
+    if (!syncFolder(folder)) return fail("saved, but the folder could not be synced to the disk");
+    return true;
+}
+
+// Copies the bytes of in from offset from to its end into dst at the same
+// offsets, through a small buffer.  Holes are skipped and stay holes, so a
+// huge sparse file costs neither memory nor disk.
+bool copyTail(FILE* in, off_t from, int dst) {
+    static uint8_t chunk[1 << 16];
+    int src = ::fileno(in);
+    off_t end = ::lseek(src, 0, SEEK_END);
+    if (end < 0) return false;
+    for (off_t pos = from; pos < end;) {
+        off_t data = ::lseek(src, pos, SEEK_DATA);
+        if (data < 0) {
+            if (errno == ENXIO) break;  // nothing but a hole up to the end
+            return false;
+        }
+        off_t hole = ::lseek(src, data, SEEK_HOLE);
+        if (hole < 0) return false;
+        for (pos = data; pos < hole;) {
+            size_t want = static_cast<size_t>(std::min<off_t>(hole - pos, sizeof chunk));
+            ssize_t got = ::pread(src, chunk, want, pos);
+            if (got <= 0 || ::pwrite(dst, chunk, static_cast<size_t>(got), pos) != got) return false;
+            pos += got;
+        }
+    }
+    return ::ftruncate(dst, std::max(end, from)) == 0;  // a hole at the end, too
+}
+
+}  // namespace
+
+bool writeFileAtomic(const char* name, const void* data, size_t size) {
+    return writeThroughTemporary(name, [&](int fd) { return writeAll(fd, data, size); });
+}
+
+bool replaceFileFront(const char* name, const void* data, size_t size) {
+    FILE* old = openFile(name, "rb");
+    if (!old) return failErrno();
+    bool ok = writeThroughTemporary(name, [&](int fd) {
+        return writeAll(fd, data, size) && copyTail(old, static_cast<off_t>(size), fd);
+    });
+    std::fclose(old);
     return ok;
 }

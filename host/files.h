@@ -18,19 +18,49 @@ std::string hostPath(const char* name);
 
 // fopen through hostPath; nullptr for an empty name and for a folder.
 FILE* openFile(const char* name, const char* mode);
-bool fileReadable(const char* name);                  // a file that can be opened for reading
+bool fileReadable(const char* name);                  // a file that can be opened for reading (never waits)
+bool fileExists(const char* name);                    // an entry of that name, of any kind
 bool removeFile(const char* name);
 
 // True when the name starts in the current folder: ".\" or "./".
 bool inCurrentFolder(const char* name);
 
+// Why the last call below that returned false or nothing failed, as a short
+// text for a message ("not a regular file", "No space left on device").
+const char* fileError();
+
+// Whether a file may be saved under this name, without touching anything:
+// the name (through links) is a regular file that is not read-only, or no
+// file yet in an existing folder.  False (see fileError) for a folder, a
+// device, a FIFO, a read-only file or a missing folder.
+bool canSaveTo(const char* name);
+
 // Appends size bytes to the end of the file, which is created when missing:
 // all or nothing, so a write that fails partway (a full disk) is cut back
-// off and the file keeps only whole appends.  False when nothing was added.
-bool appendFile(const char* name, const void* data, size_t size);
+// off and the file keeps only whole appends.  With sync the data is on the
+// disk before it returns.  False when nothing was added; a name canSaveTo
+// refuses is never opened.
+bool appendFile(const char* name, const void* data, size_t size, bool sync = false);
 
-// Writes the whole file through a temporary file in the same folder that is
-// renamed over the old one, so a failed write never leaves half a file.
-// The new file keeps the old one's permissions; through a link, the file
-// the link points to is replaced.
+// Makes the file ready for appends of records of recordSize bytes: creates
+// it when missing (an existing file is kept) and cuts off a last record
+// that an append broken off by a kill left partial.  The bytes cut off
+// (0 normally), or -1 when the file cannot be written (see fileError).
+long startAppending(const char* name, size_t recordSize);
+
+// Writes the whole file through a temporary file with a short unique name
+// in the same folder that is renamed over the old one, then syncs the
+// folder, so a failed write or a power cut never leaves half a file.  The
+// new file keeps the old one's permissions; through a link, the file the
+// link points to is replaced.  Names canSaveTo refuses are left alone.
 bool writeFileAtomic(const char* name, const void* data, size_t size);
+
+// The same for a file longer than the data: its first size bytes are
+// replaced by data and the rest of it is kept, streamed through a small
+// buffer whatever the file's length (holes stay holes).
+bool replaceFileFront(const char* name, const void* data, size_t size);
+
+// Opens a file for reading only when it is a regular file (a FIFO is not
+// waited on, a device not read); nullptr otherwise, with errno ENOENT when
+// there is no such file and fileError saying why.
+FILE* openRegularFile(const char* name);

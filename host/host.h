@@ -58,7 +58,8 @@ void hostCloseWindow();
 void hostPresent(const uint8_t* pixels, int width, int height, const uint8_t (*palette)[3]);
 
 // Overlays a short text (the speed display) over the picture's top left
-// from the next picture on; an empty text removes it.
+// from the next picture on; an empty text removes it.  Notices
+// (host/notice.h) are drawn over the picture's bottom rows the same way.
 void hostShowSpeed(const char* text);
 
 // Keyboard: fills the key-state table from the window's key events.
@@ -68,7 +69,7 @@ void hostPumpEvents();
 // Releases every key: the table is cleared and key events not yet pumped
 // are dropped.
 void hostClearKeys();
-bool hostQuitRequested();        // the user closed the window (or pressed Ctrl+C)
+bool hostQuitRequested();        // the user closed the window (or sent SIGINT / SIGTERM)
 // The frame has read the keys: a key released since it went down in this
 // frame is released now, so that even a tap shorter than a frame is seen.
 void hostKeysRead();

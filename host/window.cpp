@@ -1,6 +1,6 @@
 // The emulator's window: the indexed picture scaled up with its aspect
-// kept, the speed overlay and the Caps Lock lamp over it, or the text
-// console instead of it.
+// kept, the speed overlay, the notices and the Caps Lock lamp over it, or
+// the text console instead of it.
 #include <SDL.h>
 
 #include <algorithm>
@@ -10,6 +10,7 @@
 #include "host/font.h"
 #include "host/host.h"
 #include "host/lamps.h"
+#include "host/notice.h"
 #include "host/sdl_host.h"
 #include "host/window_console.h"
 
@@ -101,13 +102,26 @@ SDL_Rect letterbox(int outW, int outH) {
     return r;
 }
 
+void drawOverlayText(int x, int y, const char* text, int count) {
+    constexpr SDL_Color white{255, 255, 255, 255}, black{0, 0, 0, 255};
+    for (int i = 0; i < count && text[i]; ++i)
+        drawGlyph(renderer, overlayGlyphs, x + i * overlayGlyphs.cellW, y, static_cast<uint8_t>(text[i]), white,
+                  &black);
+}
+
+// The speed over the picture's top left; a notice (host/notice.h) over its
+// bottom, cut into rows as wide as the picture, the last row at the bottom.
 void drawOverlay(const SDL_Rect& shown) {
     int rowH = shown.h * kOverlayRow / pictureH;
-    if (!speedText[0] || !fitGlyphs(overlayGlyphs, renderer, rowH, rowH)) return;
-    constexpr SDL_Color white{255, 255, 255, 255}, black{0, 0, 0, 255};
-    for (int i = 0; speedText[i]; ++i)
-        drawGlyph(renderer, overlayGlyphs, shown.x + i * overlayGlyphs.cellW, shown.y,
-                  static_cast<uint8_t>(speedText[i]), white, &black);
+    const char* note = noticeToShow(SDL_GetTicks64());
+    if ((!speedText[0] && !note) || !fitGlyphs(overlayGlyphs, renderer, rowH, rowH)) return;
+    if (speedText[0]) drawOverlayText(shown.x, shown.y, speedText, sizeof speedText);
+    if (!note) return;
+    int cols = std::max(1, shown.w / overlayGlyphs.cellW);
+    int length = static_cast<int>(std::strlen(note));
+    int rows = (length + cols - 1) / cols;
+    for (int r = 0; r < rows; ++r)
+        drawOverlayText(shown.x, shown.y + shown.h - (rows - r) * overlayGlyphs.cellH, note + r * cols, cols);
 }
 
 void drawLamp(const SDL_Rect& shown) {

@@ -9,6 +9,7 @@
 
 uint8_t hostKeys[128];
 uint8_t keyMatrix[16];
+uint32_t keyRowReads;
 int32_t j1v, j1h, j2v, j2h;
 uint8_t capsLock;
 

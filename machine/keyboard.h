@@ -42,6 +42,7 @@ inline void setHostKey(int code, uint8_t state) {
 }
 
 extern uint8_t keyMatrix[16];   // rows 0-10 from the scan, 11-15 never scanned; active low
+extern uint32_t keyRowReads;    // reads of a keyboard row (port 0x99) since start; wraps
 
 // Host key of each matrix position: entry 8r + j is row r, bit 7 - j.  Low
 // 8 bits the scan code (0: no key), 0x100 set: the E0 bit is tested.

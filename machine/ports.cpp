@@ -61,7 +61,11 @@ int inJoyFire(uint8_t) {
 }
 
 // A machine image may hold any byte as the row select; only 16 rows exist.
-int inKeyRow(uint8_t) { return keyMatrix[IOreg & 0x0F]; }
+// The reads are counted: a program that reads the rows is waiting for keys.
+int inKeyRow(uint8_t) {
+    ++keyRowReads;
+    return keyMatrix[IOreg & 0x0F];
+}
 int inRowSelect(uint8_t) { return IOreg; }
 
 constexpr int kOutFirst = 0x80, kOutLast = 0x96;

@@ -1,5 +1,106 @@
-// Minimal autorun: without the BASIC snapshots nothing is started and the
-// machine boots normally, as with a tape that holds no program.
+// Autorun: the tape's first program decides the commands, the screen and
+// the keyboard reads tell when BASIC waits for them.
 #include "media/autorun.h"
 
-void autoRunProg() {}
+#include <cstdint>
+#include <cstdio>
+
+#include "machine/keyboard.h"
+#include "media/tape.h"
+#include "shell/init.h"
+#include "video/vdp.h"
+
+namespace {
+
+constexpr int kCols = 40;             // a row of the text screen
+constexpr int kRows = 24;
+constexpr uint8_t kBlank = 0x00;      // screen codes: ASCII minus 0x20
+constexpr uint8_t kO = 'O' - 0x20;
+constexpr uint8_t kK = 'k' - 0x20;
+constexpr uint8_t kCursor = 0xBF;     // the solid block
+
+// What is typed for each kind of program, at one prompt each.
+const char* const kBasicCommands[] = {"cload\n", "run\n", nullptr};
+const char* const kBinaryCommands[] = {"bload\"cas:\",r\n", nullptr};
+
+const char* const* commands;   // the commands of the program found, nullptr: none
+int next;                      // the command typed at the next prompt
+bool typingLast;               // the last command has been handed out
+int waited;                    // frames waited for the prompt (0-kGiveUpFrames)
+int stable;                    // frames in a row the prompt has stood still
+int lastRow;                   // its row in the frame before, -1: none
+uint32_t lastReads;            // keyRowReads at the frame before
+
+bool textMode() {
+    bool m1 = VDP[1] & 0x10, m2 = VDP[1] & 0x08, m3 = VDP[0] & 0x02, shown = VDP[1] & 0x40;
+    return m1 && !m2 && !m3 && shown;
+}
+
+// The row holds exactly the two codes a, b at column 0 or 1 and blanks.
+bool rowHolds(const uint8_t* row, uint8_t a, uint8_t b) {
+    int at = row[0] == kBlank ? 1 : 0;
+    if (row[at] != a || (b != kBlank && row[at + 1] != b)) return false;
+    for (int c = at + (b != kBlank ? 2 : 1); c < kCols; ++c)
+        if (row[c] != kBlank) return false;
+    return true;
+}
+
+void disarm() {
+    commands = nullptr;
+    typingLast = false;
+}
+
+}  // namespace
+
+int promptRow() {
+    if (!textMode()) return -1;
+    const uint8_t* names = VRAM + (VDP[2] & 0x0F) * 0x400;
+    for (int r = 0; r + 1 < kRows; ++r)
+        if (rowHolds(names + r * kCols, kO, kK) && rowHolds(names + (r + 1) * kCols, kCursor, kBlank)) return r;
+    return -1;
+}
+
+void autoRunProg() {
+    disarm();
+    int kind = tapeFirstProg();
+    if (kind == 0) return;
+    resetSVI();
+    commands = kind == 1 ? kBasicCommands : kBinaryCommands;
+    next = 0;
+    waited = 0;
+    stable = 0;
+    lastRow = -1;
+    lastReads = keyRowReads;
+}
+
+bool autoRunPending() { return commands != nullptr; }
+
+const char* autoRunFrame(bool typing) {
+    if (!commands) return nullptr;
+    bool reading = keyRowReads != lastReads;
+    lastReads = keyRowReads;
+    if (typing) {
+        stable = 0;
+        lastRow = -1;
+        return nullptr;
+    }
+    if (typingLast) {
+        disarm();
+        return nullptr;
+    }
+    if (++waited > kGiveUpFrames) {
+        std::fprintf(stderr, "Autorun gave up: BASIC showed no prompt within %d seconds\n", kGiveUpFrames / 50);
+        disarm();
+        return nullptr;
+    }
+    int row = promptRow();
+    stable = (row >= 0 && reading && row == lastRow) ? stable + 1 : (row >= 0 && reading ? 1 : 0);
+    lastRow = row;
+    if (stable < kStableFrames) return nullptr;
+    const char* command = commands[next++];
+    typingLast = commands[next] == nullptr;
+    waited = 0;
+    stable = 0;
+    lastRow = -1;
+    return command;
+}

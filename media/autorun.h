@@ -1,4 +1,38 @@
 // Autorun of the first program on a tape (-tapa).
+//
+// The machine boots the BASIC ROM as usual.  As soon as BASIC waits at its
+// prompt, the load command is typed on the SVI keyboard, as a person would
+// type it: "cload" Enter and, when the prompt is back, "run" Enter for a
+// BASIC program (header marker 0xD3); bload"cas:",r Enter for machine code
+// (0xD0).  The load itself is the ROM's own, through the tape traps.
+//
+// BASIC waits at its prompt when, for kStableFrames frames in a row:
+//   - the VDP shows its 40-column text mode (M1 on, M2 and M3 off, display
+//     on), the name table wherever register 2 puts it;
+//   - a row holds "Ok" at column 0 or 1 and nothing else (screen codes:
+//     ASCII minus 0x20, so 'O' is 0x2F, 'k' 0x4B and a blank 0x00);
+//   - the row below holds the cursor block (0xBF) at column 0 or 1 and
+//     nothing else: nothing typed yet;
+//   - the rows, and which row it is, stay the same;
+//   - the program reads the keyboard rows (port 0x99) in every one of them.
+// Nothing is typed into a screen that does not pass this rule.  If BASIC
+// does not come to its prompt within kGiveUpFrames frames (30 emulated
+// seconds) of the start or of the last command typed, autorun gives up
+// with one line on standard error, and the machine runs on untouched.
+//
+// Leaves out: the stored snapshots of BASIC's state, which would have to
+// come from the user's own ROM; booting to the prompt takes the ROM's own
+// time instead, run unthrottled.
+//
+// Smallest use: autoRunProg() at start-up after the tape and the image;
+// then once per frame autoRunFrame(typing), typing whatever it returns;
+// frames run unthrottled while autoRunPending().
 #pragma once
 
-void autoRunProg();
+constexpr int kStableFrames = 5;      // frames the prompt must stand still
+constexpr int kGiveUpFrames = 1500;   // 30 seconds at 50 frames a second
+
+void autoRunProg();                   // looks at the tape; arms autorun or leaves all alone
+const char* autoRunFrame(bool typing);  // once per frame: a command to type now, or nullptr
+bool autoRunPending();                // commands left to type (or being typed)
+int promptRow();                      // row of the prompt's "Ok" on the screen now, -1: none

@@ -96,10 +96,9 @@ bool readImage(const char* fileName) {
 
 }  // namespace
 
-void saveImage(const char* fileName) {
-    if (!fileName || !fileName[0]) return;
+int saveImage(const char* fileName) {
     captureState();
-    writeFileAtomic(fileName, image, kImgSize);
+    return writeFileAtomic(fileName, image, kImgSize) ? 1 : 0;
 }
 
 int loadImage(const char* fileName) {

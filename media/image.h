@@ -42,8 +42,10 @@ constexpr size_t kImgReserved = 180672;   // 3: written as zero, ignored on read
 constexpr size_t kImgSize = 180675;       // the whole file
 
 // Writes the current state to the file, replacing it only once the whole
-// image is written.  No result: the callers report nothing.
-void saveImage(const char* fileName);
+// image is written.  1 when saved; 0 when not (fileError() says why: a
+// full disk, a name that is not a regular file, a read-only file), and the
+// old file is as it was.
+int saveImage(const char* fileName);
 
 // Restores the state from the file: 1 when it holds a whole image (bytes
 // past the image are ignored), 0 when it cannot be opened or is shorter;

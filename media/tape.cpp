@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <vector>
 
 #include "host/files.h"
 #include "shell/options.h"
@@ -60,19 +59,6 @@ long fileSize(const char* name) {
     long size = std::fseek(f, 0, SEEK_END) == 0 ? std::ftell(f) : -1;
     std::fclose(f);
     return size;
-}
-
-// A file longer than the buffer is the tape's front part and more: the
-// buffer replaces its first tapeLen bytes and the rest of the file stays.
-bool saveFront(long size) {
-    std::vector<uint8_t> file(static_cast<size_t>(size));
-    FILE* f = openFile(tapeName, "rb");
-    if (!f) return false;
-    bool ok = std::fread(file.data(), 1, file.size(), f) == file.size();
-    std::fclose(f);
-    if (!ok) return false;
-    std::memcpy(file.data(), tapedata, static_cast<size_t>(tapeLen));
-    return writeFileAtomic(tapeName, file.data(), file.size());
 }
 
 }  // namespace
@@ -131,17 +117,16 @@ void createTape() {
     tapeChanged = false;
 }
 
-// Only the tape's own buffer is saved: after a failed create the name is
-// set, but the buffer still holds the previous tape.
+// Only the tape's own buffer is saved, and only when something wrote to it:
+// after a failed create the name is set, but the buffer still holds the
+// previous tape, and a file the program never changed may meanwhile have
+// been replaced by the user.  A file longer than the buffer is the tape's
+// front part and more: the buffer replaces its first tapeLen bytes and the
+// rest of the file stays.
 void saveTape() {
-    if (!tapeName[0] || !tapeStatus) return;
-    long size = fileSize(tapeName);
-    bool ok = true;
-    if (size > kTapeSize) {
-        if (tapeChanged) ok = saveFront(size);
-    } else {
-        ok = writeFileAtomic(tapeName, tapedata, static_cast<size_t>(tapeLen));
-    }
+    if (!tapeName[0] || !tapeStatus || !tapeChanged) return;
+    bool ok = fileSize(tapeName) > kTapeSize ? replaceFileFront(tapeName, tapedata, static_cast<size_t>(tapeLen))
+                                              : writeFileAtomic(tapeName, tapedata, static_cast<size_t>(tapeLen));
     if (ok) tapeChanged = false;
     else std::fprintf(stderr, "Cannot save tape image %s\n", tapeName);
 }
@@ -168,7 +153,10 @@ void updateTape() {
 int tapeFirstProg() {
     tapePos = 0;
     if (!tapeStatus) return 0;
-    if (tapeFindProg() != 0) return 0;
+    if (tapeFindProg() != 0) {
+        tapePos = 0;  // no mark: the search ran to the end
+        return 0;
+    }
     int type = tapePos < tapeLen ? tapedata[tapePos] : 0;
     tapePos = 0;
     return type == kBasicProg ? 1 : type == kBinaryProg ? 2 : 0;
@@ -194,19 +182,25 @@ int tapeRead() {
     return tapedata[tapePos++];
 }
 
-// The tape only grows, up to one byte short of the buffer; bytes beyond
-// that all land in the last slot, past the end, and are lost.
+// Writing inside the recorded part overwrites, up to the last byte of a
+// full loaded tape; at its end the tape grows, up to one byte short of the
+// buffer.  Bytes beyond that all land in the last slot, past the end, and
+// are lost; at the end of a full loaded tape there is no slot left, and the
+// byte is lost too: a tape is never shortened.
 int tapeWrite(int byte) {
     if (!tapeStatus) return 0x100;
     addCycles(kReadCost);
-    if (tapePos > kTapeSize - 1) tapePos = kTapeSize - 1;  // a full loaded tape read to its end
-    tapedata[tapePos++] = static_cast<uint8_t>(byte);
-    if (tapePos >= tapeLen) tapeLen = tapePos;
-    if (tapePos > kTapeSize - 1) {
-        --tapePos;
-        --tapeLen;
-    }
-    tapeChanged = true;
     cts = kSaveDelay;
+    uint8_t b = static_cast<uint8_t>(byte);
+    if (tapePos < tapeLen) {
+        tapedata[tapePos++] = b;
+        tapeChanged = true;
+    } else if (tapePos < kTapeSize - 1) {
+        tapedata[tapePos++] = b;
+        tapeLen = tapePos;
+        tapeChanged = true;
+    } else if (tapePos == kTapeSize - 1) {
+        tapedata[tapePos] = b;
+    }
     return 0;
 }

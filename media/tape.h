@@ -39,8 +39,8 @@ const char* getTapePath();
 int getTapeStatus();             // always 1
 int openTape();                  // -1 no name, 0 cannot open, 1 loaded
 void createTape();               // a new empty image file; the tape is present
-void saveTape();                 // the buffer back to its file
-void closeTape();                // save, eject, no tape
+void saveTape();                 // the buffer back to its file, if written to since loaded or saved
+void closeTape();                // save (if written to), eject, no tape
 void ejectTape();                // forgets the name
 void rewindTape();               // position 0
 void windTape();                 // past the second sync mark from here

@@ -28,15 +28,4 @@ write:  ld a, (hl)
         djnz write
 done:   jr done
 
-; The patches rewrite these bytes whatever they hold: the three trap
-; routines are no more than their patched bytes and a return.
-        defs 0x20E3 - $, 0xFF
-write_byte:                     ; byte in A; the trap carries on at 0x20ED
-        defs 0x20ED - $, 0xFF
-        ret
-        defs 0x210A - $, 0xFF
-find_sync:                      ; the trap returns to the caller itself
-        defs 2, 0xFF
-        defs 0x21A9 - $, 0xFF
-read_byte:                      ; byte into A; the trap returns itself
-        defs 2, 0xFF
+        include "tape.inc"

@@ -10,6 +10,8 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core   # window, sound, keyboard, text layer
   googletest libgtest-dev                         # the test suites
   xvfb xauth imagemagick                          # tests of the real window and screenshots
+  librsvg2-bin                                    # the icon's PNG sizes, drawn from its SVG
+  man-db desktop-file-utils shared-mime-info      # checks of the installed man page, desktop entry, MIME types
 )
 
 missing=()

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "machine/keyboard.h"
+#include "media/autorun.h"
 #include "shell/settings.h"
 
 namespace {
@@ -33,6 +34,7 @@ Stroke strokeFor(char c) {
 }
 
 const char* text = "";   // what is left to type
+const char* waiting;     // a text held back until autorun has typed its commands
 int nextFrame;           // frame at which the next key goes down
 Stroke held;             // the key down now, code 0 if none
 int releaseFrame;
@@ -44,17 +46,34 @@ void release() {
     held = {};
 }
 
+// Types t from frame first on (or from now, if that has passed).
+void typeFrom(const char* t, int first) {
+    release();
+    text = t;
+    nextFrame = frames > first ? frames : first;
+}
+
 }  // namespace
 
 void startTyping(const char* t) {
-    release();
-    text = t;
-    nextFrame = frames > kTypeStartFrame ? frames : kTypeStartFrame;
+    waiting = nullptr;
+    if (autoRunPending()) {
+        typeFrom("", 0);
+        waiting = t;
+        return;
+    }
+    typeFrom(t, kTypeStartFrame);
 }
 
 bool typingDone() { return !*text && !held.code; }
 
 void autoTypeFrame() {
+    if (const char* command = autoRunFrame(!typingDone())) {
+        typeFrom(command, frames);
+    } else if (waiting && !autoRunPending() && typingDone()) {
+        typeFrom(waiting, kTypeStartFrame);
+        waiting = nullptr;
+    }
     if (held.code && frames >= releaseFrame) {
         release();
         nextFrame = frames + kTypeGapFrames;

@@ -8,6 +8,10 @@
 // shifted symbols of the number and punctuation keys).  "\n" (a backslash
 // and n, or a real line end) types Enter; "\\" is not typeable because the
 // SVI has no backslash key.
+//
+// Autorun (-tapa) types its commands through the same keys, as soon as
+// BASIC waits at its prompt; a -type text then waits until autorun has
+// typed its last command or given up.
 #pragma once
 
 constexpr int kTypeStartFrame = 100;   // two emulated seconds: the machine has booted
@@ -15,5 +19,5 @@ constexpr int kTypeHoldFrames = 3;     // frames a key stays down
 constexpr int kTypeGapFrames = 3;      // frames between two keys
 
 void startTyping(const char* text);    // restarts typing of text at the current frame rules
-void autoTypeFrame();                  // once per frame, before the keyboard scan
+void autoTypeFrame();                  // once per frame, before the keyboard scan; serves autorun
 bool typingDone();

@@ -4,6 +4,7 @@
 
 #include <strings.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -20,20 +21,30 @@ namespace {
 
 enum class Section { None, Paths, Configurations };
 
+// No configuration needs more: 128 configurations of whole lines and as
+// many comments again.  A file that goes on (a link to a device that never
+// ends) is not read past this.
+constexpr long kMaxFileBytes = 1L << 20;
+constexpr int kEndOfFile = -1;
+constexpr int kPastTheLimit = -2;
+
 // Reads one line into line (at most size - 1 characters kept) and returns
 // its whole length without the line end ("\n", or "\r\n" as DOS wrote it),
-// or -1 at the end of the file.  A last line without a line end counts as
-// the end of the file and is thus ignored.
-int readLine(FILE* f, char* line, int size) {
+// kEndOfFile at the end of the file, or kPastTheLimit when the file's bytes read so
+// far (counted in budget) pass kMaxFileBytes.  A last line without a line
+// end counts as the end of the file and is thus ignored.
+int readLine(FILE* f, char* line, int size, long& budget) {
     int length = 0;
     int c;
     int last = 0;
-    while ((c = std::getc(f)) != EOF && c != '\n') {
+    while ((c = std::getc(f)) != EOF) {
+        if (--budget < 0) return kPastTheLimit;
+        if (c == '\n') break;
         if (length < size - 1) line[length] = static_cast<char>(c);
         ++length;
         last = c;
     }
-    if (c == EOF) return -1;
+    if (c == EOF) return kEndOfFile;
     if (last == '\r') --length;
     line[length < size - 1 ? length : size - 1] = 0;
     return length;
@@ -83,16 +94,23 @@ void readconfig() {
     noCfgs = 0;
     defcfg = -1;
     cprintf("Reading configuration file... ");
-    FILE* f = openFile("svi.cfg", "r");
-    if (!f) {
+    FILE* f = openRegularFile("svi.cfg");
+    if (!f && errno == ENOENT) {
         cprintf("file not found!\n");
         return;
     }
+    if (!f) exitWithError("\nsvi.cfg: %s\n", fileError());
     Section section = Section::None;
     bool failed = false;
     char line[kMaxLineLength + 2];
     int length;
-    for (int number = 1; (length = readLine(f, line, sizeof line)) >= 0; ++number) {
+    long budget = kMaxFileBytes;
+    for (int number = 1; (length = readLine(f, line, sizeof line, budget)) != kEndOfFile; ++number) {
+        if (length == kPastTheLimit) {
+            cprintf("\nLine %d: File too long (more than %ld bytes)", number, kMaxFileBytes);
+            failed = true;
+            break;
+        }
         const char* error = length > kMaxLineLength ? "Line too long (more than 254 characters)"
                                                     : handleLine(section, line);
         if (!error) continue;

@@ -2,8 +2,11 @@
 
 #include <cstdio>
 
+#include "host/files.h"
 #include "host/host.h"
+#include "host/notice.h"
 #include "machine/keyboard.h"
+#include "media/autorun.h"
 #include "media/image.h"
 #include "media/tape.h"
 #include "shell/automation.h"
@@ -24,12 +27,15 @@ constexpr int kFastKey = 43;  // held: no pacing (the backslash key of a US keyb
 bool held(int code) { return hostKeys[code] & 1; }
 bool fastKeyHeld() { return hostKeys[kFastKey] != 0; }   // either held bit
 void releaseOnce(int code) { hostKeys[code] &= static_cast<uint8_t>(~1); }
+// No pacing: speed 0, the fast key held, or autorun still on its way to
+// the program (the boot up to BASIC's prompt and the typing).
+bool unthrottled() { return speed == 0 || fastKeyHeld() || autoRunPending(); }
 
 // The frame's samples (AYBufSize of them: 440 / speed) to the audio stream:
 // never more than one block.
 void feedAudio() {
     if (!snd || !hostAudioActive()) return;
-    if (speed == 0 || fastKeyHeld()) {
+    if (unthrottled()) {
         if (hostAudioFree()) hostAudioQueue(smpbuf, AYBufSize);
         return;
     }
@@ -48,7 +54,7 @@ void hotKeys() {
     if (held(kF9)) trace = 1;
     if (held(kF10)) mainmenu();
     if (held(kF11)) {
-        if (imgName[0]) saveImage(imgName);
+        if (imgName[0]) quickSave();
         releaseOnce(kF11);
     }
     if (held(kF12) || hostQuitRequested()) quit = 1;
@@ -58,7 +64,7 @@ void hotKeys() {
 
 void interrupt() {
     hostPumpEvents();
-    while (syncFlag == 0 && speed != 0 && !fastKeyHeld()) hostWaitSlice();
+    while (syncFlag == 0 && !unthrottled()) hostWaitSlice();
     syncFlag = 0;
 
     updateVideo();
@@ -86,6 +92,12 @@ void interrupt() {
     scanKeyboard();
     hostKeysRead();
     vdpFrameEnd();
+}
+
+bool quickSave() {
+    if (saveImage(imgName)) return true;
+    notice("Cannot save image %s: %s", imgName, fileError());
+    return false;
 }
 
 void syncHandler() { syncFlag = 1; }

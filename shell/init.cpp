@@ -1,5 +1,7 @@
 #include "shell/init.h"
 
+#include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,17 +32,40 @@ void ok() { cprintf("OK\n"); }
     std::exit(1);
 }
 
+// "FAILED", then a line that says why.
+[[noreturn]] void failedBecause(const char* format, ...) __attribute__((format(printf, 1, 2)));
+[[noreturn]] void failedBecause(const char* format, ...) {
+    cprintf("FAILED\n");
+    va_list args;
+    va_start(args, format);
+    vcprintf(format, args);
+    va_end(args);
+    cprintf("\n");
+    console().flush();
+    std::exit(1);
+}
+
 // Reads up to size bytes; returns how many were read.
 size_t readUpTo(FILE* f, uint8_t* into, size_t size) { return std::fread(into, 1, size, f); }
+
+// After a file's used part was read: true when more follows.
+bool moreInFile(FILE* f) { return std::fgetc(f) != EOF; }
+
+// A file longer than its part that is loaded still loads, and says so.
+void noteUnused(const char* name, int used) {
+    cprintf("%s is longer than %d bytes: only its first %d bytes are used\n", name, used, used);
+}
 
 void loadROM() {
     cprintf("Loading ROM... ");
     FILE* f = openFile(ROMName, "rb");
     if (!f) failed();
     size_t n = readUpTo(f, Bank01, kBankSize);
+    bool longer = n == static_cast<size_t>(kBankSize) && moreInFile(f);
     std::fclose(f);
     if (n < static_cast<size_t>(kBankSize)) failed();
     ok();
+    if (longer) noteUnused(ROMName, kBankSize);
 }
 
 void loadCartridge() {
@@ -59,17 +84,30 @@ void loadCartridge() {
     }
     FILE* f = openFile(cartName, "rb");
     if (!f) failed();
-    if (readUpTo(f, Bank11, kBankSize) == static_cast<size_t>(kBankSize))
-        readUpTo(f, Bank12, kBankSize);
+    bool longer = false;
+    if (readUpTo(f, Bank11, kBankSize) == static_cast<size_t>(kBankSize) &&
+        readUpTo(f, Bank12, kBankSize) == static_cast<size_t>(kBankSize))
+        longer = moreInFile(f);
+    int error = std::ferror(f) ? errno : 0;
     std::fclose(f);
+    if (error) failedBecause("Cannot read %s: %s", cartName, std::strerror(error));
     ok();
+    if (longer) noteUnused(cartName, 2 * kBankSize);
     bankE[5] = 1;  // 12
     bankE[1] = 1;  // 11
 }
 
-void createDumpfile(const char* what, const char* name) {
-    cprintf("Creating %s dumpfile... ", what);
-    if (!createRecordingFile(name)) failed();
+// The PSG file is opened only when a recording starts (it is never
+// emptied); here it is only checked that it could be.
+void checkPSGfile() {
+    cprintf("Creating PSG dumpfile... ");
+    if (!canSaveTo(psgName)) failedBecause("%s: %s", psgName, fileError());
+    ok();
+}
+
+void createSMPfile() {
+    cprintf("Creating SMP dumpfile... ");
+    if (!createRecordingFile(smpName)) failedBecause("%s: %s", smpName, fileError());
     ok();
 }
 
@@ -117,8 +155,8 @@ void init() {
     ok();
 
     if (cartName[0]) loadCartridge();
-    if (psgName[0]) createDumpfile("PSG", psgName);
-    if (smpName[0]) createDumpfile("SMP", smpName);
+    if (psgName[0]) checkPSGfile();
+    if (smpName[0]) createSMPfile();
 
     if (getTapeName()[0]) {
         cprintf("Loading tape image... ");

@@ -2,6 +2,7 @@
 #include <strings.h>
 
 #include "host/console.h"
+#include "host/files.h"
 #include "host/host.h"
 #include "shell/automation.h"
 #include "shell/config.h"
@@ -45,7 +46,7 @@ int main(int argc, char** argv) {
         setEmuMode(0);
         hostCloseWindow();  // the terminal is the console again
         if (snapName[0] && !createBMP(snapName, kScreenWidth, kScreenHeight, vscr))
-            cprintf("Cannot write the screenshot %s\n", snapName);
+            cprintf("Cannot write the screenshot %s: %s\n", snapName, fileError());
     }
     trashEmu();
     console().discardKeys();

@@ -6,10 +6,12 @@
 
 #include "host/console.h"
 #include "host/files.h"
+#include "host/notice.h"
 #include "machine/memory.h"
 #include "media/image.h"
 #include "media/tape.h"
 #include "shell/display.h"
+#include "shell/frame.h"
 #include "shell/options.h"
 #include "shell/settings.h"
 #include "sound/record.h"
@@ -88,15 +90,43 @@ int readChoice() {
     }
 }
 
+// A message on the prompt's row until a key is pressed.
+void say(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void say(const char* format, ...) {
+    console().gotoxy(5, 17);
+    va_list args;
+    va_start(args, format);
+    vcprintf(format, args);
+    va_end(args);
+    console().flush();
+    console().getKey();
+    clearrow(5, 17);
+}
+
 // A typed name with its extension, or "" (with a message on the prompt's
 // row) when it does not fit in a name field.
 bool fitName(char* field, const char* name, const char* ext) {
     const char* fixed = fixFileName(name, ext);
     if (std::strlen(fixed) >= static_cast<size_t>(kNameSize)) {
-        at(5, 17, "Name too long (at most %d characters)", kNameSize - 1);
-        console().flush();
-        console().getKey();
-        clearrow(5, 17);
+        say("Name too long (at most %d characters)", kNameSize - 1);
+        return false;
+    }
+    std::strcpy(field, fixed);
+    return true;
+}
+
+// A typed name for a file svi writes: with its extension, and only when
+// it does not name another existing file than the one typed and the file
+// could be written (else the message says why).
+bool fitWrittenName(char* field, const char* name, const char* ext) {
+    char fixed[kNameSize];
+    if (!fitName(fixed, name, ext)) return false;
+    if (const char* clash = cutNameClash(name, fixed)) {
+        say("%s", clash);
+        return false;
+    }
+    if (!canSaveTo(fixed)) {
+        say("Cannot write %s: %s", fixed, fileError());
         return false;
     }
     std::strcpy(field, fixed);
@@ -123,29 +153,37 @@ void changeTape() {
     }
 }
 
+// The image name serves loading as well as saving, so a cut name that
+// finds another file is kept (loading it is what the cut is for), but
+// the user is told that saves will replace that file.
 void changeImage() {
     const char* name = selectImage("RAM");
-    if (!name[0] || !fitName(imgName, name, ".IMG")) std::strcpy(imgName, fixFileName("quick", ".IMG"));
+    if (!name[0] || !fitName(imgName, name, ".IMG")) {
+        std::strcpy(imgName, fixFileName("quick", ".IMG"));
+        return;
+    }
+    if (const char* clash = cutNameClash(name, imgName)) say("%s", clash);
 }
 
+// The file is not created here: a recording opens it when it starts.
 void changePSG() {
     if (psgName[0] && PSGframes >= 0) stopPSGrecording();
     PSGframes = -1;
     const char* name = selectImage("PSG");
-    if (!name[0] || !fitName(psgName, name, ".PSG") || !createRecordingFile(psgName)) psgName[0] = 0;
+    if (!name[0] || !fitWrittenName(psgName, name, ".PSG")) psgName[0] = 0;
 }
 
 void changeSMP() {
     const char* name = selectImage("SMP");
-    if (!name[0] || !fitName(smpName, name, ".SMP")) smpName[0] = 0;
+    if (!name[0] || !fitWrittenName(smpName, name, ".SMP")) smpName[0] = 0;
 }
 
 void togglePSGrecording() {
     if (!psgName[0]) return;
-    if (PSGframes < 0) {
-        startPSGrecording();
-    } else {
+    if (PSGframes >= 0) {
         stopPSGrecording();
+    } else if (startPSGrecording() == 0) {
+        say("%s", lastNotice());
     }
 }
 
@@ -156,7 +194,13 @@ void screenshot() {
         std::snprintf(name, sizeof name, "svi%03d.bmp", n);
         if (!fileReadable(name)) break;
     }
-    createBMP(name, kScreenWidth, kScreenHeight, vscr);
+    if (createBMP(name, kScreenWidth, kScreenHeight, vscr)) return;
+    notice("Cannot write the screenshot %s: %s", name, fileError());
+    say("%s", lastNotice());
+}
+
+void saveMachine() {
+    if (!quickSave()) say("%s", lastNotice());
 }
 
 // loadImage checks the whole file before it changes anything, so an image
@@ -189,7 +233,7 @@ void mainmenu() {
             case 5: togglePSGrecording(); break;
             case 6: screenshot(); break;
             case 7: loadMachine(); break;
-            case 8: saveImage(imgName); break;
+            case 8: saveMachine(); break;
             case 9: open = false; break;
             case 10:
                 quit = 1;

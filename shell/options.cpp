@@ -16,6 +16,7 @@
 #include "host/files.h"
 #include "media/tape.h"
 #include "shell/config.h"
+#include "shell/menu.h"
 #include "shell/settings.h"
 #include "video/palette.h"
 
@@ -40,6 +41,21 @@ void setTape(const char* name, int run) {
     copyField(field, name);
     copyField(field, fixFileName(name, ".CAS"));
     setTapeName(field);
+}
+
+// A file given without an option: its extension says what it is.
+void startOnFile(const char* name) {
+    const char* file = name;
+    for (const char* p = name; *p; ++p)
+        if (*p == '/' || *p == '\\') file = p + 1;
+    const char* dot = std::strrchr(file, '.');
+    const char* ext = dot ? dot + 1 : "";
+    if (::strcasecmp(ext, "cas") == 0) setTape(name, 1);
+    else if (::strcasecmp(ext, "rom") == 0) copyField(cartName, name);
+    else if (::strcasecmp(ext, "img") == 0) copyField(imgName, name);
+    else
+        exitWithError("Cannot start on %s: give a tape (.cas), a cartridge (.rom) or a machine image (.img)\n",
+                      name);
 }
 
 void showHelp(char**) {
@@ -135,6 +151,17 @@ void fixField(char (&field)[N], const char* ext) {
     if (field[0]) copyField(field, fixFileName(field, ext));
 }
 
+// The same for the files svi writes to (the recordings), which must not
+// be another existing file than the one named.
+template <size_t N>
+void fixWrittenField(char (&field)[N], const char* ext) {
+    if (!field[0]) return;
+    char given[N];
+    std::memcpy(given, field, N);
+    fixField(field, ext);
+    if (const char* clash = cutNameClash(given, field)) exitWithError("%s\n", clash);
+}
+
 // A cartridge or tape name is looked up in its folder first, and the two
 // together become its name if the file is there; that name must fit too.
 void checkFolderFit(const char* folder, const char* name) {
@@ -154,6 +181,11 @@ void parseArg(int argc, char** argv) {
     int i = 1;
     while (i < argc) {
         const Option* option = findOption(argv[i]);
+        if (!option && argv[i][0] != '-') {
+            startOnFile(argv[i]);
+            ++i;
+            continue;
+        }
         if (!option) {
             if (!applyConfigurations(argv[i])) exitWithError("Wrong option: %s\n", argv[i]);
             ++i;
@@ -181,8 +213,8 @@ void adjustParameters() {
     copyField(ROMName, fixFileName(ROMName, ".ROM"));
     fixField(cartName, ".ROM");
     fixField(imgName, ".IMG");
-    fixField(psgName, ".PSG");
-    fixField(smpName, ".SMP");
+    fixWrittenField(psgName, ".PSG");
+    fixWrittenField(smpName, ".SMP");
     checkFolderFit(cartPath, cartName);
     checkFolderFit(getTapePath(), getTapeName());
 }
@@ -197,6 +229,15 @@ const char* fixFileName(const char* name, const char* ext) {
     std::strncat(buffer, ext, sizeof buffer - std::strlen(buffer) - 1);
     for (char* p = buffer; *p; ++p) *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
     return buffer;
+}
+
+const char* cutNameClash(const char* given, const char* fixed) {
+    static char message[2 * 200 + 64];
+    const char* file = cutext(given);
+    if (!std::strchr(file, '.') || ::strcasecmp(file, cutext(fixed)) == 0 || !fileExists(fixed)) return nullptr;
+    std::snprintf(message, sizeof message, "%s would be written as %s, another file that exists already", given,
+                  fixed);
+    return message;
 }
 
 int readHex(char* text) {
@@ -238,7 +279,11 @@ int readNumber(const char* text) {
 }
 
 void printUsage() {
-    cprintf("Usage: svi [options]\n\n"
+    cprintf("Usage: svi [options] [FILE]\n\n"
+            "FILE, before or after the options, is what to start on: a tape (.cas) as\n"
+            "with -tapa, a cartridge (.rom) as with -cart, a machine image (.img) as with\n"
+            "-image.  -tapa boots BASIC and, at its prompt, types cload and run (or\n"
+            "bload\"cas:\",r for machine code); it gives up after 30 seconds without one.\n\n"
             "Options, matched without regard to case (defaults in brackets):\n");
     for (const Option& o : kOptions) {
         if (!o.meaning) continue;

@@ -28,6 +28,13 @@ void adjustParameters();
 // Returns a static buffer of 200 bytes, valid until the next call.
 const char* fixFileName(const char* name, const char* ext);
 
+// The designed cut keeps only the file part's text before its first dot,
+// so "take.2" becomes TAKE.PSG.  A file svi writes must not be another
+// existing file than the one the user named: nullptr when fixed is the
+// given name with its extension (added or as given) or names no file yet,
+// else a message that names both.  Returns a static buffer.
+const char* cutNameClash(const char* given, const char* fixed);
+
 // A hexadecimal number of at most four digits; 0 for anything else.
 // Upper-cases the text in place.
 int readHex(char* text);

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "host/files.h"
+#include "host/notice.h"
 #include "shell/settings.h"
 #include "sound/ay.h"
 
@@ -19,21 +20,22 @@ constexpr int kPSGFramesWrap = kPSGBlockRecords * (INT_MAX / kPSGBlockRecords / 
 
 }  // namespace
 
-int createRecordingFile(const char* name) {
-    FILE* f = openFile(name, "wb");
-    if (!f) return 0;
-    return std::fclose(f) == 0 ? 1 : 0;
-}
+// An empty file in place of the old one, through the same checks as a save.
+int createRecordingFile(const char* name) { return writeFileAtomic(name, "", 0) ? 1 : 0; }
 
 void savePSGbuf(int n) {
     if (n < 0) n = 0;
     if (n > kPSGBlockRecords) n = kPSGBlockRecords;
-    appendFile(psgName, PSGbuf, static_cast<size_t>(n) * kPSGRecordSize);
+    if (appendFile(psgName, PSGbuf, static_cast<size_t>(n) * kPSGRecordSize, true)) return;
+    notice("Cannot write the PSG recording %s: %s; recording stopped", psgName, fileError());
+    PSGframes = -1;
 }
 
 void saveSMPbuf() {
     if (!smpName[0] || !AYBuffer()) return;
-    appendFile(smpName, AYBuffer(), static_cast<size_t>(AYBufSize));
+    if (appendFile(smpName, AYBuffer(), static_cast<size_t>(AYBufSize))) return;
+    notice("Cannot write the SMP recording %s: %s; recording stopped", smpName, fileError());
+    smpName[0] = 0;
 }
 
 void capturePSGframe() {
@@ -47,8 +49,17 @@ void capturePSGframe() {
     }
 }
 
-void startPSGrecording() {
-    if (psgName[0] && PSGframes < 0) PSGframes = 0;
+int startPSGrecording() {
+    if (!psgName[0]) return -1;
+    if (PSGframes >= 0) return 1;
+    long cut = startAppending(psgName, kPSGRecordSize);
+    if (cut < 0) {
+        notice("Cannot start the PSG recording %s: %s", psgName, fileError());
+        return 0;
+    }
+    if (cut > 0) notice("%s ended in a partial record (%ld bytes), which was cut off", psgName, cut);
+    PSGframes = 0;
+    return 1;
 }
 
 void stopPSGrecording() {

@@ -160,10 +160,19 @@ void step() {
 template <class M>
 bool run(int& result) {
     constexpr uint32_t budget = M::nmos ? kTStatesPerFrame : ifreq;
+    uint32_t sinceFrame = 0;  // instructions since the frame handler last ran
     for (;;) {
         if (Z80_vars.cycles >= budget) {
             Z80_vars.cycles = M::nmos ? Z80_vars.cycles - budget : static_cast<uint16_t>(Z80_vars.cycles - budget);
             if constexpr (M::nmos) Z80_vars.qStamp -= budget;
+            sinceFrame = 0;
+            interrupt();
+            if ((selectedCpu == kCpuNmos) != M::nmos) return false;
+        } else if (!M::nmos && ++sinceFrame >= kStallInstructions) {
+            // A loop that costs no cycles: the frame comes anyway, the
+            // cycle count stays as it is.  (Every instruction of the chip
+            // costs T-states.)
+            sinceFrame = 0;
             interrupt();
             if ((selectedCpu == kCpuNmos) != M::nmos) return false;
         }

@@ -82,6 +82,14 @@ uint32_t frameBudget();         // ifreq in mode 0, kTStatesPerFrame in mode 1
 // Adds a cost given in machine cycles of mode 0 (the tape traps), scaled
 // to T-states in mode 1 so that it takes the same share of a frame.
 void addMachineCycles(int n);
+// Mode 0: some prefixed instructions cost 0 cycles in the tables (DD 18 e, a JR
+// behind a DD prefix, among them), so a loop of them (DD 18 FD jumps to
+// itself) would never reach the frame budget, and the frame handler with
+// the hot keys, the window and -frames would never run again.  A frame of
+// instructions that cost a cycle or more holds at most 16550 of them;
+// after this many without the budget being reached, the run loop calls the
+// frame handler as if it had been, and leaves `cycles` alone.
+constexpr uint32_t kStallInstructions = 10'000'000;
 
 // Flag bits.
 constexpr uint8_t fgS = 0x80, fgZ = 0x40, fgH = 0x10, fgP = 0x04, fgV = 0x04, fgN = 0x02,

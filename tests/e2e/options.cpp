@@ -97,7 +97,8 @@ TEST_P(CommandLineError, EndsTheStartWithOneLine) {
 
 INSTANTIATE_TEST_SUITE_P(, CommandLineError,
                          testing::Values(ErrorCase{{"-fast", "-nosuch"}, "Wrong option: -nosuch\n"},
-                                         ErrorCase{{"game.rom"}, "Wrong option: game.rom\n"},
+                                         ErrorCase{{"game.txt"}, "Cannot start on game.txt: give a tape (.cas), a "
+                                                                   "cartridge (.rom) or a machine image (.img)\n"},
                                          ErrorCase{{"-broken"}, "Missing parameter: -bin\n"},
                                          ErrorCase{{"-fast", "-joy1"}, "Missing parameter: -joy1\n"},
                                          ErrorCase{{"-ram64", "2;21"}, "Not a valid set of banks: 2;21\n"},
@@ -110,7 +111,7 @@ TEST(Help, ListsEveryOptionAndEndsWithStatus0) {
     for (const char* help : {"-help", "--help"}) {
         SviRun r = runSvi({help}, "", dir.path());
         EXPECT_EQ(r.status, 0) << help;
-        EXPECT_NE(r.output.find("Usage: svi [options]\n"), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find("Usage: svi [options] [FILE]\n"), std::string::npos) << r.output;
         for (const char* option :
              {"-traceio ", "-showspeed ", "-sound N ", "-cart FILE ", "-image FILE ", "-joy1 N ", "-joy2 N ",
               "-tape FILE ", "-rom FILE ", "-bin FILE ADDR ", "-pal N ", "-psg FILE ", "-tracepsg ", "-speed N ",

@@ -50,8 +50,10 @@ TEST_P(RomLength, OnlyAFull32KbRomLoads) {
     writeFile(dir.file("SVI.ROM"), rom);
     SviRun run = runSvi({"-sound", "0"}, "\x1b", dir.path());
     if (GetParam().loads) {
+        // A longer file loads its first 32768 bytes and says so.
+        std::string note = GetParam().size > 32768 ? "SVI.ROM is longer than 32768 bytes: only its first 32768 bytes are used\n" : "";
         EXPECT_EQ(run.status, 0);
-        EXPECT_NE(run.output.find("Loading ROM... OK\nPatching ROM... OK\n"), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("Loading ROM... OK\n" + note + "Patching ROM... OK\n"), std::string::npos) << run.output;
     } else {
         EXPECT_EQ(run.status, 1);
         EXPECT_TRUE(run.output.ends_with("Loading ROM... FAILED\n")) << run.output;

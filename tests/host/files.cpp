@@ -1,11 +1,20 @@
-// Finding files whatever their case and separators, and replacing files
-// whole.
+// Finding files whatever their case and separators, replacing files
+// whole, appending, and refusing names that are no regular file.
+#include <dirent.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "host/files.h"
 #include "shell/helpers.h"
@@ -95,6 +104,17 @@ TEST_F(Files, RemoveFindsTheFileToo) {
     EXPECT_FALSE(removeFile(""));
 }
 
+// The names in the folder other than . and ..; a save leaves no other.
+std::vector<std::string> entries(const char* folder) {
+    std::vector<std::string> names;
+    DIR* d = opendir(folder);
+    while (const dirent* e = d ? readdir(d) : nullptr)
+        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
+    if (d) closedir(d);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 TEST_F(Files, WriteReplacesTheWholeFileAndKeepsItsPermissions) {
     ASSERT_EQ(chmod("Carts/Game.Rom", 0640), 0);
     EXPECT_TRUE(writeFileAtomic("CARTS\\GAME.ROM", "new contents", 12));
@@ -102,23 +122,152 @@ TEST_F(Files, WriteReplacesTheWholeFileAndKeepsItsPermissions) {
     struct stat st;
     ASSERT_EQ(stat("Carts/Game.Rom", &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
-    EXPECT_NE(stat("Carts/Game.Rom.tmp~", &st), 0) << "no temporary file is left";
+    EXPECT_EQ(entries("Carts"), (std::vector<std::string>{"Game.Rom", "My.Games"})) << "no temporary file is left";
 }
 
+TEST_F(Files, NewFileGetsTheUsualPermissions) {
+    mode_t mask = umask(022);
+    EXPECT_TRUE(writeFileAtomic("NEW.IMG", "x", 1));
+    umask(mask);
+    struct stat st;
+    ASSERT_EQ(stat("NEW.IMG", &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+}
+
+// A write that breaks off (here at a file-size limit, as on a full disk)
+// keeps the old file and leaves no temporary file.
 TEST_F(Files, FailedWriteLeavesTheOldFile) {
-    ASSERT_EQ(mkdir("Carts/Game.Rom.tmp~", 0755), 0);  // the temporary file cannot be made
-    EXPECT_FALSE(writeFileAtomic("CARTS\\GAME.ROM", "lost", 4));
+    auto old = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 3;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    bool written = writeFileAtomic("CARTS\\GAME.ROM", "lost data", 9);
+    std::string why = fileError();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, old);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(why, std::strerror(EFBIG));
     EXPECT_EQ(readFile("Carts/Game.Rom"), "mixed");
+    EXPECT_EQ(entries("Carts"), (std::vector<std::string>{"Game.Rom", "My.Games"}));
     EXPECT_FALSE(writeFileAtomic("NOSUCH\\GAME.ROM", "lost", 4));
+    EXPECT_STREQ(fileError(), "the folder does not exist");
+}
+
+// The temporary name is short, so a name as long as the file system
+// allows can be saved.
+TEST_F(Files, LongestNameCanBeSaved) {
+    std::string name(NAME_MAX - 4, 'a');
+    name += ".BMP";
+    EXPECT_TRUE(writeFileAtomic(name.c_str(), "pic", 3)) << fileError();
+    EXPECT_EQ(readFile(name), "pic");
+    EXPECT_EQ(entries(".").size(), 3u);
 }
 
 TEST_F(Files, WriteThroughALinkReplacesItsTarget) {
     ASSERT_EQ(symlink("Carts/Game.Rom", "link.rom"), 0);
-    EXPECT_TRUE(writeFileAtomic("LINK.ROM", "via link", 8));
+    ASSERT_EQ(symlink("link.rom", "link2.rom"), 0);    // a link to a link
+    ASSERT_EQ(symlink("My.Games/NEW.ROM", "Carts/dangling.rom"), 0);
+    EXPECT_TRUE(writeFileAtomic("LINK2.ROM", "via link", 8));
     EXPECT_EQ(readFile("Carts/Game.Rom"), "via link");
+    EXPECT_TRUE(writeFileAtomic("CARTS\\DANGLING.ROM", "new", 3)) << "relative to the link's folder";
+    EXPECT_EQ(readFile("Carts/My.Games/NEW.ROM"), "new");
+    for (const char* link : {"link.rom", "link2.rom", "Carts/dangling.rom"}) {
+        struct stat st;
+        ASSERT_EQ(lstat(link, &st), 0);
+        EXPECT_TRUE(S_ISLNK(st.st_mode)) << link << " stays a link";
+    }
+    ASSERT_EQ(symlink("loop.rom", "loop.rom"), 0);
+    EXPECT_FALSE(writeFileAtomic("LOOP.ROM", "x", 1));
+    EXPECT_STREQ(fileError(), std::strerror(ELOOP));
+}
+
+// What a save, an append and a check refuse, leaving it as it was.
+struct RefusedCase {
+    const char* what;
+    const char* name;
+    const char* why;
+};
+
+class Refused : public Files, public testing::WithParamInterface<RefusedCase> {
+protected:
+    void SetUp() override {
+        Files::SetUp();
+        ASSERT_EQ(mkfifo("pipe.psg", 0644), 0);
+        writeFile("ro.img", "keep");
+        ASSERT_EQ(chmod("ro.img", 0444), 0);
+        ASSERT_EQ(symlink("pipe.psg", "tofifo.img"), 0);
+        // A device node of its own (the system's /dev/full), where one can be made.
+        if (mknod("full.img", S_IFCHR | 0666, makedev(1, 7)) != 0) writeFile("full.img", "");
+    }
+};
+
+TEST_P(Refused, NeitherSavedNorAppendedNorHungOn) {
+    const RefusedCase& c = GetParam();
     struct stat st;
-    ASSERT_EQ(lstat("link.rom", &st), 0);
-    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    ASSERT_EQ(stat(c.name, &st), 0);
+    if (std::string(c.name) == "full.img" && !S_ISCHR(st.st_mode)) GTEST_SKIP() << "no device node can be made here";
+    EXPECT_FALSE(canSaveTo(c.name));
+    EXPECT_STREQ(fileError(), c.why);
+    EXPECT_FALSE(writeFileAtomic(c.name, "new", 3));
+    EXPECT_STREQ(fileError(), c.why);
+    EXPECT_FALSE(appendFile(c.name, "new", 3));
+    EXPECT_EQ(startAppending(c.name, 14), -1);
+    struct stat after;
+    ASSERT_EQ(stat(c.name, &after), 0);
+    EXPECT_EQ(after.st_mode, st.st_mode);
+    EXPECT_EQ(after.st_ino, st.st_ino) << "not replaced";
+    if (S_ISREG(st.st_mode)) {
+        EXPECT_EQ(readFile(c.name), "keep");
+    }
+    EXPECT_EQ(entries(".").size(), 6u) << "no temporary file is left";
+}
+
+INSTANTIATE_TEST_SUITE_P(, Refused,
+                         testing::Values(RefusedCase{"Folder", "Carts", "not a regular file but a folder"},
+                                         RefusedCase{"Fifo", "pipe.psg", "not a regular file but a FIFO"},
+                                         RefusedCase{"LinkToAFifo", "tofifo.img", "not a regular file but a FIFO"},
+                                         RefusedCase{"Device", "full.img", "not a regular file but a device"},
+                                         RefusedCase{"ReadOnlyFile", "ro.img", "the file is read-only"}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(Files, AppendAddsAtTheEndAndCreates) {
+    EXPECT_TRUE(appendFile("NEW.SMP", "abc", 3));
+    EXPECT_TRUE(appendFile("new.smp", "de", 2, true));
+    EXPECT_EQ(readFile("NEW.SMP"), "abcde");
+    ASSERT_EQ(symlink("NEW.SMP", "link.smp"), 0);
+    EXPECT_TRUE(appendFile("LINK.SMP", "f", 1));
+    EXPECT_EQ(readFile("NEW.SMP"), "abcdef");
+}
+
+// A kill in the middle of an append leaves a partial record at the end;
+// the next start of appends cuts it off and keeps the whole records.
+TEST_F(Files, StartAppendingCutsAPartialRecord) {
+    EXPECT_EQ(startAppending("TUNE.PSG", 14), 0);
+    EXPECT_EQ(readFile("TUNE.PSG"), "") << "created when missing";
+    writeFile("TUNE.PSG", std::string(28, 'r') + "part");
+    EXPECT_EQ(startAppending("tune.psg", 14), 4);
+    EXPECT_EQ(readFile("TUNE.PSG"), std::string(28, 'r'));
+    EXPECT_EQ(startAppending("TUNE.PSG", 14), 0);
+    EXPECT_EQ(readFile("TUNE.PSG").size(), 28u);
+}
+
+TEST_F(Files, OpenRegularFileRefusesWhatNeverEnds) {
+    ASSERT_EQ(mkfifo("svi.cfg", 0644), 0);
+    EXPECT_EQ(openRegularFile("svi.cfg"), nullptr) << "a FIFO is not waited on";
+    EXPECT_STREQ(fileError(), "not a regular file but a FIFO");
+    ASSERT_EQ(symlink("/dev/zero", "zero.cfg"), 0);
+    EXPECT_EQ(openRegularFile("zero.cfg"), nullptr);
+    EXPECT_STREQ(fileError(), "not a regular file but a device");
+    EXPECT_EQ(openRegularFile("missing.cfg"), nullptr);
+    EXPECT_EQ(errno, ENOENT);
+    FILE* f = openRegularFile("GAME.ROM");
+    ASSERT_NE(f, nullptr);
+    char buffer[8] = {};
+    EXPECT_EQ(std::fread(buffer, 1, sizeof buffer, f), 5u);
+    std::fclose(f);
+    EXPECT_STREQ(buffer, "lower");
 }
 
 }  // namespace

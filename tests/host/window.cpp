@@ -12,6 +12,7 @@
 #include "host/host.h"
 #include "support/sdl_events.h"
 #include "host/lamps.h"
+#include "host/notice.h"
 #include "host/scripted_console.h"
 #include "host/sdl_host.h"
 #include "host/window_console.h"
@@ -202,6 +203,25 @@ TEST_F(HostWindow, TheSpeedShowsOverThePicturesTopLeft) {
     EXPECT_LE(text.y + text.h, 8 * 3);
     EXPECT_GE(text.h, 8 * 3 / 2);
     hostShowSpeed("");
+    presentPlain(320, 200, kBlackRgb);
+    EXPECT_EQ(shoot().boxOfBright().w, 0);
+}
+
+// A notice shows over the picture's bottom rows, a row too long for the
+// picture's width going on in the next; it is drawn in the window only.
+TEST_F(HostWindow, ANoticeShowsOverThePicturesBottom) {
+    ASSERT_TRUE(hostOpenDisplay(320, 200)) << hostError();
+    testing::internal::CaptureStderr();
+    notice("%s", std::string(150, 'M').c_str());   // more than a row holds
+    testing::internal::GetCapturedStderr();
+    presentPlain(320, 200, kBlackRgb);
+    SDL_Rect text = shoot().boxOfBright();
+    clearNotice();
+    ASSERT_GT(text.w, 0) << "no notice";
+    EXPECT_GE(text.y, 100 * 3) << "in the bottom half";
+    EXPECT_GT(text.h, 8 * 3) << "more than one row";
+    EXPECT_LE(text.y + text.h, 200 * 3);
+    EXPECT_GT(text.x + text.w, 300 * 3) << "a full row across the picture";
     presentPlain(320, 200, kBlackRgb);
     EXPECT_EQ(shoot().boxOfBright().w, 0);
 }

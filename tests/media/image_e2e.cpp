@@ -2,43 +2,14 @@
 // screen; a short file stops the start-up.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 
 #include "e2e/screenshot.h"
-#include "machine/memory.h"
 #include "media/image.h"
-#include "shell/init.h"
-#include "shell/settings.h"
-#include "sound/ay.h"
+#include "media/parked_machine.h"
 #include "support/run_svi.h"
-#include "video/vdp.h"
-#include "z80/z80.h"
 
 namespace {
-
-// A machine parked in main RAM with interrupts off, showing a text screen
-// in white on dark blue with one solid cell in the top-left corner.
-void parkedTextScreen() {
-    resetSettings();
-    setupBanks();
-    resetSVI();
-    AYWriteReg(15, 0xDF);  // BASIC ROM below, main RAM above
-    setBank(0xDF);
-    const uint8_t park[] = {0xF3, 0x18, 0xFE};  // di; jr $
-    std::memcpy(Bank02, park, sizeof park);
-    Z80_vars.rPC = 0x8000;
-    Z80_vars.rSP = 0xF000;
-    Z80_vars.rIFF = 0;
-    std::memset(VRAM, 0, sizeof VRAM);
-    std::memset(VRAM + 0x0800 + 8, 0xFC, 8);  // character 1: six pixels lit on every line
-    VRAM[0] = 1;                              // name table at 0x0000: cell (0, 0)
-    VDP[0] = 0x00;
-    VDP[1] = 0x50;  // 16K, display on, text mode, no interrupt
-    VDP[2] = 0x00;
-    VDP[4] = 0x01;  // patterns at 0x0800
-    VDP[7] = 0xF4;  // white on dark blue
-}
 
 TEST(ImageOption, StartsTheSavedMachine) {
     TempDir dir;

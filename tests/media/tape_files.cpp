@@ -1,8 +1,11 @@
 // Cassette image files: names and folders, opening, creating, saving, the
 // automatic save after writing, the full tape and files longer than the
 // buffer.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 
@@ -179,17 +182,36 @@ TEST_F(TapeTest, AFailedSaveSaysSoAndKeepsTheTape) {
     EXPECT_EQ(tapeStatus, 1);
     EXPECT_EQ(tapeLen, 1);
     EXPECT_EQ(readFile("T.CAS"), "");
+    setTapeName("t");
+    closeTape();  // still unsaved, so written now
+    EXPECT_EQ(readFile("T.CAS"), "a");
 }
 
-TEST_F(TapeTest, CloseSavesEvenAnUnchangedTape) {
+// A tape nothing wrote to since it was loaded or saved is not written back,
+// so a newer file the user put in its place meanwhile survives.
+TEST_F(TapeTest, OnlyATapeWrittenToSinceItsLastSaveIsWrittenBack) {
     put("T.CAS", "abc");
     setTapeName("t");
     ASSERT_EQ(openTape(), 1);
-    std::remove("T.CAS");
+    put("T.CAS", "newer");
+    saveTape();
+    EXPECT_EQ(readFile("T.CAS"), "newer");
+
+    tapeWrite('x');
+    saveTape();
+    EXPECT_EQ(readFile("T.CAS"), "xbc");
+    put("T.CAS", "newest");
+    for (int frame = 0; frame < 50; ++frame) updateTape();  // the automatic save was due
     closeTape();
-    EXPECT_EQ(readFile("T.CAS"), "abc");
+    EXPECT_EQ(readFile("T.CAS"), "newest");
     EXPECT_STREQ(getTapeName(), "");
     EXPECT_EQ(tapeStatus, 0);
+
+    setTapeName("new");
+    createTape();
+    std::remove("NEW.CAS");
+    closeTape();
+    EXPECT_FALSE(exists("NEW.CAS"));
 }
 
 // ---- The automatic save ---------------------------------------------------
@@ -230,21 +252,27 @@ TEST_F(TapeTest, AWrittenTapeHoldsOneByteLessThanTheBuffer) {
     EXPECT_EQ(readFile("FULL.CAS").size(), static_cast<size_t>(kTapeSize - 1));
 }
 
-TEST_F(TapeTest, WritingAtTheEndOfAFullLoadedTapeStaysInTheBuffer) {
+// A full loaded tape keeps all of its bytes: its last one can be written
+// over, and a byte written past it is lost.
+TEST_F(TapeTest, AFullLoadedTapeKeepsItsLength) {
     put("FULL.CAS", std::string(kTapeSize, 'f'));
     setTapeName("full");
     ASSERT_EQ(openTape(), 1);
-    tapePos = tapeLen;  // read to its end
+    tapePos = kTapeSize - 1;
     EXPECT_EQ(tapeWrite('w'), 0);
-    EXPECT_EQ(tapeLen, kTapeSize - 1);
-    EXPECT_EQ(tapePos, kTapeSize - 1);
-    EXPECT_EQ(tapedata[kTapeSize - 1], 'w');
+    EXPECT_EQ(tapeLen, kTapeSize);
+    EXPECT_EQ(tapePos, kTapeSize);
+    EXPECT_EQ(tapeWrite('x'), 0);  // at its end: no room
+    EXPECT_EQ(tapeLen, kTapeSize);
+    EXPECT_EQ(tapePos, kTapeSize);
+    closeTape();
+    EXPECT_EQ(readFile("FULL.CAS"), std::string(kTapeSize - 1, 'f') + "w");
 }
 
 // A file longer than the buffer keeps what lies beyond it: an unchanged
 // tape leaves the file as it is, a written one replaces only its front.
 TEST_F(TapeTest, AFileLongerThanTheBufferIsNeverCutShort) {
-    std::string file(kTapeSize + 1000, 'x');
+    std::string file(kTapeSize + kTapeSize / 2 + 1000, 'x');
     for (size_t i = kTapeSize; i < file.size(); ++i) file[i] = static_cast<char>('a' + i % 26);
     put("LONG.CAS", file);
     setTapeName("long");
@@ -258,6 +286,41 @@ TEST_F(TapeTest, AFileLongerThanTheBufferIsNeverCutShort) {
     closeTape();
     file.replace(0, 3, "NEW");
     EXPECT_EQ(readFile("LONG.CAS"), file);
+}
+
+// A file far larger than memory (a sparse one of 2 TB) is saved through a
+// small buffer: the front is the tape, the rest and the length stay as they
+// were, and its holes stay holes.
+TEST_F(TapeTest, AHugeSparseFileKeepsItsTailAndItsHoles) {
+    constexpr off_t kHuge = off_t{1} << 41;
+    int fd = open("HUGE.CAS", O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(fd, 0);
+    bool made = ftruncate(fd, kHuge) == 0 && pwrite(fd, "MIDDLE", 6, kHuge / 2) == 6 &&
+                pwrite(fd, "TAIL", 4, kHuge - 4) == 4;
+    bool holes = made && lseek(fd, 0, SEEK_DATA) > 0;
+    close(fd);
+    if (!holes) GTEST_SKIP() << "the test folder's file system keeps no 2 TB sparse file";
+
+    setTapeName("huge");
+    ASSERT_EQ(openTape(), 1);
+    for (uint8_t b : {'N', 'E', 'W'}) tapeWrite(b);
+    closeTape();
+
+    struct stat st;
+    ASSERT_EQ(stat("HUGE.CAS", &st), 0);
+    EXPECT_EQ(st.st_size, kHuge);
+    EXPECT_LT(st.st_blocks * 512, 64 << 20) << "the holes were filled";
+    fd = open("HUGE.CAS", O_RDONLY);
+    ASSERT_GE(fd, 0);
+    auto at = [fd](off_t offset, size_t n) {
+        std::string got(n, '?');
+        got.resize(static_cast<size_t>(std::max<ssize_t>(pread(fd, got.data(), n, offset), 0)));
+        return got;
+    };
+    EXPECT_EQ(at(0, 4), std::string("NEW\0", 4));
+    EXPECT_EQ(at(kHuge / 2 - 1, 8), std::string("\0MIDDLE\0", 8));
+    EXPECT_EQ(at(kHuge - 5, 8), std::string("\0TAIL", 5));
+    close(fd);
 }
 
 // ---- Winding --------------------------------------------------------------

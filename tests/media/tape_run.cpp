@@ -5,7 +5,7 @@
 
 namespace {
 
-TEST(TapeRun, ATapeGivenOnTheCommandLineIsLoadedAndWrittenBack) {
+TEST(TapeRun, ATapeGivenOnTheCommandLineIsLoadedAndKept) {
     TempDir dir;
     const std::string tape = std::string(12, '\x55') + "\x7F\xD3" + "GAME";
     writeFile(dir.file("GAME.CAS"), tape);

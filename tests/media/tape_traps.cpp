@@ -82,8 +82,8 @@ INSTANTIATE_TEST_SUITE_P(
                     FirstCase{"the mark ends the tape", kMark, 1, 0, 0},
                     FirstCase{"only the first program counts",
                               bytes({repeat(0x55, 10), {0x7F, 0x41}, kMark, {0xD3}}), 1, 0, 0},
-                    FirstCase{"no mark leaves the tape at its end", bytes({repeat(0x55, 9), {0x7F, 0xD3}}), 1,
-                              0, 11},
+                    FirstCase{"no mark leaves the tape at its start", bytes({repeat(0x55, 9), {0x7F, 0xD3}}),
+                              1, 0, 0},
                     FirstCase{"no tape", bytes({kMark, {0xD3}}), 0, 0, 0}),
     caseName<FirstCase>);
 

@@ -1,6 +1,8 @@
 // Reading svi.cfg: sections, folders, configurations, the errors with their
 // line numbers and the limits of names, arguments and lines.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -52,6 +54,30 @@ TEST_F(Config, MissingFileIsNoError) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Reading configuration file... file not found!\n");
     EXPECT_EQ(noCfgs, 0);
     EXPECT_EQ(defcfg, -1);
+}
+
+// A configuration file that is not a regular file (a FIFO would be waited
+// on for ever, a link to /dev/zero never ends) is refused; a regular file
+// is read to a sane length only.
+TEST_F(Config, FileThatIsNoRegularFileIsRefused) {
+    ASSERT_EQ(symlink("/dev/zero", "svi.cfg"), 0);
+    Ended zero = runToEnd(readconfig);
+    EXPECT_EQ(zero.status, 1);
+    EXPECT_EQ(zero.output, "Reading configuration file... \nsvi.cfg: not a regular file but a device\n");
+    ASSERT_EQ(unlink("svi.cfg"), 0);
+    ASSERT_EQ(mkfifo("svi.cfg", 0644), 0);
+    Ended fifo = runToEnd(readconfig);
+    EXPECT_EQ(fifo.status, 1);
+    EXPECT_EQ(fifo.output, "Reading configuration file... \nsvi.cfg: not a regular file but a FIFO\n");
+}
+
+TEST_F(Config, ReadingStopsAfterAMegabyte) {
+    std::string comments;
+    for (int line = 0; line < 5000; ++line) comments += "; " + std::string(250, 'c') + "\n";  // 253 bytes a line
+    // The 4145th comment line, line 4146 of the file, passes 1 MiB.
+    Ended ended = readToEnd("[Paths]\n" + comments);
+    EXPECT_EQ(ended.status, 1);
+    EXPECT_EQ(ended.output, "Reading configuration file... \nLine 4146: File too long (more than 1048576 bytes)\n");
 }
 
 TEST_F(Config, ReadsFoldersAndConfigurations) {

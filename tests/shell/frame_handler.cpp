@@ -6,16 +6,21 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <chrono>
+#include <string>
 #include <thread>
 
 #include "host/host.h"
 #include "host/files.h"
+#include "host/notice.h"
 #include "machine/keyboard.h"
 #include "machine/memory.h"
+#include "media/autorun.h"
 #include "media/tape.h"
 #include "shell/display.h"
 #include "shell/frame.h"
@@ -105,6 +110,29 @@ TEST_F(FrameHandler, F11SavesTheQuickImageOncePerPress) {
     push(SDL_SCANCODE_F11, true);
     frame();
     EXPECT_EQ(readFile(image).size(), 180675u) << "a new press saves again";
+}
+
+// A quick save that cannot be written is told once per press, on the
+// terminal and over the picture, and the old file stays.
+TEST_F(FrameHandler, FailedQuickSaveIsToldAndKeepsTheOldImage) {
+    TempDir dir;
+    std::string image = dir.file("QUICK.IMG");
+    writeFile(image, "the old image");
+    ASSERT_EQ(chmod(image.c_str(), 0444), 0);
+    std::snprintf(imgName, sizeof imgName, "%s", image.c_str());
+    clearNotice();
+    testing::internal::CaptureStderr();
+    push(SDL_SCANCODE_F11, true);
+    frame();
+    frame();  // held: no second try
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said, "Cannot save image " + image + ": the file is read-only\n");
+    EXPECT_EQ(readFile(image), "the old image");
+    const char* shown = noticeToShow(SDL_GetTicks64());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(std::string(shown), said.substr(0, said.size() - 1));
+    push(SDL_SCANCODE_F11, false);
+    clearNotice();
 }
 
 TEST_F(FrameHandler, F7WindsOneProgramPerPressAndF6RewindsWhileHeld) {
@@ -199,14 +227,30 @@ TEST_F(FrameHandler, WaitsForTheTick) {
     tick.join();
 }
 
-class NoWait : public FrameHandler, public testing::WithParamInterface<bool> {};
+enum class Unthrottled { byKey, bySpeed0, byAutorun };
+class NoWait : public FrameHandler, public testing::WithParamInterface<Unthrottled> {
+protected:
+    void TearDown() override {
+        tapeLen = 0;
+        autoRunProg();  // disarmed again
+        FrameHandler::TearDown();
+    }
+};
 
 TEST_P(NoWait, UnthrottledFramesDoNotWaitForTheTick) {
-    bool byKey = GetParam();
-    if (byKey) {
-        push(SDL_SCANCODE_BACKSLASH, true);
-    } else {
-        speed = 0;
+    switch (GetParam()) {
+    case Unthrottled::byKey: push(SDL_SCANCODE_BACKSLASH, true); break;
+    case Unthrottled::bySpeed0: speed = 0; break;
+    case Unthrottled::byAutorun: {
+        // A tape with a BASIC program: the boot to BASIC's prompt is not paced.
+        const uint8_t program[] = {0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x7F, 0xD3};
+        std::memcpy(tapedata, program, sizeof program);
+        tapeLen = sizeof program;
+        tapeStatus = 1;
+        autoRunProg();
+        ASSERT_TRUE(autoRunPending());
+        break;
+    }
     }
     // No timer runs: a frame that waited would only end through the
     // watchdog's tick, which marks the failure.
@@ -228,8 +272,13 @@ TEST_P(NoWait, UnthrottledFramesDoNotWaitForTheTick) {
     EXPECT_FALSE(rescued);
 }
 
-INSTANTIATE_TEST_SUITE_P(, NoWait, testing::Values(true, false),
-                         [](const auto& info) { return info.param ? "UnthrottleKey" : "Speed0"; });
+std::string unthrottledName(const testing::TestParamInfo<Unthrottled>& info) {
+    static const char* const names[] = {"UnthrottleKey", "Speed0", "AutorunOnItsWay"};
+    return names[static_cast<int>(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(, NoWait, testing::Values(Unthrottled::byKey, Unthrottled::bySpeed0, Unthrottled::byAutorun),
+                         unthrottledName);
 
 // With the host's timers, the speed meter counts 50 frames a second at
 // speed 1 and 100 at speed 2: the frames follow the ticks.

@@ -1,6 +1,8 @@
 // The main menu, driven through a scripted console: what it shows and what
 // each item does.
+#include <SDL.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -9,6 +11,7 @@
 
 #include "host/files.h"
 #include "host/host.h"
+#include "host/notice.h"
 #include "host/scripted_console.h"
 #include "machine/memory.h"
 #include "media/image.h"
@@ -125,6 +128,13 @@ TEST_F(MainMenu, ScreenshotsTakeTheFirstFreeNumber) {
     EXPECT_EQ(readFile(dir_.file("svi002.bmp")).size(), 50230u);
 }
 
+// A FIFO among the screenshots is taken, not waited on.
+TEST_F(MainMenu, ScreenshotSearchDoesNotWaitOnAFifo) {
+    ASSERT_EQ(mkfifo(dir_.file("svi000.bmp").c_str(), 0644), 0);
+    run({"6"});
+    EXPECT_EQ(readFile(dir_.file("svi001.bmp")).size(), 50230u);
+}
+
 TEST_F(MainMenu, RamImageNameOrQuickImg) {
     run({"2", "saves\\slot.1"});
     EXPECT_STREQ(imgName, "SAVES\\SLOT.IMG");
@@ -133,13 +143,17 @@ TEST_F(MainMenu, RamImageNameOrQuickImg) {
     EXPECT_STREQ(imgName, "QUICK.IMG");
 }
 
-TEST_F(MainMenu, PsgFileIsCreatedAndItsRecordingStartsAndStops) {
-    writeFile(dir_.file("TUNE.PSG"), "old");
+// The PSG file is not emptied by naming it: a recording appends to it.
+TEST_F(MainMenu, PsgFileIsNamedAndItsRecordingStartsAndStops) {
+    const std::string old(28, '\x01');   // two records of an earlier recording
+    writeFile(dir_.file("TUNE.PSG"), old);
     run({"5"});
     EXPECT_EQ(PSGframes, -1) << "no PSG file: item 5 does nothing";
-    run({"3", "tune", "5"});
+    run({"3", "tune"});
     EXPECT_STREQ(psgName, "TUNE.PSG");
-    EXPECT_EQ(readFile(dir_.file("TUNE.PSG")), "") << "created anew";
+    EXPECT_EQ(readFile(dir_.file("TUNE.PSG")), old) << "not emptied";
+    run({"5"});
+    EXPECT_EQ(readFile(dir_.file("TUNE.PSG")), old);
     EXPECT_EQ(PSGframes, 0);
     EXPECT_EQ(script_.rowText(10).substr(4, 22), "5. Stopp PSG recording");
     EXPECT_EQ(script_.cell(5, 10).fg, kLightGrey);
@@ -198,6 +212,70 @@ TEST_F(MainMenu, NamesThatDoNotFitAreRefused) {
     run({});
     EXPECT_STREQ(smpName, "");
     EXPECT_NE(script_.transcript().find("Name too long"), std::string::npos);
+}
+
+TEST_F(MainMenu, NewPsgFileIsCreatedOnlyWhenTheRecordingStarts) {
+    run({"3", "new"});
+    EXPECT_STREQ(psgName, "NEW.PSG");
+    EXPECT_FALSE(fileExists("NEW.PSG"));
+    run({"5"});
+    EXPECT_EQ(readFile(dir_.file("NEW.PSG")), "");
+    EXPECT_EQ(PSGframes, 0);
+}
+
+// A name whose cut at its first dot would write to another existing file
+// than the one typed is refused for the recordings and told for the
+// image; names that cannot be written are refused.
+TEST_F(MainMenu, RecordingNamesThatWouldWriteAnotherFileAreRefused) {
+    writeFile(dir_.file("TAKE.PSG"), "keep");
+    writeFile(dir_.file("TAKE.SMP"), "keep");
+    writeFile(dir_.file("TAKE.IMG"), "keep");
+    ASSERT_EQ(mkdir(dir_.file("FOLDER.SMP").c_str(), 0755), 0);
+    testing::internal::CaptureStderr();
+    for (const char* line : {"3", "take.2", " ", "4", "take.2", " ", "4", "folder", " ", "2", "take.2", " "})
+        script_.typeLine(line);
+    run({});
+    testing::internal::GetCapturedStderr();
+    EXPECT_STREQ(psgName, "");
+    EXPECT_STREQ(smpName, "");
+    EXPECT_STREQ(imgName, "TAKE.IMG") << "kept: the image may be loaded";
+    const std::string& t = script_.transcript();
+    EXPECT_NE(t.find("take.2 would be written as TAKE.PSG, another file that exists already"), std::string::npos);
+    EXPECT_NE(t.find("take.2 would be written as TAKE.SMP, another file that exists already"), std::string::npos);
+    EXPECT_NE(t.find("take.2 would be written as TAKE.IMG, another file that exists already"), std::string::npos);
+    EXPECT_NE(t.find("Cannot write FOLDER.SMP: not a regular file but a folder"), std::string::npos);
+    EXPECT_EQ(readFile(dir_.file("TAKE.PSG")), "keep");
+    run({"3", "take.psg"});
+    EXPECT_STREQ(psgName, "TAKE.PSG") << "the name as typed";
+}
+
+// A save, a screenshot or a recording start that fails says why in the
+// menu, on the terminal and (from the next picture) over the picture, and
+// the old file stays.
+TEST_F(MainMenu, FailedSavesAreToldAndKeepTheOldFile) {
+    writeFile(dir_.file("RO.IMG"), "the old image");
+    ASSERT_EQ(chmod(dir_.file("RO.IMG").c_str(), 0444), 0);
+    std::strcpy(imgName, "RO.IMG");
+    testing::internal::CaptureStderr();
+    script_.typeLine("8");
+    script_.type(" ");
+    run({});
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said, "Cannot save image RO.IMG: the file is read-only\n");
+    EXPECT_NE(script_.transcript().find("Cannot save image RO.IMG: the file is read-only"), std::string::npos);
+    EXPECT_NE(noticeToShow(SDL_GetTicks64()), nullptr) << "over the picture once the menu is left";
+    EXPECT_EQ(readFile(dir_.file("RO.IMG")), "the old image");
+
+    ASSERT_EQ(mkdir(dir_.file("svi000.bmp").c_str(), 0755), 0);   // no file: the search takes it
+    testing::internal::CaptureStderr();
+    clearNotice();
+    script_.typeLine("6");
+    script_.type(" ");
+    run({});
+    said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said, "Cannot write the screenshot svi000.bmp: not a regular file but a folder\n");
+    EXPECT_NE(script_.transcript().find("Cannot write the screenshot svi000.bmp"), std::string::npos);
+    clearNotice();
 }
 
 TEST(MenuHelpers, CutextShowsTheFileWithoutItsFolders) {

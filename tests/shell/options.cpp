@@ -126,6 +126,22 @@ TEST_F(Options, TapeOptionsNameTheTapeAndChooseAutorun) {
     EXPECT_EQ(autorun, 0);
 }
 
+// A file without an option, before or after the options: its extension,
+// in any case, says whether it is a tape to start, a cartridge or an image.
+TEST_F(Options, AFileWithoutAnOptionIsStartedByItsKind) {
+    parse({"games/Space.CAS", "-speed", "2"});
+    EXPECT_STREQ(getTapeName(), "GAMES/SPACE.CAS");
+    EXPECT_EQ(autorun, 1);
+    EXPECT_EQ(speed, 2);
+    parse({"-speed", "4", "carts/zap.rom"});
+    EXPECT_STREQ(cartName, "carts/zap.rom");
+    EXPECT_EQ(speed, 4);
+    parse({"saves\\slot.IMG"});
+    EXPECT_STREQ(imgName, "saves\\slot.IMG");
+    parse({"-tape", "other", "game.cas"});
+    EXPECT_EQ(autorun, 1) << "the later of the two tapes counts";
+}
+
 TEST_F(Options, BinTakesAFileAndAHexadecimalAddress) {
     parse({"-bin", "prog.bin", "c000", "-speed", "2"});
     EXPECT_STREQ(binFile, "prog.bin");
@@ -161,6 +177,10 @@ TEST_P(OptionError, PrintsOneLineAndEndsWithStatus1) {
     EXPECT_EQ(ended.output, GetParam().output);
 }
 
+std::string kindError(const std::string& name) {
+    return "Cannot start on " + name + ": give a tape (.cas), a cartridge (.rom) or a machine image (.img)\n";
+}
+
 const std::string k64(64, 'n');
 const std::string k66(66, 'r');
 const std::string k61(61, 't');
@@ -168,13 +188,14 @@ const std::string k61(61, 't');
 INSTANTIATE_TEST_SUITE_P(
     , OptionError,
     testing::Values(
-        ErrorCase{{"foo"}, "Wrong option: foo\n"}, ErrorCase{{"-nosuch"}, "Wrong option: -nosuch\n"},
+        ErrorCase{{"foo"}, kindError("foo")}, ErrorCase{{"-nosuch"}, "Wrong option: -nosuch\n"},
+        ErrorCase{{"game.txt"}, kindError("game.txt")}, ErrorCase{{"tapes.cas/game"}, kindError("tapes.cas/game")},
         ErrorCase{{"-"}, "Wrong option: -\n"}, ErrorCase{{"-speed"}, "Missing parameter: -speed\n"},
         ErrorCase{{"-SPEED"}, "Missing parameter: -SPEED\n"}, ErrorCase{{"-bin"}, "Missing parameter: -bin\n"},
         ErrorCase{{"-bin", "prog.bin"}, "Missing parameter: -bin\n"},
         ErrorCase{{"-speed", "2", "-cart"}, "Missing parameter: -cart\n"},
         ErrorCase{{"-tapa"}, "Missing parameter: -tapa\n"},
-        ErrorCase{{"-speed", "2", "bogus", "-cart"}, "Wrong option: bogus\n"},  // the first error counts
+        ErrorCase{{"-speed", "2", "-bogus", "-cart"}, "Wrong option: -bogus\n"},  // the first error counts
         ErrorCase{{"-ram64", "12"}, "Not a valid set of banks: 12\n"},
         ErrorCase{{"-cart", k64}, "File name too long (at most 63 characters): " + k64 + "\n"},
         ErrorCase{{"-image", k64}, "File name too long (at most 63 characters): " + k64 + "\n"},
@@ -187,7 +208,7 @@ TEST_F(Options, HelpEndsWithStatus0) {
     for (const char* help : {"-help", "--help", "-HELP"}) {
         Ended ended = parseToEnd({"-speed", "2", help, "bogus"});
         EXPECT_EQ(ended.status, 0) << help;
-        EXPECT_TRUE(ended.output.starts_with("Usage: svi [options]\n")) << ended.output;
+        EXPECT_TRUE(ended.output.starts_with("Usage: svi [options] [FILE]\n")) << ended.output;
     }
 }
 
@@ -253,13 +274,13 @@ TEST_F(Options, OptionNamesComeBeforeConfigurationNames) {
 
 TEST_F(Options, ErrorsInsideAConfigurationEndTheProgram) {
     configuration("bad", "-speed 2 -speed");
-    configuration("worse", "foo");
+    configuration("worse", "-foo");
     Ended missing = parseToEnd({"-bad"});
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.output, "Missing parameter: -speed\n");
     Ended wrong = parseToEnd({"-worse"});
     EXPECT_EQ(wrong.status, 1);
-    EXPECT_EQ(wrong.output, "Wrong option: foo\n");
+    EXPECT_EQ(wrong.output, "Wrong option: -foo\n");
 }
 
 // ---- Range adjustments and file names ------------------------------------------
@@ -321,6 +342,30 @@ TEST_F(Options, FileNamesGetTheirExtensions) {
     EXPECT_STREQ(imgName, "C:\\SAVES\\SLOT.IMG");
     EXPECT_STREQ(psgName, "TUNE.PSG");
     EXPECT_STREQ(smpName, "NOISE.SMP");
+}
+
+// The cut at the first dot of the file part stays, but a recording is
+// never written to another existing file than the one named.
+TEST_F(Options, RecordingNameWhoseCutFindsAnotherFileIsRefused) {
+    InTempDir here;
+    writeFile("TAKE.PSG", "an earlier take");
+    writeFile("take.smp", "samples");
+    for (const char* option : {"-psg", "-smp"}) {
+        resetSettings();
+        parse({option, "take.2"});
+        Ended ended = runToEnd(adjustParameters);
+        EXPECT_EQ(ended.status, 1) << option;
+        EXPECT_EQ(ended.output, std::string("take.2 would be written as TAKE.") + (option[1] == 'p' ? "PSG" : "SMP") +
+                                    ", another file that exists already\n");
+    }
+    EXPECT_EQ(readFile("TAKE.PSG"), "an earlier take");
+    // The name as given, with or without its extension, or a cut name that
+    // finds no file, are the file named.
+    for (Args args : {Args{"-psg", "take"}, Args{"-psg", "Take.psg"}, Args{"-psg", "new.2"}, Args{"-smp", "take.smp"}}) {
+        resetSettings();
+        parse(args);
+        EXPECT_EQ(runToEnd(adjustParameters).status, kReturned) << args[1];
+    }
 }
 
 TEST_F(Options, EmptyNamesStayEmptyButTheRomAlwaysGetsItsExtension) {

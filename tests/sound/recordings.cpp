@@ -1,13 +1,20 @@
 // PSG register recordings and sample recordings written to files.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <random>
 #include <string>
 
 #include "shell/settings.h"
+#include "host/files.h"
 #include "sound/ay.h"
 #include "sound/record.h"
 #include "support/run_svi.h"
@@ -106,14 +113,98 @@ TEST_F(Recording, NothingWithoutAFileName) {
     EXPECT_EQ(PSGframes, 0);
 }
 
-TEST_F(Recording, FileThatCannotBeOpenedIsSkipped) {
+// A recording whose file cannot be written does not start, and says why.
+TEST_F(Recording, FileThatCannotBeOpenedDoesNotStart) {
     name(psgName, "NOFOLDER/TUNE.PSG");
     EXPECT_EQ(createRecordingFile(psgName), 0);
-    startPSGrecording();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(startPSGrecording(), 0);
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("Cannot start the PSG recording "), std::string::npos) << said;
+    EXPECT_NE(said.find("TUNE.PSG: the folder does not exist"), std::string::npos) << said;
     for (int f = 1; f <= 1600; ++f) runFrame(f);
-    EXPECT_EQ(PSGframes, 1600);
-    stopPSGrecording();
     EXPECT_EQ(PSGframes, -1);
+}
+
+// The file is opened only when a recording starts, and never emptied: a
+// recording goes on after what the file holds.
+TEST_F(Recording, StartKeepsWhatTheFileHolds) {
+    std::string file = name(psgName, "TUNE.PSG");
+    EXPECT_EQ(startPSGrecording(), 1);
+    EXPECT_EQ(readFile(file), "") << "created when missing";
+    stopPSGrecording();
+    std::string old(28, '\x07');
+    writeFile(file, old);
+    EXPECT_EQ(startPSGrecording(), 1);
+    runFrame(1);
+    stopPSGrecording();
+    EXPECT_EQ(readFile(file).substr(0, 28), old);
+    expectRecords(file, 1, 1, 28);
+}
+
+// A program killed while appending a block leaves a partial record at
+// the file's end; the next recording cuts it off, says so, and goes on
+// after the last whole record.
+TEST_F(Recording, PartialRecordOfAKilledAppendIsCutAtTheStart) {
+    std::string file = name(psgName, "TUNE.PSG");
+    writeFile(file, std::string(2 * 14 + 5, '\x07'));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(startPSGrecording(), 1);
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("TUNE.PSG ended in a partial record (5 bytes), which was cut off"), std::string::npos)
+        << said;
+    runFrame(1);
+    stopPSGrecording();
+    EXPECT_EQ(readFile(file).size(), 3 * 14u);
+    expectRecords(file, 1, 1, 28);
+}
+
+// The same with real kills: a child appends blocks until it is killed at
+// a random moment (which leaves a block partly written in some of the
+// rounds); after the next start the file is whole records, none of them
+// mixing two blocks.
+TEST_F(Recording, KilledAppendsLeaveWholeRecordsAfterTheNextStart) {
+    std::string file = name(psgName, "KILL.PSG");
+    std::mt19937 random(11);
+    for (int round = 0; round < 30; ++round) {
+        writeFile(file, "");
+        pid_t child = fork();
+        if (child == 0) {
+            for (int block = 0; block < 60; ++block) {
+                std::memset(PSGbuf, 'a' + block % 26, sizeof PSGbuf);
+                appendFile(psgName, PSGbuf, sizeof PSGbuf);
+            }
+            _exit(0);
+        }
+        ASSERT_GT(child, 0);
+        usleep(random() % 1500);
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        testing::internal::CaptureStderr();
+        ASSERT_GE(startAppending(psgName, kPSGRecordSize), 0);
+        testing::internal::GetCapturedStderr();
+        std::string bytes = readFile(file);
+        ASSERT_EQ(bytes.size() % kPSGRecordSize, 0u) << "round " << round;
+        for (size_t at = 0; at < bytes.size(); at += kPSGRecordSize)
+            ASSERT_EQ(bytes.substr(at, kPSGRecordSize), std::string(kPSGRecordSize, bytes[at])) << at;
+    }
+}
+
+// An append that fails is told once, stops the recording, and keeps what
+// was written before.
+TEST_F(Recording, FailedAppendStopsTheRecordingAndIsToldOnce) {
+    std::string file = name(psgName, "TUNE.PSG");
+    ASSERT_EQ(startPSGrecording(), 1);
+    for (int f = 1; f <= 1500; ++f) runFrame(f);
+    ASSERT_EQ(chmod(file.c_str(), 0444), 0);   // from now on the file is read-only
+    testing::internal::CaptureStderr();
+    for (int f = 1501; f <= 4600; ++f) runFrame(f);
+    stopPSGrecording();
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(PSGframes, -1);
+    EXPECT_EQ(said, "Cannot write the PSG recording " + file + ": the file is read-only; recording stopped\n");
+    EXPECT_EQ(readFile(file).size(), 21000u);
+    expectRecords(file, 1, 1500);
 }
 
 TEST_F(Recording, CreateTruncates) {
@@ -200,10 +291,13 @@ TEST_F(FullDisk, PsgBlockThatDoesNotFitIsTakenBack) {
     ASSERT_EQ(createRecordingFile(psgName), 1);
     startPSGrecording();
     limit(21000 + 100);   // the first block fits, the second not all
+    testing::internal::CaptureStderr();
     for (int f = 1; f <= 3000; ++f) runFrame(f);
     unlimit();
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("recording stopped"), std::string::npos);
     EXPECT_EQ(readFile(file).size(), 21000u);
-    EXPECT_EQ(PSGframes, 3000);
+    EXPECT_EQ(PSGframes, -1) << "the recording stopped";
+    startPSGrecording();
     for (int f = 3001; f <= 3005; ++f) runFrame(f);
     stopPSGrecording();
     EXPECT_EQ(readFile(file).size(), 21070u);
@@ -216,10 +310,17 @@ TEST_F(FullDisk, FrameOfSamplesThatDoesNotFitIsTakenBack) {
     ASSERT_EQ(createRecordingFile(smpName), 1);
     AYUpdate();
     limit(kSmpBufSize + 100);
+    testing::internal::CaptureStderr();
+    saveSMPbuf();
     saveSMPbuf();
     saveSMPbuf();
     unlimit();
+    saveSMPbuf();
+    std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(readFile(file).size(), static_cast<size_t>(kSmpBufSize));
+    EXPECT_STREQ(smpName, "") << "the recording stopped";
+    EXPECT_EQ(said, "Cannot write the SMP recording " + file + ": " + std::strerror(EFBIG) +
+                        "; recording stopped\n") << "told once";
 }
 
 }  // namespace

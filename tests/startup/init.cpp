@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "machine/memory.h"
+#include "shell/helpers.h"
 #include "shell/init.h"
 #include "shell/settings.h"
 #include "sound/ay.h"
@@ -213,6 +214,34 @@ TEST_F(Init, ReportsEachStepInOrder) {
               "Loading ROM... OK\n"
               "Patching ROM... OK\n"
               "Loading cartridge... OK\n");
+}
+
+// Files longer than what is loaded of them still load, and say how many
+// bytes were used; a cartridge that cannot be read to its end fails
+// (/proc/self/mem cannot be read at its start).
+TEST_F(Init, OversizedRomAndCartridgeLoadAndSaySo) {
+    std::string rom = readFile("SVI.ROM");
+    writeFile("SVI.ROM", rom + "more");
+    writeFile("GAME.ROM", std::string(65537, '\x22'));
+    std::strcpy(cartName, "GAME.ROM");
+    testing::internal::CaptureStdout();
+    init();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Initializing system... OK\n"
+              "Loading ROM... OK\n"
+              "SVI.ROM is longer than 32768 bytes: only its first 32768 bytes are used\n"
+              "Patching ROM... OK\n"
+              "Loading cartridge... OK\n"
+              "GAME.ROM is longer than 65536 bytes: only its first 65536 bytes are used\n");
+    EXPECT_EQ(Bank12[kBankSize - 1], 0x22);
+}
+
+TEST_F(Init, CartridgeThatCannotBeReadFails) {
+    ASSERT_EQ(symlink("/proc/self/mem", "BAD.ROM"), 0);
+    std::strcpy(cartName, "BAD.ROM");
+    Ended ended = runToEnd([] { init(); });
+    EXPECT_EQ(ended.status, 1);
+    EXPECT_NE(ended.output.find("Loading cartridge... FAILED\nCannot read BAD.ROM: "), std::string::npos) << ended.output;
 }
 
 TEST_F(Init, ResetGivesThePowerOnMachine) {

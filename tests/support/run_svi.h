@@ -16,6 +16,39 @@ struct SviRun {
 SviRun runSvi(const std::vector<std::string>& args, const std::string& input = "",
               const std::string& cwd = ".", const std::vector<std::string>& env = {});
 
+// Runs any program the same way; a name without '/' is looked up in PATH.
+SviRun runProgram(const std::string& program, const std::vector<std::string>& args,
+                  const std::string& input = "", const std::string& cwd = ".",
+                  const std::vector<std::string>& env = {});
+
+// svi (or another program) started and left running, for a test that acts on it
+// while it runs (sends it a signal), then collects it with finish().
+class SviProcess {
+public:
+    // An empty program name runs build/svi.
+    SviProcess(const std::vector<std::string>& args, const std::string& input = "",
+               const std::string& cwd = ".", const std::vector<std::string>& env = {},
+               const std::string& program = "");
+    ~SviProcess();   // a program still running is killed
+    SviProcess(const SviProcess&) = delete;
+    SviProcess& operator=(const SviProcess&) = delete;
+
+    bool running();             // not ended yet
+    void signal(int sig);
+    // Feeds the rest of the input, reads the output and waits for the end.
+    // A program still running after boundSeconds is killed (status -1), so
+    // that a program that hangs fails its test instead of hanging it.
+    SviRun finish(int boundSeconds = 300);
+
+private:
+    int pid_ = -1;
+    int in_ = -1, out_ = -1;   // our ends of its standard input and output
+    std::string input_;
+    size_t written_ = 0;       // bytes of input_ fed so far
+    int waitStatus_ = 0;
+    bool ended_ = false;       // waitStatus_ holds how it ended
+};
+
 // A fresh empty folder under the system's temporary folder, removed with
 // its contents when the object goes.
 class TempDir {

@@ -266,6 +266,40 @@ TEST_F(RunLoop, CyclesWrapAt16Bits) {
     EXPECT_EQ(Z80_vars.cycles, 1);
 }
 
+// DD 18 FD (JR to itself behind a DD prefix) costs no cycles, so the budget
+// is never reached; the frame handler comes all the same, every
+// kStallInstructions instructions, and finds the cycle count untouched.
+TEST_F(RunLoop, ALoopThatCostsNoCyclesStillGetsItsFrames) {
+    code(0x4000, {0xDD, 0x18, 0xFD});  // JR $ behind DD: 0 cycles
+    applyState("PC=4000");
+    Z80_vars.cycles = 100;
+    std::vector<uint16_t> cyclesSeen;
+    hooks::onInterrupt = [&cyclesSeen] {
+        cyclesSeen.push_back(Z80_vars.cycles);
+        if (cyclesSeen.size() == 2) quit = 1;
+    };
+    emZ80();
+    EXPECT_EQ(cyclesSeen, (std::vector<uint16_t>{100, 100}));
+    EXPECT_EQ(Z80_vars.rPC, 0x4000);
+    EXPECT_EQ(Z80_vars.cycles, 100);
+}
+
+// NOPs (1 cycle each) for more than kStallInstructions instructions: every
+// frame comes from the budget, none from the count, which starts again at
+// each frame (a frame from the count would find cycles between 1 and ifreq).
+TEST_F(RunLoop, RealInstructionsGetTheirFramesFromTheBudgetAlone) {
+    applyState("PC=4000");  // memory is all NOPs
+    const int frames = static_cast<int>(kStallInstructions / ifreq) + 100;
+    std::vector<uint16_t> offBudget;
+    hooks::onInterrupt = [&offBudget, frames] {
+        if (Z80_vars.cycles != 0) offBudget.push_back(Z80_vars.cycles);
+        if (hooks::interruptCalls == frames) quit = 1;
+    };
+    emZ80();
+    EXPECT_EQ(hooks::interruptCalls, frames);
+    EXPECT_EQ(offBudget, std::vector<uint16_t>{});
+}
+
 // ---- Stored form ----------------------------------------------------------------------
 
 TEST(RegisterBlock, StoredLayout) {

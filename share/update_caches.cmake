@@ -1,0 +1,32 @@
+# Run by `cmake --install` after the files are in place: updates the shared
+# MIME database, the desktop entries' MIME cache and the icon cache of the
+# prefix, with whichever of the three tools this machine has.
+if(NOT "$ENV{DESTDIR}" STREQUAL "")
+  return()
+endif()
+if(IS_ABSOLUTE "${SVI_DATADIR}")
+  set(datadir "${SVI_DATADIR}")
+else()
+  set(datadir "${CMAKE_INSTALL_PREFIX}/${SVI_DATADIR}")
+endif()
+
+foreach(step "update-mime-database;mime" "update-desktop-database;applications"
+             "gtk-update-icon-cache;icons/hicolor")
+  list(GET step 0 tool)
+  list(GET step 1 folder)
+  unset(tool_path)
+  find_program(tool_path ${tool} NO_CACHE)
+  if(NOT tool_path)
+    message(STATUS "No ${tool} here: ${datadir}/${folder} stays as installed")
+    continue()
+  endif()
+  set(args)
+  if(tool STREQUAL "gtk-update-icon-cache")
+    set(args -q -t -f)
+  endif()
+  message(STATUS "Updating ${datadir}/${folder}")
+  execute_process(COMMAND ${tool_path} ${args} "${datadir}/${folder}" RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    message(WARNING "${tool} ${datadir}/${folder} failed (${result})")
+  endif()
+endforeach()
