@@ -135,7 +135,9 @@ void opBITmHL(uint8_t v) {
 //   CPL                this core changes no flag; the chip sets H and N
 // The chip's SCF and CCF take bits 5 and 3 from (Q xor F) or A, Q being F
 // if the instruction before set flags and 0 if it did not (the Q findings
-// on Zilog NMOS parts); CPL takes them from the new A.
+// on Zilog NMOS parts); CPL takes them from the new A.  POP AF, EX AF,AF'
+// and the tape traps load F without a flag result (Q is 0 after them), and
+// so does a DD / FD prefix before SCF or CCF.
 
 template <class M>
 inline void rotatedA(unsigned r, unsigned out) {

@@ -66,6 +66,7 @@ const CpuCase kBitsAndCarry[] = {
     {"SCF after LD: F or A",   {0x3E, 0x00, 0x37},  "F=..5.3...",                "F=..5.3..C PC=4003",    11, 2, 2},
     {"SCF after LD, A 28",     {0x3E, 0x28, 0x37},  "",                          "A=28 F=..5.3..C PC=4003", 11, 2, 2},
     {"CCF after a flag result", {0xFE, 0x28, 0x3F}, "A=00",                      "F=S..H.... PC=4003",    11, 2, 2},
+    {"SCF after POP AF: F or A", {0xF1, 0x37},      "SP=C000 [C000]=28,00",      "SP=C002 F=..5.3..C PC=4002", 14, 2, 2},
     {"CCF after LD",           {0x3E, 0x00, 0x3F},  "F=..5.3..C",                "F=..5H3... PC=4003",    11, 2, 2},
     {"CPL",                    {0x2F},              "A=D7 F=.......C",           "A=28 F=..5H3.NC",        4, 1},
 };
