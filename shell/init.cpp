@@ -9,6 +9,7 @@
 #include "host/console.h"
 #include "host/files.h"
 #include "host/host.h"
+#include "machine/machine.h"
 #include "machine/memory.h"
 #include "machine/ports.h"
 #include "media/autorun.h"
@@ -177,22 +178,11 @@ void init() {
 
     trace = 0;
     brkAddr = -1;
+    hostSetTimerHandlers(syncHandler, fpsHandler);
     hostStartTimers(speed ? 20 / speed : 0, showFPS || speed == 0);
 }
 
-void resetSVI() {
-    for (uint8_t* bank : {Bank02, Bank21, Bank22, Bank31, Bank32}) std::memset(bank, 0xFF, kBankSize);
-    std::memset(EmptyBank, 0xFF, kPageSize);
-    selectCpu(cpu);
-    resetZ80();
-    resetVDP();
-    PSGreg = 0;
-    intrq = 0;
-    intflag = 0;
-    AYResetChip();
-    AYWriteReg(15, 0xDF);
-    setBank(AYReadReg(15));
-}
+void resetSVI() { resetHardware(); }
 
 void trashEmu() {
     if (psgName[0] && PSGframes >= 0) savePSGbuf(PSGframes % 1500);

@@ -11,7 +11,6 @@
 #include "media/image.h"
 #include "media/tape.h"
 #include "shell/display.h"
-#include "shell/frame.h"
 #include "shell/options.h"
 #include "shell/settings.h"
 #include "sound/record.h"
@@ -215,6 +214,12 @@ void loadMachine() {
 }
 
 }  // namespace
+
+bool quickSave() {
+    if (saveImage(imgName)) return true;
+    notice("Cannot save image %s: %s", imgName, fileError());
+    return false;
+}
 
 void mainmenu() {
     setEmuMode(0);

@@ -6,10 +6,11 @@
 
 #include "host/files.h"
 #include "host/notice.h"
-#include "shell/settings.h"
 #include "sound/ay.h"
 
 uint8_t PSGbuf[kPSGBlockRecords][kPSGRecordSize];
+char psgName[kNameSize], smpName[kNameSize];
+int PSGframes = -1;
 
 namespace {
 

@@ -6,7 +6,6 @@
 #include <array>
 #include <utility>
 
-#include "shell/settings.h"
 #include "z80/ops_ed.h"
 #include "z80/ops_index.h"
 

@@ -1,13 +1,15 @@
-// The register block, its stored form and the run loop.
+// The register block, its stored form and the run to the next stop.
 #include "z80/z80.h"
 
-#include "debugger/monitor.h"
 #include "machine/le_bytes.h"
-#include "shell/frame.h"
-#include "shell/settings.h"
+#include "z80/bus.h"
 #include "z80/cpu.h"
 
 Z80Regs Z80_vars;
+int16_t quit;
+int16_t trace;
+int brkAddr = -1;
+int16_t cpu;
 
 namespace {
 int selectedCpu = kCpuOwn;  // kCpuOwn or kCpuNmos
@@ -155,27 +157,41 @@ void step() {
     z80::Tables<M>::optable[op]();
 }
 
-// Runs until quit (true, with the result) or until the frame handler has
-// selected the other mode (false).
+// Where the next runZ80 call goes on: the check after the one that stopped.
+enum class Resume { FrameCheck, InterruptCheck, Instruction };
+Resume resumeAt = Resume::FrameCheck;
+uint32_t sinceFrame;   // instructions since the last frame stop, in this run
+
+bool monitorDue() { return trace || (brkAddr != -1 && Z80_vars.rPC == (brkAddr & 0xFFFF)); }
+
+// The loop of the four checks in one mode; a call that follows a stop jumps
+// straight to the check after the one that stopped, as if the loop had
+// called the frame handler or the monitor itself.
 template <class M>
-bool run(int& result) {
+Z80Stop run() {
     constexpr uint32_t budget = M::nmos ? kTStatesPerFrame : ifreq;
-    uint32_t sinceFrame = 0;  // instructions since the frame handler last ran
+    uint32_t count = sinceFrame;   // a local copy: it stays in a register while the loop runs
+    switch (resumeAt) {
+        case Resume::FrameCheck: break;
+        case Resume::InterruptCheck: goto interruptCheck;
+        case Resume::Instruction: goto instruction;
+    }
     for (;;) {
         if (Z80_vars.cycles >= budget) {
             Z80_vars.cycles = M::nmos ? Z80_vars.cycles - budget : static_cast<uint16_t>(Z80_vars.cycles - budget);
             if constexpr (M::nmos) Z80_vars.qStamp -= budget;
             sinceFrame = 0;
-            interrupt();
-            if ((selectedCpu == kCpuNmos) != M::nmos) return false;
-        } else if (!M::nmos && ++sinceFrame >= kStallInstructions) {
+            resumeAt = Resume::InterruptCheck;
+            return Z80Stop::Frame;
+        } else if (!M::nmos && ++count >= kStallInstructions) {
             // A loop that costs no cycles: the frame comes anyway, the
             // cycle count stays as it is.  (Every instruction of the chip
             // costs T-states.)
             sinceFrame = 0;
-            interrupt();
-            if ((selectedCpu == kCpuNmos) != M::nmos) return false;
+            resumeAt = Resume::InterruptCheck;
+            return Z80Stop::Frame;
         }
+    interruptCheck : {
         // The chip accepts no interrupt right after EI.
         uint8_t last = 0;
         if constexpr (M::nmos) {
@@ -183,11 +199,19 @@ bool run(int& result) {
             Z80_vars.after = 0;
         }
         if (intrq && Z80_vars.rIFF && !(last & kAfterEI)) acceptInterrupt<M>(last);
-        if (trace || (brkAddr != -1 && Z80_vars.rPC == (brkAddr & 0xFFFF))) debug();
+    }
+        if (monitorDue()) {
+            sinceFrame = count;
+            resumeAt = Resume::Instruction;
+            return Z80Stop::Monitor;
+        }
+    instruction:
         step<M>();
         if (quit) {
-            result = static_cast<int8_t>(quit & 0xFF);
-            return true;
+            // The run ends: the next one starts afresh.
+            sinceFrame = 0;
+            resumeAt = Resume::FrameCheck;
+            return Z80Stop::Quit;
         }
     }
 }
@@ -201,9 +225,5 @@ void EmInstr() {
         step<Own>();
 }
 
-int emZ80() {
-    int result = 0;
-    while (!(selectedCpu == kCpuNmos ? run<Nmos>(result) : run<Own>(result))) {
-    }
-    return result;
-}
+// The mode is read at every call: a reset between two calls may change it.
+Z80Stop runZ80() { return selectedCpu == kCpuNmos ? run<Nmos>() : run<Own>(); }
