@@ -225,6 +225,8 @@ struct Tables {
     static const Handler DDoptable[256];
     static const Handler FDoptable[256];
 };
+extern template struct Tables<Own>;   // both are defined in tables.cpp
+extern template struct Tables<Nmos>;
 // This core's DD CB / FD CB tables; the chip's is laid out by chipIndexedCB.
 extern const IndexedHandler DDCBoptable[256];
 extern const IndexedHandler FDCBoptable[256];
