@@ -45,10 +45,11 @@ void showState() {
     if (r.rF & fgS) cprintf("MI ");
     cprintf("\nIX=%04X IY=%04X SP=%04X PC=%04X   ", r.rIX, r.rIY, r.rSP, r.rPC);
     cprintf("(SP)=%04X\n", rdmem(r.rSP) | rdmem(r.rSP + 1) << 8);
-    // Cycles left before the frame handler runs; the counter is compared
-    // as a signed 16-bit value.
-    int cycles = static_cast<int16_t>(r.cycles);
-    int cti = cycles <= ifreq ? ifreq - cycles : 0;
+    // Cycles left before the frame handler runs (T-states with -cpu 1);
+    // this core's 16-bit counter is compared as a signed value.
+    long cycles = cpuMode() == kCpuNmos ? static_cast<long>(r.cycles) : static_cast<int16_t>(r.cycles);
+    long budget = frameBudget();
+    int cti = static_cast<int>(cycles <= budget ? budget - cycles : 0);
     cprintf("BK=%02d,%02d (R%cM,R%cM)   CTI=%5d  ", bank1 * 10 + 1, bank2 * 10 + 2,
             BankROM[0] ? 'O' : 'A', BankROM[3] ? 'O' : 'A', cti);
     cprintf(intrq ? "  IRQ\n" : "\n");

@@ -32,7 +32,7 @@ constexpr uint8_t kBinaryProg = 0xD0; // first byte of a binary program's header
 
 bool tapeChanged;  // the buffer was written to since it was loaded, created or saved
 
-void addCycles(int n) { Z80_vars.cycles = static_cast<uint16_t>(Z80_vars.cycles + n); }
+void addCycles(int n) { addMachineCycles(n); }
 
 // Copies text into a name field; a text that does not fit leaves the field
 // empty (a cut name would be another file) and says so.

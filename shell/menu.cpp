@@ -58,6 +58,7 @@ void drawStatus(float mhz) {
     at(50, 15, "RAM image: %s\n", cutext(imgName));
     at(50, 16, "PSG image: %s\n", orDash(psgName));
     at(50, 17, "SMP image: %s\n", orDash(smpName));
+    at(50, 19, "Processor: %s\n", cpuMode() == kCpuNmos ? "NMOS Z80 (-cpu 1)" : "own rules (-cpu 0)");
 }
 
 void drawItems() {

@@ -26,6 +26,7 @@
 #include "video/palette.h"
 #include "video/sprites.h"
 #include "video/vdp.h"
+#include "z80/z80.h"
 
 namespace {
 
@@ -119,6 +120,8 @@ constexpr Option kOptions[] = {
     {"-tapa", 1, [](char** a) { setTape(a[0], 1); }, "FILE", "cassette image (.CAS); start its first program"},
     {"-video", 1, [](char** a) { video = number16(a[0]); }, "N",
      "display mode 0 (320x200) or 1 (320x240, two pages) [0]"},
+    {"-cpu", 1, [](char** a) { cpu = number16(a[0]); }, "N",
+     "processor: 0 this core's own flag and timing rules,\n1 the published NMOS Z80 (every flag, T-states) [0]"},
     {"-frames", 1, [](char** a) { runFrames = readNumber(a[0]); }, "N", "quit after frame N, as F12 does"},
     {"-snap", 1, [](char** a) { copyField(snapName, a[0]); }, "FILE",
      "write the last frame as a screenshot to FILE (.BMP)\nat exit"},
@@ -204,6 +207,7 @@ void adjustParameters() {
     if (joy1 > 2) joy1 -= 2;
     if (joy2 > 2) joy2 -= 2;
     if (model != 318 && model != 328) model = 328;
+    if (cpu != 0 && cpu != 1) cpu = 0;
     if (speed != 0 && speed != 1 && speed != 2 && speed != 4) speed = 1;
     if (pal < 0 || pal > 2) pal = 0;
     if (video < 0 || video > 1) video = 0;

@@ -45,6 +45,7 @@ void resetSettings() {
     chkfifth = 0x20;
     pal = video = 0;
     model = 328;
+    cpu = 0;
     ram16 = 0;
     std::memset(ram64, 0, sizeof ram64);
     joyDis[0] = joyDis[1] = 0;

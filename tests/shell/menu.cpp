@@ -20,6 +20,7 @@
 #include "shell/menu.h"
 #include "shell/settings.h"
 #include "sound/record.h"
+#include "z80/z80.h"
 #include "support/run_svi.h"
 #include "z80/z80.h"
 
@@ -88,6 +89,15 @@ TEST_F(MainMenu, ShowsTheMachineAndItsMedia) {
     EXPECT_EQ(script_.rowText(14).substr(4, 19), "9. Resume emulation");
     EXPECT_EQ(script_.rowText(15).substr(3, 17), "10. Quit emulator");
     EXPECT_EQ(quit, 0);
+}
+
+TEST_F(MainMenu, TheStatusBlockEndsWithTheProcessorMode) {
+    run({});
+    EXPECT_EQ(at(50, 19), "Processor: own rules (-cpu 0)");
+    selectCpu(kCpuNmos);
+    run({});
+    EXPECT_EQ(at(50, 19), "Processor: NMOS Z80 (-cpu 1)");
+    selectCpu(kCpuOwn);
 }
 
 TEST_F(MainMenu, ClockFollowsTheSpeedOrTheMeasuredRate) {

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/files.h"
@@ -23,6 +24,7 @@
 #include "video/display.h"
 #include "video/sprites.h"
 #include "video/vdp.h"
+#include "z80/z80.h"
 
 namespace {
 
@@ -84,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
                     NumberCase{{"-sprite", "1"}, &chkfifth, 0}, NumberCase{{"-sprite", "-5"}, &chkfifth, 0},
                     NumberCase{{"-sprite", "none"}, &chkfifth, 0x20}, NumberCase{{"-tracevdp"}, &traceVDP, 1},
                     NumberCase{{"-model", "318"}, &model, 318}, NumberCase{{"-Ram16"}, &ram16, 1},
-                    NumberCase{{"-video", "1"}, &video, 1},
+                    NumberCase{{"-video", "1"}, &video, 1}, NumberCase{{"-cpu", "1"}, &cpu, 1},
                     // numbers as atoi reads them
                     NumberCase{{"-speed", " +2"}, &speed, 2}, NumberCase{{"-speed", "\t4"}, &speed, 4},
                     NumberCase{{"-speed", "2x"}, &speed, 2}, NumberCase{{"-speed", "x2"}, &speed, 0},
@@ -321,6 +323,14 @@ TEST_P(Adjust, BringsEverySettingIntoItsRange) {
     EXPECT_EQ(video, c.kept.video);
     EXPECT_EQ(joyDis[0], c.joyDis0);
     EXPECT_EQ(joyDis[1], c.joyDis1);
+}
+
+TEST_F(Options, ProcessorModeOutsideZeroAndOneIsZero) {
+    for (auto [given, kept] : {std::pair{0, 0}, std::pair{1, 1}, std::pair{2, 0}, std::pair{-1, 0}}) {
+        cpu = int16_t(given);
+        adjustParameters();
+        EXPECT_EQ(cpu, kept) << given;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(, Adjust,

@@ -268,6 +268,17 @@ TEST_F(Init, ResetGivesThePowerOnMachine) {
     EXPECT_EQ(Bank01[0], 0x3C) << "the ROM survives a reset";
 }
 
+TEST_F(Init, ResetSelectsTheProcessorModeOfTheSettings) {
+    initQuietly();
+    EXPECT_EQ(cpuMode(), kCpuOwn);
+    cpu = 1;
+    resetSVI();
+    EXPECT_EQ(cpuMode(), kCpuNmos);
+    cpu = 0;
+    resetSVI();
+    EXPECT_EQ(cpuMode(), kCpuOwn);
+}
+
 TEST_F(Init, RomIsPatchedForTheTapeTraps) {
     initQuietly();
     const struct { uint16_t at; uint8_t value; } patched[] = {
