@@ -1,8 +1,10 @@
 // Whole-program throughput: build/svi headless and unthrottled (-speed 0,
-// no sound) on the demo program, timed over a fixed number of frames.
+// no sound) on the demo program, timed over a fixed number of frames, once
+// with each processor mode (-cpu 0, -cpu 1).
 // Prints emulated frames per host second and the ratio to the real
 // machine's 50 frames per second.  Options after the ROM go to svi as they
-// are: "-col80 1 -view 80" measures it with the 80-column card's screen shown.
+// are: "-col80 1 -view 80" measures it with the 80-column card's screen
+// shown; an empty ROM argument is the demo.
 //
 //   build/bench/whole_program [frames] [rom] [svi options...]
 #include <sys/wait.h>
@@ -14,12 +16,11 @@
 #include <string>
 #include <vector>
 
-int main(int argc, char** argv) {
-    int frames = argc > 1 ? std::atoi(argv[1]) : 5000;
-    std::string rom = argc > 2 && argv[2][0] ? argv[2] : std::string(SVI_ROM_DIR) + "/demo.rom";
-    if (access(rom.c_str(), R_OK) != 0) rom = std::string(SVI_ROM_DIR) + "/spine.rom";
+// Runs svi on `rom` for `frames` frames with -cpu `cpu`; returns the host
+// seconds, or a negative number when svi did not run to the end.
+double runSvi(const std::string& rom, int frames, const char* cpu, const std::vector<const char*>& options) {
     std::string framesArg = std::to_string(frames);
-
+    std::fflush(stdout);  // the child must not print the parent's buffered rows again
     auto start = std::chrono::steady_clock::now();
     pid_t pid = fork();
     if (pid == 0) {
@@ -33,9 +34,9 @@ int main(int argc, char** argv) {
         dup2(fds[0], STDIN_FILENO);
         FILE* out = std::freopen("/dev/null", "w", stdout);
         (void)out;
-        std::vector<const char*> args = {SVI_BINARY, "-rom",   rom.c_str(),      "-speed", "0",
-                                         "-sound",    "0",      "-frames", framesArg.c_str()};
-        for (int i = 3; i < argc; ++i) args.push_back(argv[i]);
+        std::vector<const char*> args = {SVI_BINARY, "-rom",   rom.c_str(),       "-speed", "0", "-sound",
+                                         "0",         "-frames", framesArg.c_str(), "-cpu",   cpu};
+        args.insert(args.end(), options.begin(), options.end());
         args.push_back(nullptr);
         execv(SVI_BINARY, const_cast<char* const*>(args.data()));
         _exit(127);
@@ -44,13 +45,25 @@ int main(int argc, char** argv) {
     waitpid(pid, &status, 0);
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "svi did not run to the end (status %d)\n", status);
-        return 1;
+        std::fprintf(stderr, "svi -cpu %s did not run to the end (status %d)\n", cpu, status);
+        return -1;
     }
-    double perSecond = frames / seconds;
-    std::string options;
-    for (int i = 3; i < argc; ++i) options.append(" ").append(argv[i]);
-    std::printf("whole program on %s%s: %d frames in %.3f s = %.0f frames/s = %.1f x real time (50 frames/s)\n",
-                rom.c_str(), options.c_str(), frames, seconds, perSecond, perSecond / 50.0);
+    return seconds;
+}
+
+int main(int argc, char** argv) {
+    int frames = argc > 1 ? std::atoi(argv[1]) : 5000;
+    std::string rom = argc > 2 && argv[2][0] ? argv[2] : std::string(SVI_ROM_DIR) + "/demo.rom";
+    if (access(rom.c_str(), R_OK) != 0) rom = std::string(SVI_ROM_DIR) + "/spine.rom";
+    std::vector<const char*> options(argv + (argc > 3 ? 3 : argc), argv + argc);
+    std::string shown;
+    for (const char* o : options) shown.append(" ").append(o);
+    for (const char* cpu : {"0", "1"}) {
+        double seconds = runSvi(rom, frames, cpu, options);
+        if (seconds < 0) return 1;
+        double perSecond = frames / seconds;
+        std::printf("whole program -cpu %s%s on %s: %d frames in %.3f s = %.0f frames/s = %.1f x real time (50 frames/s)\n",
+                    cpu, shown.c_str(), rom.c_str(), frames, seconds, perSecond, perSecond / 50.0);
+    }
     return 0;
 }

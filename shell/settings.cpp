@@ -25,11 +25,12 @@ int autorun;
 int defcfg = -1;
 
 int runFrames;
-char snapName[256];
-char snap80Name[256];
+char snapName[kNameSize];
+char snap80Name[kNameSize];
 char font80Name[kNameSize];
 int16_t view80;
 char typeText[256];
+int startAtOnce;
 
 const char emuVersion[4] = "0.3";
 
@@ -47,6 +48,7 @@ void resetSettings() {
     chkfifth = 0x20;
     pal = video = 0;
     model = 328;
+    cpu = 0;
     ram16 = 0;
     std::memset(ram64, 0, sizeof ram64);
     joyDis[0] = joyDis[1] = 0;
@@ -58,6 +60,7 @@ void resetSettings() {
     defcfg = -1;
     runFrames = 0;
     snapName[0] = snap80Name[0] = typeText[0] = font80Name[0] = 0;
+    startAtOnce = 0;
     view80 = 0;
     col80Card = 0;
     quit = 0;

@@ -106,7 +106,7 @@ TEST(Col80Screen, ShortOrMissingCharacterROMIsRefusedByName) {
     writeFile(dir.file("SHORT.ROM"), std::string(4095, 'x'));
     SviRun run = runCard(dir, {"-font80", "short.rom"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.output.find("SHORT.ROM holds 4095 bytes: a character ROM has 4096"), std::string::npos)
+    EXPECT_NE(run.output.find("SHORT.ROM: too short: 4095 bytes, 4096 needed"), std::string::npos)
         << run.output;
     run = runCard(dir, {"-font80", "none.rom"});
     EXPECT_EQ(run.status, 1);

@@ -32,6 +32,7 @@ void pressF8() {
         e.key.windowID = SDL_GetWindowID(hostWindow());
         SDL_PushEvent(&e);
         hostPumpEvents();
+        takeKeyEvents();
         hotKeys();   // the frame's look at the hot keys
     }
 }
