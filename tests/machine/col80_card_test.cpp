@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "machine/machine.h"
@@ -63,6 +64,26 @@ TEST_F(Col80Card, DriverProgramFindsTheCardAndWritesThroughTheWindow) {
         ASSERT_EQ(ram(static_cast<uint16_t>(a)), 0x77) << "RAM at " << std::hex << a << " was written through the window";
     EXPECT_FALSE(windowOpen());
     EXPECT_EQ(BankSelect[3], Bank02 + kPageSize) << "page 3 shows its bank again";
+}
+
+// A program that sets R1, R6 and R9 gets a picture of the new size.
+TEST_F(Col80Card, NewRowLengthRowsAndLinesGiveANewPictureSize) {
+    runProgram(true);
+    renderCol80();
+    EXPECT_EQ(col80Width, 640);
+    EXPECT_EQ(col80Height, 192);
+    // ld a,r : out (0x50),a : ld a,v : out (0x51),a for R1 = 40, R6 = 10,
+    // R9 = 11; then halt.
+    std::vector<uint8_t> code;
+    for (auto [r, v] : {std::pair{1, 40}, std::pair{6, 10}, std::pair{9, 11}})
+        code.insert(code.end(), {0x3E, uint8_t(r), 0xD3, 0x50, 0x3E, uint8_t(v), 0xD3, 0x51});
+    code.push_back(0x76);
+    std::memcpy(Bank02, code.data(), code.size());
+    Z80_vars.rPC = 0x8000;
+    for (size_t i = 0; i < 3 * 4 + 1; ++i) EmInstr();
+    renderCol80();
+    EXPECT_EQ(col80Width, 320);
+    EXPECT_EQ(col80Height, 120);
 }
 
 // Without the card the same program meets undecoded ports and plain RAM.

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "host/files.h"
@@ -23,6 +24,7 @@
 #include "host/window_console.h"
 #include "machine/keyboard.h"
 #include "machine/memory.h"
+#include "machine/ports.h"
 #include "media/autorun.h"
 #include "media/tape.h"
 #include "shell/display.h"
@@ -33,6 +35,7 @@
 #include "sound/ay.h"
 #include "support/run_svi.h"
 #include "support/sdl_events.h"
+#include "video/col80.h"
 #include "video/vdp.h"
 #include "z80/z80.h"
 
@@ -85,6 +88,39 @@ TEST_F(FrameHandler, ATapShorterThanAFrameCounts) {
     push(SDL_SCANCODE_F12, false);
     frame();
     EXPECT_NE(quit, 0);
+}
+
+// With the 80-column card every frame is one of its fields: a cursor that
+// blinks at 1/16 of the field rate is on for 8 frames and off for 8; what
+// the CPU wrote through the open window is the card's at the frame's end;
+// F8 switches to its screen.  Without the card nothing of it moves.
+TEST_F(FrameHandler, TheCol80CardsFieldsAndWindowFollowTheFrames) {
+    for (int card : {0, 1}) {
+        col80Card = static_cast<int16_t>(card);
+        resetSVI();
+        for (auto [r, v] : {std::pair{1, 80}, std::pair{6, 24}, std::pair{9, 7}, std::pair{10, 0x40},
+                            std::pair{11, 7}}) {
+            doOut(0x50, static_cast<uint8_t>(r));
+            doOut(0x51, static_cast<uint8_t>(v));
+        }
+        doOut(0x58, 1);
+        writeMem(0xF001, 0x21);
+        for (int k = 1; k <= 16; ++k) {
+            frame();
+            renderCol80();
+            bool cursorLit = col80Screen[0] == kCol80Lit;
+            EXPECT_EQ(cursorLit, card && (k & 8) == 0) << "card " << card << ", after frame " << k;
+        }
+        EXPECT_EQ(col80Fields, card ? 16u : 0u);
+        EXPECT_EQ(col80RAM[1], card ? 0x21 : 0x00);
+        push(SDL_SCANCODE_F8, true);
+        push(SDL_SCANCODE_F8, false);
+        frame();
+        EXPECT_EQ(col80Shown(), card == 1);
+        view80 = 0;
+    }
+    col80Card = 0;
+    resetSVI();
 }
 
 TEST_F(FrameHandler, F9EntersTheMonitorEveryFrameWhileHeld) {
