@@ -23,4 +23,5 @@ void resetHardware() {
     AYWriteReg(15, 0xDF);
     setBank(AYReadReg(15));
     resetKeyboard();
+    resetDiskCard();
 }

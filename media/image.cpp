@@ -105,5 +105,6 @@ int loadImage(const char* fileName) {
     applyState();
     updateCapsLock();
     setBank(AYReadReg(15));
+    resetDiskCard();
     return 1;
 }

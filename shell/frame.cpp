@@ -5,6 +5,8 @@
 #include "debugger/monitor.h"
 #include "host/host.h"
 #include "machine/keyboard.h"
+#include "machine/ports.h"
+#include "media/disk.h"
 #include "media/autorun.h"
 #include "media/tape.h"
 #include "shell/automation.h"
@@ -47,6 +49,8 @@ void interrupt() {
     updateVideo();
     presentFrame();
     updateTape();
+    diskCardFrame();
+    updateDisks();
 
     if (curFPS && showFPS) {
         char text[16];

@@ -13,6 +13,7 @@
 #include "machine/memory.h"
 #include "machine/ports.h"
 #include "media/autorun.h"
+#include "media/disk.h"
 #include "media/image.h"
 #include "media/tape.h"
 #include "shell/frame.h"
@@ -165,6 +166,13 @@ void init() {
         ok();
     }
 
+    for (int n = 0; n < kDiskDrives; ++n) {
+        if (!diskName[n][0]) continue;
+        cprintf("Loading disk image... ");
+        if (insertDisk(n, diskName[n]) != 1) failedBecause("%s", diskRefusal());
+        ok();
+    }
+
     if (imgName[0]) {
         cprintf("Loading image... ");
         if (loadImage(imgName) == 0) failed();
@@ -187,6 +195,7 @@ void resetSVI() { resetHardware(); }
 void trashEmu() {
     if (psgName[0] && PSGframes >= 0) savePSGbuf(PSGframes % 1500);
     closeTape();
+    for (int n = 0; n < kDiskDrives; ++n) ejectDisk(n);
     cprintf("Emulation stopped after %d frames.\nUser abort.\n", frames);
     console().flush();
 }

@@ -8,6 +8,8 @@
 #include "host/files.h"
 #include "host/notice.h"
 #include "machine/memory.h"
+#include "machine/ports.h"
+#include "media/disk.h"
 #include "media/image.h"
 #include "media/tape.h"
 #include "shell/display.h"
@@ -52,8 +54,8 @@ void drawStatus(float mhz) {
     at(52, 8, "RS 232 interface:  NO\n");
     at(50, 10, "Cartridge: %s\n", orDash(cartName));
     at(50, 11, "Tape:      %s\n", orDash(getTapeName()));
-    at(50, 12, "Disk A:    -\n");
-    at(50, 13, "Disk B:    -\n");
+    at(50, 12, "Disk A:    %s\n", orDash(diskDrive[0].name));
+    at(50, 13, "Disk B:    %s\n", orDash(diskDrive[1].name));
     at(50, 15, "RAM image: %s\n", cutext(imgName));
     at(50, 16, "PSG image: %s\n", orDash(psgName));
     at(50, 17, "SMP image: %s\n", orDash(smpName));
@@ -73,9 +75,10 @@ void drawItems() {
     at(5, 13, "8. Save image\n");
     at(5, 14, "9. Resume emulation\n");
     at(4, 15, "10. Quit emulator\n");
+    at(4, 16, "11. Change disk A   12. Change disk B\n");
 }
 
-// Repeats the prompt until the answer is a number from 1 to 10.  The end
+// Repeats the prompt until the answer is a number from 1 to 12.  The end
 // of the console's input (the window was closed) counts as 9, resume.
 int readChoice() {
     char line[256];
@@ -84,7 +87,7 @@ int readChoice() {
         at(5, 17, "--> ");
         if (!console().readLine(line, sizeof line)) return 9;
         int n = readNumber(line);
-        if (n >= 1 && n <= 10) return n;
+        if (n >= 1 && n <= 12) return n;
     }
 }
 
@@ -148,6 +151,19 @@ void changeTape() {
             ejectTape();
         }
         clearrow(5, 17);
+    }
+}
+
+// The old disk is saved (when written to) and ejected once the new one
+// loads; an empty name ejects it.  A disk fits the disk card.
+void changeDisk(int drive) {
+    const char* name = selectImage("disk");
+    char fixed[kNameSize];
+    if (!name[0]) {
+        ejectDisk(drive);
+    } else if (fitName(fixed, name, ".DSK")) {
+        if (insertDisk(drive, fixed) == 1) fdcCard = true;
+        else say("%s", diskRefusal());
     }
 }
 
@@ -239,6 +255,8 @@ void mainmenu() {
             case 7: loadMachine(); break;
             case 8: saveMachine(); break;
             case 9: open = false; break;
+            case 11: changeDisk(0); break;
+            case 12: changeDisk(1); break;
             case 10:
                 quit = 1;
                 open = false;

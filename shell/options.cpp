@@ -17,6 +17,7 @@
 #include "machine/keyboard.h"
 #include "machine/memory.h"
 #include "machine/ports.h"
+#include "media/disk.h"
 #include "media/tape.h"
 #include "shell/config.h"
 #include "shell/menu.h"
@@ -118,6 +119,12 @@ constexpr Option kOptions[] = {
     {"-tapa", 1, [](char** a) { setTape(a[0], 1); }, "FILE", "cassette image (.CAS); start its first program"},
     {"-video", 1, [](char** a) { video = number16(a[0]); }, "N",
      "display mode 0 (320x200) or 1 (320x240, two pages) [0]"},
+    {"-disk1", 1, [](char** a) { copyField(diskName[0], a[0]); }, "FILE", "disk image for drive 1, A: (.DSK); fits the disk card"},
+    {"-disk2", 1, [](char** a) { copyField(diskName[1], a[0]); }, "FILE", "disk image for drive 2, B: (.DSK); fits the disk card"},
+    {"-fdc", 1, [](char** a) { fdcCard = readNumber(a[0]) != 0; }, "N",
+     "SV-801 disk card: 0 absent unless a disk is given,\n1 fitted [0]"},
+    {"-disksides", 1, [](char** a) { diskSidesAlternate = readNumber(a[0]) != 0; }, "N",
+     "346,112-byte disk images hold 0 side 0's 40 tracks,\nthen side 1's; 1 both sides cylinder by cylinder [0]"},
     {"-frames", 1, [](char** a) { runFrames = readNumber(a[0]); }, "N", "quit after frame N, as F12 does"},
     {"-snap", 1, [](char** a) { copyField(snapName, a[0]); }, "FILE",
      "write the last frame as a screenshot to FILE at exit"},
@@ -126,7 +133,7 @@ constexpr Option kOptions[] = {
     {"-help", 0, showHelp, "", "show this list and quit (also --help)"},
     {"--help", 0, showHelp, nullptr, nullptr},
 };
-static_assert(std::string_view(kOptions[21].name) == "-video", "the machine's 22 options come first");
+static_assert(std::string_view(kOptions[25].name) == "-disksides", "the machine's 26 options come first");
 
 const Option* findOption(const char* text) {
     const Option* found = nullptr;
@@ -219,6 +226,10 @@ void adjustParameters() {
     fixField(imgName, ".IMG");
     fixWrittenField(psgName, ".PSG");
     fixWrittenField(smpName, ".SMP");
+    for (auto& name : diskName) {
+        fixField(name, ".DSK");
+        if (name[0]) fdcCard = true;
+    }
     checkFolderFit(cartPath, cartName);
     checkFolderFit(getTapePath(), getTapeName());
 }

@@ -5,6 +5,7 @@
 #include "machine/keyboard.h"
 #include "machine/memory.h"
 #include "machine/ports.h"
+#include "media/disk.h"
 #include "sound/record.h"
 #include "video/display.h"
 #include "video/sprites.h"
@@ -48,7 +49,9 @@ void resetSettings() {
     std::memset(ram64, 0, sizeof ram64);
     joyDis[0] = joyDis[1] = 0;
     std::strcpy(ROMName, "SVI.ROM");
-    for (char* s : {cartName, psgName, smpName, imgName, cartPath, psgPath, smpPath, imgPath}) s[0] = 0;
+    for (char* s : {cartName, psgName, smpName, imgName, cartPath, psgPath, smpPath, imgPath, diskName[0], diskName[1]})
+        s[0] = 0;
+    fdcCard = diskSidesAlternate = false;
     binFile = nullptr;
     binAddr = 0;
     autorun = 0;

@@ -14,6 +14,8 @@
 #include "host/notice.h"
 #include "host/scripted_console.h"
 #include "machine/memory.h"
+#include "machine/ports.h"
+#include "media/disk.h"
 #include "media/image.h"
 #include "media/tape.h"
 #include "shell/init.h"
@@ -87,7 +89,35 @@ TEST_F(MainMenu, ShowsTheMachineAndItsMedia) {
     EXPECT_EQ(script_.cell(5, 10).fg, kDarkGrey) << "no PSG file: item 5 is dimmed";
     EXPECT_EQ(script_.rowText(14).substr(4, 19), "9. Resume emulation");
     EXPECT_EQ(script_.rowText(15).substr(3, 17), "10. Quit emulator");
+    EXPECT_EQ(script_.rowText(16).substr(3, 37), "11. Change disk A   12. Change disk B");
     EXPECT_EQ(quit, 0);
+}
+
+// Items 11 and 12 change the disks, which the status lines show; a file
+// that is no disk image is refused with its reason and the drive keeps its
+// disk; an empty name ejects.
+TEST_F(MainMenu, DisksAreChangedShownAndRefused) {
+    writeFile(dir_.file("WORK.DSK"), std::string(kDiskSizeSS, '\xE5'));
+    writeFile(dir_.file("GAMES.DSK"), std::string(kDiskSizeDS, '\xE5'));
+    writeFile(dir_.file("SHORT.DSK"), std::string(1000, '\xE5'));
+    script_.typeLine("11");
+    script_.typeLine("work");
+    script_.typeLine("12");
+    script_.typeLine("games");
+    script_.typeLine("12");
+    script_.typeLine("short");
+    script_.type("x");
+    run({});
+    EXPECT_EQ(at(50, 12), "Disk A:    WORK.DSK");
+    EXPECT_EQ(at(50, 13), "Disk B:    GAMES.DSK");
+    EXPECT_TRUE(fdcCard);
+    EXPECT_NE(script_.transcript().find("Disk image SHORT.DSK has 1000 bytes"), std::string::npos);
+    script_.typeLine("11");
+    script_.typeLine("");
+    run({});
+    EXPECT_EQ(at(50, 12), "Disk A:    -");
+    EXPECT_EQ(diskDrive[0].size, 0u);
+    ejectDisk(1);
 }
 
 TEST_F(MainMenu, ClockFollowsTheSpeedOrTheMeasuredRate) {
@@ -100,8 +130,8 @@ TEST_F(MainMenu, ClockFollowsTheSpeedOrTheMeasuredRate) {
     }
 }
 
-TEST_F(MainMenu, OnlyNumbersFromOneToTenAreChoices) {
-    run({"0", "abc", "11", ""});
+TEST_F(MainMenu, OnlyNumbersFromOneToTwelveAreChoices) {
+    run({"0", "abc", "13", ""});
     EXPECT_EQ(prompts(), 5);
 }
 
