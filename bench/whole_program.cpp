@@ -1,9 +1,12 @@
 // Whole-program throughput: build/svi headless and unthrottled (-speed 0,
 // no sound) on the demo program, timed over a fixed number of frames.
 // Prints emulated frames per host second and the ratio to the real
-// machine's 50 frames per second.
+// machine's 50 frames per second.  With "disk" as third argument, a disk
+// is inserted in drive 1 (the disk card fitted); with "boot" the ROM is
+// the disk boot ROM and the disk the project's check disk, whose program
+// drives the controller over and over.
 //
-//   build/bench/whole_program [frames] [rom]
+//   build/bench/whole_program [frames] [rom] [disk|boot]
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +20,23 @@ int main(int argc, char** argv) {
     std::string rom = argc > 2 ? argv[2] : std::string(SVI_ROM_DIR) + "/demo.rom";
     if (access(rom.c_str(), R_OK) != 0) rom = std::string(SVI_ROM_DIR) + "/spine.rom";
     std::string framesArg = std::to_string(frames);
+    std::string mode = argc > 3 ? argv[3] : "";
+    char folder[] = "/tmp/svi-bench-XXXXXX";
+    std::string disk;
+    if (mode == "disk" || mode == "boot") {
+        if (!mkdtemp(folder)) return 1;
+        disk = std::string(folder) + "/BENCH.DSK";
+        std::string bytes(172032, '\xE5');
+        if (mode == "boot") {
+            rom = std::string(SVI_ROM_DIR) + "/disk_boot.rom";
+            FILE* t = std::fopen((std::string(SVI_ROM_DIR) + "/disk_check.trk0").c_str(), "rb");
+            if (!t || std::fread(bytes.data(), 1, 2304, t) != 2304) return 1;
+            std::fclose(t);
+        }
+        FILE* f = std::fopen(disk.c_str(), "wb");
+        if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) return 1;
+        std::fclose(f);
+    }
 
     auto start = std::chrono::steady_clock::now();
     pid_t pid = fork();
@@ -31,8 +51,12 @@ int main(int argc, char** argv) {
         dup2(fds[0], STDIN_FILENO);
         FILE* out = std::freopen("/dev/null", "w", stdout);
         (void)out;
-        execl(SVI_BINARY, SVI_BINARY, "-rom", rom.c_str(), "-speed", "0", "-sound", "0", "-frames",
-              framesArg.c_str(), static_cast<char*>(nullptr));
+        if (disk.empty())
+            execl(SVI_BINARY, SVI_BINARY, "-rom", rom.c_str(), "-speed", "0", "-sound", "0", "-frames",
+                  framesArg.c_str(), static_cast<char*>(nullptr));
+        else
+            execl(SVI_BINARY, SVI_BINARY, "-rom", rom.c_str(), "-speed", "0", "-sound", "0", "-frames",
+                  framesArg.c_str(), "-disk1", disk.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     int status = 0;
@@ -42,8 +66,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "svi did not run to the end (status %d)\n", status);
         return 1;
     }
+    if (!disk.empty()) {
+        std::remove(disk.c_str());
+        rmdir(folder);
+    }
     double perSecond = frames / seconds;
-    std::printf("whole program on %s: %d frames in %.3f s = %.0f frames/s = %.1f x real time (50 frames/s)\n",
-                rom.c_str(), frames, seconds, perSecond, perSecond / 50.0);
+    std::printf("whole program on %s%s%s: %d frames in %.3f s = %.0f frames/s = %.1f x real time (50 frames/s)\n",
+                rom.c_str(), disk.empty() ? "" : " with a disk (", disk.empty() ? "" : (mode + ")").c_str(), frames, seconds, perSecond, perSecond / 50.0);
     return 0;
 }

@@ -18,7 +18,8 @@
 ;   E1, seek from 5 to 39 at 6 ms steps, E2: the frames the seek takes
 ;   E3, Read Sector 3 twice, E4: about the frames of one turn and a bit
 ;   Restore, then Read Sector 1 of track 0 in double density: status
-;   FF                         done
+;   FF                         done; then it all runs again (a load on the
+;                              controller for as long as the machine runs)
         include "svi.inc"
 
 REPORT:  equ 0x00
@@ -218,7 +219,7 @@ drq_wait:
 
         ld a, 0xFF
         out (REPORT), a
-        jr $
+        jp second
 
 ; Reads sector A of the current track to BUF; sends the status and the sum.
 read_sum:

@@ -94,7 +94,8 @@ TEST_F(Disks, BootDiskDrivesTheControllerAndItsWriteIsSaved) {
 
     std::vector<Report> got = reports(r.output);
     std::vector<int> values;
-    for (const Report& g : got) values.push_back(g.value);
+    for (const Report& g : got)
+        if (values.empty() || values.back() != 0xFF) values.push_back(g.value);  // the first round
     ASSERT_EQ(values, expected) << r.output;
 
     auto frameOf = [&](int value) {
