@@ -16,6 +16,7 @@
 //   hostOpenDisplay(320, 200 or 240) entering the emulation display: the
 //                                   window opens (first time) and shows the picture
 //   per frame: hostPumpEvents(), hostWaitSlice() while waiting, hostPresent(),
+//              hostApplyKeyEvents() before the keys are read, hostTakePaste(),
 //              hostShowSpeed(), hostAudioFree() / hostAudioQueue(),
 //              hostQuitRequested() as F12
 //   hostCloseDisplay()              leaving it (menu, monitor): the window
@@ -75,6 +76,10 @@ void hostPumpEvents();
 // dropped.
 void hostClearKeys();
 bool hostQuitRequested();        // the user closed the window (or sent SIGINT / SIGTERM)
+// A paste the user asked for since the last call, Ctrl+Shift+V (the
+// clipboard) or the middle mouse button (the primary selection, or else
+// the clipboard), while the picture shows: its text, or nullptr.
+const char* hostTakePaste();
 
 // Audio: unsigned 8-bit mono at 22000 Hz in blocks of blockSamples, into a
 // queue bounded to kAudioQueueSamples (80 ms of sound, 4 blocks at normal

@@ -88,10 +88,10 @@ INSTANTIATE_TEST_SUITE_P(
     caseName<BadFileCase>);
 
 TEST_F(DiskTest, ANameThatDoesNotFitIsRefused) {
-    std::string name(70, 'A');
+    std::string name(kNameSize, 'A');
     std::vector<uint8_t> image = patternImage(kDiskSizeSS);
     EXPECT_EQ(loadDisk(0, name.c_str(), image.data(), image.size()), 0);
-    EXPECT_EQ(diskRefusal(), "File name too long (at most 63 characters): " + name);
+    EXPECT_EQ(diskRefusal(), "File name too long (at most " + std::to_string(kNameSize - 1) + " characters): " + name);
     EXPECT_EQ(diskDrive[0].size, 0u);
 }
 
