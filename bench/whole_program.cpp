@@ -73,14 +73,14 @@ int main(int argc, char** argv) {
         FILE* f = std::fopen(disk.c_str(), "wb");
         if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) return 1;
         std::fclose(f);
-        rom += " with a disk";
     }
+    const std::string shown = rom + (disk.empty() ? "" : " with a disk");
     for (const char* cpu : {"0", "1"}) {
-        double seconds = runSvi(rom.substr(0, rom.find(' ')), frames, cpu, disk);
+        double seconds = runSvi(rom, frames, cpu, disk);
         if (seconds < 0) return 1;
         double perSecond = frames / seconds;
         std::printf("whole program -cpu %s on %s: %d frames in %.3f s = %.0f frames/s = %.1f x real time (50 frames/s)\n",
-                    cpu, rom.c_str(), frames, seconds, perSecond, perSecond / 50.0);
+                    cpu, shown.c_str(), frames, seconds, perSecond, perSecond / 50.0);
     }
     if (!disk.empty()) {
         std::remove(disk.c_str());

@@ -20,14 +20,17 @@ bool fdcCard;
 namespace {
 
 // ---- The SV-801 card -----------------------------------------------------
-// The chip counts time from the machine cycles since it was last called: the
-// core's counter starts again every frame, so the cycles of the frames gone
-// by are added up here.
-int64_t cardFrames;  // machine cycles of the frames before this one
-int64_t cardSeen;    // machine cycles the chip has been given
+// The chip counts time in machine cycles of 1/16550 frame, from the cycles
+// since it was last called: the core's counter starts again every frame
+// (and counts T-states under -cpu 1), so the card counts the frames gone by
+// and scales the core's count to the chip's cycles.
+int64_t cardFrames;  // frames since the card's reset
+int64_t cardSeen;    // the chip's cycles it has been given
+
+int64_t cardNow() { return cardFrames * ifreq + int64_t{Z80_vars.cycles} * ifreq / frameBudget(); }
 
 void cardCatchUp() {
-    const int64_t now = cardFrames + Z80_vars.cycles;
+    const int64_t now = cardNow();
     if (now > cardSeen) fdcAdvance(now - cardSeen);
     cardSeen = now;
 }
@@ -137,7 +140,7 @@ constexpr InPort inTable[kInLast - kInFirst + 1] = {
 
 void resetDiskCard() {
     cardFrames = 0;
-    cardSeen = Z80_vars.cycles;
+    cardSeen = cardNow();
     fdcSetDrives(0, 0);
     fdcSetDensity(false, 0);
     fdcSetReady(true);
@@ -146,7 +149,7 @@ void resetDiskCard() {
 
 void diskCardFrame() {
     if (!fdcCard) return;
-    cardFrames += ifreq;
+    ++cardFrames;
     cardCatchUp();
 }
 

@@ -67,9 +67,12 @@ protected:
     TempDir dir_;
 };
 
-TEST_F(Disks, BootDiskDrivesTheControllerAndItsWriteIsSaved) {
+// In both processor modes the disk takes the same time.
+class BootDisk : public Disks, public testing::WithParamInterface<const char*> {};
+
+TEST_P(BootDisk, DrivesTheControllerAndItsWriteIsSaved) {
     const std::string disk = testDisk();
-    SviRun r = run({"-disk1", "test", "-frames", "200"});
+    SviRun r = run({"-cpu", GetParam(), "-disk1", "test", "-frames", "200"});
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("Loading disk image... OK\n"), std::string::npos) << r.output;
 
@@ -113,6 +116,9 @@ TEST_F(Disks, BootDiskDrivesTheControllerAndItsWriteIsSaved) {
     saved.replace(sectorAt(39, 5), 256, written);
     EXPECT_TRUE(readFile(dir_.file("TEST.DSK")) == saved) << "the image holds the written sector, byte for byte";
 }
+
+INSTANTIATE_TEST_SUITE_P(Disks, BootDisk, testing::Values("0", "1"),
+                         [](const testing::TestParamInfo<const char*>& i) { return std::string("cpu") + i.param; });
 
 // A disk nobody writes to is not saved: its file keeps its time.
 TEST_F(Disks, UnwrittenDiskIsNotSaved) {
