@@ -230,6 +230,30 @@ bool appendFile(const char* name, const void* data, size_t size, bool sync) {
     return ok;
 }
 
+bool appendFileUpdatingHeader(const char* name, const void* data, size_t size, const void* header,
+                              size_t headerSize) {
+    off_t before;
+    int fd = openForAppend(name, before);
+    if (fd < 0) return false;
+    if (before < static_cast<off_t>(headerSize)) {
+        ::close(fd);
+        return fail("the file is shorter than its header");
+    }
+    // Linux's pwrite appends whatever the offset while O_APPEND is set.
+    auto writeHeader = [&] {
+        ssize_t n = ::pwrite(fd, header, headerSize, 0);
+        if (n >= 0 && n != static_cast<ssize_t>(headerSize)) errno = EIO;
+        return n == static_cast<ssize_t>(headerSize);
+    };
+    bool ok = writeAll(fd, data, size) && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_APPEND) == 0 &&
+              writeHeader();
+    int error = errno;
+    if (!ok) (void)::ftruncate(fd, before);
+    if (::close(fd) != 0 && ok) ok = false, error = errno;
+    if (!ok) fail(std::strerror(error));
+    return ok;
+}
+
 long startAppending(const char* name, size_t recordSize) {
     off_t size;
     int fd = openForAppend(name, size);

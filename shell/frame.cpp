@@ -83,6 +83,7 @@ void interrupt() {
     capturePSGframe();
     AYUpdate();
     if (smpName[0]) saveSMPbuf();
+    saveWAVbuf();
     feedAudio();
 
     hotKeys();

@@ -111,6 +111,12 @@ void createSMPfile() {
     ok();
 }
 
+void createWAVrecording() {
+    cprintf("Creating WAV dumpfile... ");
+    if (!createWAVfile()) failedBecause("%s: %s", wavName, fileError());
+    ok();
+}
+
 // The file is read, at most one byte more than fits between binAddr and
 // 0x10000, into a buffer of its own: a file too long to fit is seen without
 // trusting a seek to its end, which a pipe does not have, and nothing is
@@ -157,6 +163,7 @@ void init() {
     if (cartName[0]) loadCartridge();
     if (psgName[0]) checkPSGfile();
     if (smpName[0]) createSMPfile();
+    if (wavName[0]) createWAVrecording();
 
     if (getTapeName()[0]) {
         cprintf("Loading tape image... ");

@@ -45,14 +45,9 @@ void setTape(const char* name, int run) {
 
 // A file given without an option: its extension says what it is.
 void startOnFile(const char* name) {
-    const char* file = name;
-    for (const char* p = name; *p; ++p)
-        if (*p == '/' || *p == '\\') file = p + 1;
-    const char* dot = std::strrchr(file, '.');
-    const char* ext = dot ? dot + 1 : "";
-    if (::strcasecmp(ext, "cas") == 0) setTape(name, 1);
-    else if (::strcasecmp(ext, "rom") == 0) copyField(cartName, name);
-    else if (::strcasecmp(ext, "img") == 0) copyField(imgName, name);
+    if (hasExtension(name, "cas")) setTape(name, 1);
+    else if (hasExtension(name, "rom")) copyField(cartName, name);
+    else if (hasExtension(name, "img")) copyField(imgName, name);
     else
         exitWithError("Cannot start on %s: give a tape (.cas), a cartridge (.rom) or a machine image (.img)\n",
                       name);
@@ -111,6 +106,8 @@ constexpr Option kOptions[] = {
     {"-tapa", 1, [](char** a) { setTape(a[0], 1); }, "FILE", "cassette image (.CAS); start its first program"},
     {"-video", 1, [](char** a) { video = number16(a[0]); }, "N",
      "display mode 0 (320x200) or 1 (320x240, two pages) [0]"},
+    {"-wav", 1, [](char** a) { copyField(wavName, a[0]); }, "FILE",
+     "file for sample recordings as a WAV file (.WAV) that\nany player plays"},
     {"-frames", 1, [](char** a) { runFrames = readNumber(a[0]); }, "N", "quit after frame N, as F12 does"},
     {"-snap", 1, [](char** a) { copyField(snapName, a[0]); }, "FILE",
      "write the last frame as a screenshot to FILE at exit"},
@@ -212,6 +209,7 @@ void adjustParameters() {
     fixField(imgName, ".IMG");
     fixWrittenField(psgName, ".PSG");
     fixWrittenField(smpName, ".SMP");
+    fixWrittenField(wavName, ".WAV");
     checkFolderFit(cartPath, cartName);
     checkFolderFit(getTapePath(), getTapeName());
 }
@@ -235,6 +233,11 @@ const char* cutNameClash(const char* given, const char* fixed) {
     std::snprintf(message, sizeof message, "%s would be written as %s, another file that exists already", given,
                   fixed);
     return message;
+}
+
+bool hasExtension(const char* name, const char* ext) {
+    const char* dot = std::strrchr(cutext(name), '.');
+    return dot && ::strcasecmp(dot + 1, ext) == 0;
 }
 
 int readHex(char* text) {

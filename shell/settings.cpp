@@ -14,7 +14,7 @@ int16_t ram64[7];
 int16_t joyDis[2];
 
 char ROMName[kROMNameSize] = "SVI.ROM";
-char cartName[kNameSize], psgName[kNameSize], smpName[kNameSize], imgName[kNameSize];
+char cartName[kNameSize], psgName[kNameSize], smpName[kNameSize], wavName[kNameSize], imgName[kNameSize];
 char cartPath[kNameSize], psgPath[kNameSize], smpPath[kNameSize], imgPath[kNameSize];
 const char* binFile;
 int binAddr;
@@ -51,7 +51,7 @@ void resetSettings() {
     std::memset(ram64, 0, sizeof ram64);
     joyDis[0] = joyDis[1] = 0;
     std::strcpy(ROMName, "SVI.ROM");
-    for (char* s : {cartName, psgName, smpName, imgName, cartPath, psgPath, smpPath, imgPath}) s[0] = 0;
+    for (char* s : {cartName, psgName, smpName, wavName, imgName, cartPath, psgPath, smpPath, imgPath}) s[0] = 0;
     binFile = nullptr;
     binAddr = 0;
     autorun = 0;

@@ -32,6 +32,7 @@ extern char ROMName[kROMNameSize];  // BASIC ROM file
 extern char cartName[kNameSize];    // cartridge ROM file; empty: none
 extern char psgName[kNameSize];     // PSG recording file; empty: none
 extern char smpName[kNameSize];     // sample recording file; empty: none
+extern char wavName[kNameSize];     // WAV recording file; empty: none
 extern char imgName[kNameSize];     // machine image file (QUICK.IMG after init)
 extern char cartPath[kNameSize];    // folders from svi.cfg, each ending in '\'
 extern char psgPath[kNameSize];
