@@ -1,0 +1,183 @@
+// The drives: image files, where each track lies in an image, and the drive
+// side of the FD1793's cable.
+#include "media/disk.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "machine/fd1793.h"
+
+DiskDrive diskDrive[kDiskDrives];
+bool diskSidesAlternate = false;
+bool diskWriteProtect[kDiskDrives] = {false, false};
+
+namespace {
+
+uint8_t staging[kDiskSizeDS + 1];  // a file being read, one byte more than the largest image
+
+// Where a track lies in its drive's image.
+struct Place {
+    size_t offset;  // first byte of sector 1
+    int sectors;    // 18 or 17; 0: the image has no such track
+    int sizeCode;   // 0: 128 bytes, 1: 256
+    bool single;    // recorded in single density
+};
+
+// Track number t in file order: 0 is cylinder 0 side 0, the only one in
+// single density.
+Place placeOf(const DiskDrive& d, int side) {
+    if (!d.size || d.cylinder >= kDiskCylinders) return {0, 0, 0, false};
+    int t = d.cylinder;
+    if (d.size == kDiskSizeDS && side)
+        t = diskSidesAlternate ? 2 * d.cylinder + 1 : kDiskCylinders + d.cylinder;
+    else if (d.size == kDiskSizeDS && diskSidesAlternate)
+        t = 2 * d.cylinder;
+    if (t == 0) return {0, 18, 0, true};
+    return {kDiskTrack0Size + static_cast<size_t>(t - 1) * kDiskTrackSize, 17, 1, false};
+}
+
+// The side the ID fields name: a single-sided disk has only side 0.
+int sideOf(const DiskDrive& d, int side) { return d.size == kDiskSizeDS ? side : 0; }
+
+bool writable(const std::string& path) {
+    std::string folder = path.substr(0, path.find_last_of('/') + 1);
+    return ::access(path.c_str(), W_OK) == 0 && ::access(folder.empty() ? "." : folder.c_str(), W_OK) == 0;
+}
+
+// Reads the whole file into staging: its length, or -1 after a message.
+long readImage(const char* name) {
+    FILE* f = openFile(name, "rb");
+    if (!f) {
+        std::fprintf(stderr, "Cannot read disk image %s: %s\n", name, std::strerror(errno));
+        return -1;
+    }
+    struct stat st;
+    if (::fstat(::fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
+        std::fclose(f);
+        std::fprintf(stderr, "Cannot read disk image %s: not a regular file\n", name);
+        return -1;
+    }
+    size_t n = std::fread(staging, 1, sizeof staging, f);
+    bool failed = std::ferror(f) != 0;
+    std::fclose(f);
+    if (failed) {
+        std::fprintf(stderr, "Cannot read disk image %s: read error\n", name);
+        return -1;
+    }
+    return static_cast<long>(n);
+}
+
+}  // namespace
+
+int loadDisk(int drive, const char* name, const uint8_t* bytes, size_t size) {
+    if (!name[0]) return -1;
+    if (std::strlen(name) >= sizeof DiskDrive::name) {
+        std::fprintf(stderr, "File name too long (at most %d characters): %s\n", kNameSize - 1, name);
+        return 0;
+    }
+    if (size != kDiskSizeSS && size != kDiskSizeDS) {
+        std::fprintf(stderr, "Disk image %s has %s%zu bytes; a disk image has %zu (single-sided) or %zu (double-sided)\n",
+                     name, size > kDiskSizeDS ? "more than " : "", std::min(size, kDiskSizeDS), kDiskSizeSS,
+                     kDiskSizeDS);
+        return 0;
+    }
+    ejectDisk(drive);
+    DiskDrive& d = diskDrive[drive];
+    std::memcpy(d.image, bytes, size);
+    d.size = size;
+    std::memcpy(d.name, name, std::strlen(name) + 1);
+    d.readOnly = !writable(hostPath(name));
+    d.changed = false;
+    d.saveDelay = 0;
+    return 1;
+}
+
+int insertDisk(int drive, const char* name) {
+    if (!name[0]) return -1;
+    long size = readImage(name);
+    if (size < 0) return 0;
+    return loadDisk(drive, name, staging, static_cast<size_t>(size));
+}
+
+void saveDisk(int drive) {
+    DiskDrive& d = diskDrive[drive];
+    d.saveDelay = 0;
+    if (!d.size || !d.changed) return;
+    if (writeFileAtomic(d.name, d.image, d.size)) d.changed = false;
+    else std::fprintf(stderr, "Cannot save disk image %s: %s\n", d.name, std::strerror(errno));
+}
+
+void ejectDisk(int drive) {
+    saveDisk(drive);
+    DiskDrive& d = diskDrive[drive];
+    d.size = 0;
+    d.name[0] = 0;
+    d.changed = false;
+    d.readOnly = false;
+}
+
+void updateDisks() {
+    for (int n = 0; n < kDiskDrives; ++n)
+        if (diskDrive[n].saveDelay > 0 && --diskDrive[n].saveDelay == 0) saveDisk(n);
+}
+
+// ---- The cable ---------------------------------------------------------------
+
+bool driveHasDisk(int drive) { return diskDrive[drive].size != 0; }
+bool driveAtTrack0(int drive) { return diskDrive[drive].cylinder == 0; }
+
+bool driveWriteProtected(int drive) {
+    const DiskDrive& d = diskDrive[drive];
+    return d.size && (d.readOnly || diskWriteProtect[drive]);
+}
+
+void driveStep(int drive, int direction) {
+    int& c = diskDrive[drive].cylinder;
+    c = std::clamp(c + direction, 0, kDiskCylinders - 1);
+}
+
+FdcTrack driveTrack(int drive, int side, bool single) {
+    DiskDrive& d = diskDrive[drive];
+    Place p = placeOf(d, side);
+    if (!p.sectors || p.single != single) return {};
+    return {p.sectors, p.sizeCode, static_cast<uint8_t>(d.cylinder), static_cast<uint8_t>(sideOf(d, side)),
+            d.image + p.offset};
+}
+
+void driveWritten(int drive) {
+    diskDrive[drive].changed = true;
+    diskDrive[drive].saveDelay = kDiskSaveDelay;
+}
+
+// A formatted track fits the image when it is the track the image holds
+// here: the density, the sector count, each number once, the size code and
+// the cylinder as track byte.
+void driveFormat(int drive, int side, bool single, const FdcFormatted* sectors, int count) {
+    DiskDrive& d = diskDrive[drive];
+    Place p = placeOf(d, side);
+    bool fits = p.sectors && p.single == single && count == p.sectors;
+    bool seen[18] = {};
+    for (int i = 0; fits && i < count; ++i) {
+        const uint8_t* id = sectors[i].id;
+        int n = id[2];
+        fits = id[0] == d.cylinder && id[3] == p.sizeCode && n >= 1 && n <= p.sectors && !seen[n - 1];
+        if (fits) seen[n - 1] = true;
+    }
+    if (!fits) {
+        std::fprintf(stderr,
+                     "Disk image %s: cylinder %d side %d was formatted as %d sectors in %s density, which the "
+                     "image cannot hold; it keeps its old contents\n",
+                     d.name, d.cylinder, side, count, single ? "single" : "double");
+        return;
+    }
+    const size_t length = size_t{128} << p.sizeCode;
+    for (int i = 0; i < count; ++i)
+        std::memcpy(d.image + p.offset + (sectors[i].id[2] - 1) * length, sectors[i].data, length);
+    driveWritten(drive);
+}

@@ -1,0 +1,81 @@
+// Floppy drives and .DSK disk images.
+//
+// Emulates the two 5.25" drives of the SV-801 card (drive 0 is the card's
+// drive 1, A:, drive 1 its drive 2, B:) as the FD1793 sees them through its
+// cable: the head on one of 40 cylinders with the track-0 sensor, the
+// write-protect sensor, and the track under the head.  A .DSK image is the
+// disk's sectors back to back without a header, sector 1 first on every
+// track, tracks in ascending order:
+//   172,032 bytes  single-sided: track 0 in single density, 18 x 128 bytes
+//                  (2,304), tracks 1-39 in double density, 17 x 256 (4,352)
+//   346,112 bytes  double-sided: cylinder 0 side 0 as above, every other
+//                  track of both sides 17 x 256 in double density.  By default
+//                  the file holds side 0's 40 tracks, then side 1's (the way
+//                  the SVI's CP/M numbers its double-sided tracks);
+//                  `diskSidesAlternate` takes them cylinder by cylinder instead.
+// ID fields carry the cylinder as track byte, the side (0 or 1) and sector
+// numbers 1-18 or 1-17; the sectors follow each other in number order.  A
+// sector asked for in the density it was not recorded in is not found.  A
+// single-sided disk sits in a one-headed drive: the side line changes nothing.
+//
+// Written sectors change the image in memory and mark it changed; a changed
+// image goes back to its file (through a temporary file renamed over it)
+// when it is saved, ejected, or a few seconds after the last write
+// (updateDisks).  Nothing is written for a disk nobody wrote to.  A disk
+// reports write protection when its file or the file's folder cannot be
+// written, or when the drive's `diskWriteProtect` setting is on.
+//
+// Write Track (formatting) changes the image only when the track written is
+// the one the image holds at that place: the right density, as many sectors,
+// each number once, the right size code and the cylinder as track byte; the
+// order and the side byte are not kept.  Any other track leaves the image as
+// it was, with a message on standard error.
+//
+// Leaves out: the motor's spin-up and the head's load time (the card ties
+// HLT to HLD), drives with 80 tracks, images with padded track 0, and the
+// ID fields' side byte on single-sided disks (always 0).
+//
+// Smallest use: insertDisk(0, "CPM.DSK"); the FD1793 reaches the drives
+// through the drive calls of machine/fd1793.h; updateDisks() once per frame;
+// ejectDisk(n) for each drive at exit.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "host/files.h"
+#include "shell/settings.h"
+
+constexpr int kDiskDrives = 2;
+constexpr int kDiskCylinders = 40;
+constexpr size_t kDiskTrack0Size = 18 * 128;  // cylinder 0 side 0, single density
+constexpr size_t kDiskTrackSize = 17 * 256;   // every other track, double density
+constexpr size_t kDiskSizeSS = kDiskTrack0Size + 39 * kDiskTrackSize;  // 172,032
+constexpr size_t kDiskSizeDS = kDiskTrack0Size + 79 * kDiskTrackSize;  // 346,112
+constexpr int kDiskSaveDelay = 150;  // frames from the last write to the automatic save (3 s)
+
+struct DiskDrive {
+    uint8_t image[kDiskSizeDS];  // the disk's bytes as in its file; the first `size` are used
+    size_t size = 0;             // 0: no disk; else kDiskSizeSS or kDiskSizeDS
+    int cylinder = 0;            // head position, 0-39; stays where it is without a disk
+    bool readOnly = false;       // the file or its folder cannot be written
+    bool changed = false;        // sectors written since the image was loaded or saved
+    int saveDelay = 0;           // frames until the automatic save, 0-kDiskSaveDelay; 0: none
+    char name[kNameSize] = {};   // the image file; empty: no disk
+};
+extern DiskDrive diskDrive[kDiskDrives];
+
+// Settings.
+extern bool diskSidesAlternate;              // 346,112-byte images hold cylinder 0 side 0, cylinder 0 side 1, ...
+extern bool diskWriteProtect[kDiskDrives];   // the drive reports every disk as write-protected
+
+// Loads the image file into the drive: 1 loaded, 0 refused (with a message
+// on standard error naming the file and the reason; the drive keeps the
+// disk it had), -1 no name (the drive keeps its disk).  The drive's old disk
+// is saved and ejected first when the new one loads.
+int insertDisk(int drive, const char* name);
+// The same from bytes already read; the name is where a save goes.
+int loadDisk(int drive, const char* name, const uint8_t* bytes, size_t size);
+void saveDisk(int drive);   // the image back to its file when it changed
+void ejectDisk(int drive);  // save, then no disk
+void updateDisks();         // once per frame: the automatic save after the last write
