@@ -4,8 +4,8 @@
 // key-state table (machine/keyboard.h) and time in, and shows and plays
 // what video/ and sound/ produced.
 //
-// Leaves out: joysticks and game controllers of the host (the SVI's
-// joysticks are played on keys), the host's keyboard lamps (desktop systems
+// Leaves out: joysticks that SDL knows no game-controller mapping for,
+// the host's keyboard lamps (desktop systems
 // keep them; the window shows the SVI's Caps Lock lamp in its title and as
 // a small red lamp in the picture's bottom right border).
 //
@@ -73,6 +73,27 @@ bool hostQuitRequested();        // the user closed the window (or sent SIGINT /
 // The frame has read the keys: a key released since it went down in this
 // frame is released now, so that even a tap shorter than a frame is seen.
 void hostKeysRead();
+
+// Gamepads: up to kHostPads game controllers, the first attached for SVI
+// joystick 1 and the next for joystick 2, each for as long as it stays
+// plugged in; a pad plugged in while both are taken waits for a free one.
+// The D-pad and the left stick (past a dead zone) are the four directions,
+// the south and east buttons (A and B on most pads) fire.  SDL's mapping
+// database knows the common pads; SDL_GAMECONTROLLERCONFIG and the file
+// named here add others.  Plugging and unplugging are told as notices.
+// The handler gets a pad's bits whenever they change, and 0 when it goes.
+constexpr int kHostPads = 2;
+constexpr uint8_t kPadUp = 0x01, kPadDown = 0x02, kPadLeft = 0x04, kPadRight = 0x08, kPadFire = 0x10;
+void hostSetPadHandler(void (*onPad)(int n, uint8_t bits));
+// Starts SDL's game controllers and takes the pads already plugged in;
+// mappingFile (may be nullptr or missing) is read first.  False: see hostError.
+bool hostStartPads(const char* mappingFile);
+void hostStopPads();
+const char* hostPadName(int n);      // the pad on joystick n (1 or 2), or nullptr
+
+// Files dropped on the window: the handler gets each one's path (the
+// text is valid during the call only).
+void hostSetDropHandler(void (*onDrop)(const char* path));
 
 // Audio: unsigned 8-bit mono at 22000 Hz in blocks of blockSamples, into a
 // queue bounded to kAudioQueueSamples (80 ms of sound, 4 blocks at normal
