@@ -11,6 +11,7 @@
 #include "media/tape.h"
 #include "shell/automation.h"
 #include "shell/display.h"
+#include "shell/drop.h"
 #include "shell/menu.h"
 #include "shell/settings.h"
 #include "sound/ay.h"
@@ -87,6 +88,7 @@ void interrupt() {
     feedAudio();
 
     hotKeys();
+    serveDrops();
     if (runFrames > 0 && frames >= runFrames) quit = 1;
 
     autoTypeFrame();

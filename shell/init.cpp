@@ -14,6 +14,7 @@
 #include "media/autorun.h"
 #include "media/image.h"
 #include "media/tape.h"
+#include "shell/drop.h"
 #include "shell/frame.h"
 #include "shell/options.h"
 #include "shell/settings.h"
@@ -136,6 +137,15 @@ void loadBinary() {
     ok();
 }
 
+// Mappings for pads SDL does not know, beside svi.cfg (in the current folder).
+constexpr char kPadMappings[] = "gamecontrollerdb.txt";
+
+// Gamepads are a convenience: without them the joysticks are still on keys,
+// so a host that has none is said in one line and the start goes on.
+void startGamepads() {
+    if (!hostStartPads(kPadMappings)) cprintf("No gamepads: %s\n", hostError());
+}
+
 }  // namespace
 
 void init() {
@@ -184,6 +194,8 @@ void init() {
 
     trace = 0;
     brkAddr = -1;
+    connectDrops();
+    if (gamepads) startGamepads();
     hostStartTimers(speed ? 20 / speed : 0, showFPS || speed == 0);
 }
 

@@ -6,6 +6,7 @@
 
 #include "host/console.h"
 #include "host/files.h"
+#include "host/host.h"
 #include "host/notice.h"
 #include "machine/memory.h"
 #include "media/image.h"
@@ -58,6 +59,8 @@ void drawStatus(float mhz) {
     at(50, 16, "PSG image: %s\n", orDash(psgName));
     at(50, 17, "SMP image: %s\n", orDash(smpName));
     at(50, 18, "WAV image: %s\n", orDash(wavName));
+    for (int n = 1; n <= kHostPads; ++n)
+        if (const char* pad = hostPadName(n)) at(50, 18 + n, "Gamepad %d: %.19s\n", n, pad);
 }
 
 void drawItems() {

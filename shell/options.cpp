@@ -108,6 +108,8 @@ constexpr Option kOptions[] = {
      "display mode 0 (320x200) or 1 (320x240, two pages) [0]"},
     {"-wav", 1, [](char** a) { copyField(wavName, a[0]); }, "FILE",
      "file for sample recordings as a WAV file (.WAV) that\nany player plays"},
+    {"-pad", 1, [](char** a) { gamepads = number16(a[0]); }, "N",
+     "gamepads: 1 the first pad is joystick 1 and the second\njoystick 2, with the keys of -joy1 and -joy2; 0 none [1]"},
     {"-frames", 1, [](char** a) { runFrames = readNumber(a[0]); }, "N", "quit after frame N, as F12 does"},
     {"-snap", 1, [](char** a) { copyField(snapName, a[0]); }, "FILE",
      "write the last frame as a screenshot to FILE at exit"},
@@ -203,6 +205,7 @@ void adjustParameters() {
     if (speed != 0 && speed != 1 && speed != 2 && speed != 4) speed = 1;
     if (pal < 0 || pal > 2) pal = 0;
     if (video < 0 || video > 1) video = 0;
+    if (gamepads != 0) gamepads = 1;
     setPalette(pal);
     copyField(ROMName, fixFileName(ROMName, ".ROM"));
     fixField(cartName, ".ROM");

@@ -6,6 +6,7 @@ int16_t traceIO, tracePSG, traceVDP, showFPS;
 int16_t speed = 1;
 int16_t joy1 = 1, joy2 = 2;
 int16_t snd = 1;
+int16_t gamepads = 1;
 int16_t chkfifth = 0x20;
 int16_t pal, video;
 int16_t model = 328;
@@ -44,6 +45,7 @@ void resetSettings() {
     joy1 = 1;
     joy2 = 2;
     snd = 1;
+    gamepads = 1;
     chkfifth = 0x20;
     pal = video = 0;
     model = 328;

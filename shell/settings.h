@@ -25,6 +25,7 @@ extern int16_t model;         // 318 or 328
 extern int16_t ram16;         // non-zero: bank 02 is a full 32 KB bank on the SVI-318
 extern int16_t ram64[7];      // extra RAM banks (2, 21, 22, 31, 32), ended by 0
 extern int16_t joyDis[2];     // key set 0 / 1 withheld from the SVI keyboard
+extern int16_t gamepads;      // 1: gamepads drive the joysticks, 0: not (-pad)
 
 constexpr int kNameSize = 64;     // every file name field: 63 characters + NUL
 constexpr int kROMNameSize = 66;  // ROMName: 65 characters + NUL
