@@ -57,6 +57,10 @@ const int32_t joyKeyDis[10] = {
 
 namespace {
 
+// Controller bits per joystick: as joystick() last set them, and as the
+// last scan took them over.
+uint8_t padSet[2], padBits[2];
+
 constexpr int kRightShift = 0x36;    // plain: acts as the Shift key (6, 0)
 constexpr int kEnter = 0x1C;         // with E0 (keypad Enter): acts as Enter (6, 6)
 
@@ -70,9 +74,12 @@ bool held(int32_t entry) {
 // processing did not leave in 0-2 reads as no joystick.
 int stickType(int16_t type) { return (type >= 0 && type <= 2) ? type : 0; }
 
-bool joyHeld(int type, int k) {
+// Fire, up, down, left or right (k = 0-4) of a joystick of this type,
+// held on its keys or on the controller (pad: its bits from the last scan).
+bool joyHeld(int type, uint8_t pad, int k) {
     const int e = 5 * type + k;
-    return (hostKey(joyKey[e]) & joyKeyM[e]) != 0;
+    const uint8_t padBit = k == 0 ? kJoyFire : static_cast<uint8_t>(1 << (k - 1));
+    return (hostKey(joyKey[e]) & joyKeyM[e]) != 0 || (pad & padBit) != 0;
 }
 
 // One axis of a joystick: the bits it pulls low in register 14.  With both
@@ -87,14 +94,20 @@ int axisBits(bool a, bool b, int aBit, int bBit, int32_t& remembered) {
 
 // The bits joystick of this type pulls low; shift 0 for joystick 1 (bits
 // 0-3: up, down, left, right), 4 for joystick 2 (bits 4-7).
-int stickBits(int type, int shift, int32_t& vert, int32_t& horiz) {
-    return axisBits(joyHeld(type, 1), joyHeld(type, 2), 1 << shift, 2 << shift, vert) +
-           axisBits(joyHeld(type, 3), joyHeld(type, 4), 4 << shift, 8 << shift, horiz);
+int stickBits(int type, uint8_t pad, int shift, int32_t& vert, int32_t& horiz) {
+    return axisBits(joyHeld(type, pad, 1), joyHeld(type, pad, 2), 1 << shift, 2 << shift, vert) +
+           axisBits(joyHeld(type, pad, 3), joyHeld(type, pad, 4), 4 << shift, 8 << shift, horiz);
 }
 
 }  // namespace
 
+void joystick(int n, uint8_t bits) {
+    if (n == 1 || n == 2) padSet[n - 1] = bits;
+}
+
 void scanKeyboard() {
+    padBits[0] = padSet[0];
+    padBits[1] = padSet[1];
     for (int r = 0; r <= 10; ++r) {
         int value = 0;
         for (int j = 0; j < 8; ++j) value = value * 2 + (held(keyTransTbl[8 * r + j]) ? 1 : 0);
@@ -115,8 +128,8 @@ int PSGin(int reg) {
     int v = AYReadReg(reg) & 0xFF;
     if (reg == 14) {
         v = 0xFF;
-        if (joy1 >= 1) v -= stickBits(stickType(joy1), 0, j1v, j1h);
-        if (joy2 >= 1) v -= stickBits(stickType(joy2), 4, j2v, j2h);
+        if (joy1 >= 1 || padBits[0]) v -= stickBits(stickType(joy1), padBits[0], 0, j1v, j1h);
+        if (joy2 >= 1 || padBits[1]) v -= stickBits(stickType(joy2), padBits[1], 4, j2v, j2h);
     }
     if (tracePSG) std::printf("in PSG[%d] (%02x)\n", reg, v);
     return v;
@@ -124,7 +137,7 @@ int PSGin(int reg) {
 
 int joystickFire(int j) {
     if (j != 1 && j != 2) return 0;
-    return joyHeld(stickType(j == 1 ? joy1 : joy2), 0) ? 1 : 0;
+    return joyHeld(stickType(j == 1 ? joy1 : joy2), padBits[j - 1], 0) ? 1 : 0;
 }
 
 void updateCapsLock() {

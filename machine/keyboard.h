@@ -65,6 +65,11 @@ extern int32_t j2v, j2h;        // joystick 2: vertical (0, 0x10, 0x20, 0x30), h
 
 extern uint8_t capsLock;        // caps-lock bit last sent to the host lamps: 0 or 0x20
 
+// A game controller on SVI joystick n (1 or 2): the bits it holds, ORed
+// with the keys of the joystick's type from the next scanKeyboard() on.
+constexpr uint8_t kJoyUp = 0x01, kJoyDown = 0x02, kJoyLeft = 0x04, kJoyRight = 0x08, kJoyFire = 0x10;
+void joystick(int n, uint8_t bits);
+
 void scanKeyboard();            // rows 0-10 of keyMatrix from hostKeys, once per frame
 int PSGin(int reg);             // value read from PSG register reg through port 0x90
 int joystickFire(int j);        // 1 while joystick j (1 or 2) has its fire key held

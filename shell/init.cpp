@@ -9,6 +9,7 @@
 #include "host/console.h"
 #include "host/files.h"
 #include "host/host.h"
+#include "machine/keyboard.h"
 #include "machine/memory.h"
 #include "machine/ports.h"
 #include "media/autorun.h"
@@ -142,7 +143,12 @@ constexpr char kPadMappings[] = "gamecontrollerdb.txt";
 
 // Gamepads are a convenience: without them the joysticks are still on keys,
 // so a host that has none is said in one line and the start goes on.
+// The host's pad bits are the joystick bits of the machine.
+static_assert(kPadUp == kJoyUp && kPadDown == kJoyDown && kPadLeft == kJoyLeft && kPadRight == kJoyRight &&
+              kPadFire == kJoyFire);
+
 void startGamepads() {
+    hostSetPadHandler(joystick);
     if (!hostStartPads(kPadMappings)) cprintf("No gamepads: %s\n", hostError());
 }
 

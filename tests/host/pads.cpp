@@ -12,6 +12,7 @@
 #include "host/notice.h"
 #include "support/run_svi.h"
 #include "support/sdl_events.h"
+#include "support/virtual_pad.h"
 
 namespace {
 
@@ -22,54 +23,6 @@ void onPad(int n, uint8_t bits) {
     ASSERT_TRUE(n == 1 || n == 2) << n;
     joystickBits[n] = bits;
 }
-
-// A pad SDL knows the layout of, plugged in for the object's life.
-class VirtualPad {
-public:
-    explicit VirtualPad(const char* name, SDL_JoystickType type = SDL_JOYSTICK_TYPE_GAMECONTROLLER) {
-        SDL_VirtualJoystickDesc d{};
-        d.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        d.type = static_cast<Uint16>(type);
-        d.naxes = SDL_CONTROLLER_AXIS_MAX;
-        d.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-        d.vendor_id = 0x5356;
-        static Uint16 product = 0x0318;
-        d.product_id = product++;   // a model of its own: SDL names a pad after its model's mapping
-        d.name = name;
-        const int index = SDL_JoystickAttachVirtualEx(&d);
-        EXPECT_GE(index, 0) << SDL_GetError();
-        joystick_ = SDL_JoystickOpen(index);
-        EXPECT_NE(joystick_, nullptr) << SDL_GetError();
-        hostPumpEvents();
-    }
-    ~VirtualPad() { unplug(); }
-
-    void unplug() {
-        if (!joystick_) return;
-        const SDL_JoystickID id = SDL_JoystickInstanceID(joystick_);
-        SDL_JoystickClose(joystick_);
-        joystick_ = nullptr;
-        for (int k = 0; k < SDL_NumJoysticks(); ++k)
-            if (SDL_JoystickGetDeviceInstanceID(k) == id) SDL_JoystickDetachVirtual(k);
-        hostPumpEvents();
-    }
-    void button(SDL_GameControllerButton b, bool down) {
-        SDL_JoystickSetVirtualButton(joystick_, b, down ? 1 : 0);
-        hostPumpEvents();
-    }
-    void axis(SDL_GameControllerAxis a, int value) {
-        SDL_JoystickSetVirtualAxis(joystick_, a, static_cast<Sint16>(value));
-        hostPumpEvents();
-    }
-    std::string guid() const {
-        char text[64];
-        SDL_JoystickGetGUIDString(SDL_JoystickGetGUID(joystick_), text, sizeof text);
-        return text;
-    }
-
-private:
-    SDL_Joystick* joystick_ = nullptr;
-};
 
 class Pads : public testing::Test {
 protected:

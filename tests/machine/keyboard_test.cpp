@@ -297,6 +297,72 @@ INSTANTIATE_TEST_SUITE_P(
                     FireCase{"directions are not fire", 1, 2, {kUp, kPad8}, 0, 0, 0x3F}),
     caseName<FireCase>);
 
+// ---- Game controllers ---------------------------------------------------
+
+// A controller's bits on a joystick count from the next scan on, together
+// with the keys of the joystick's type: a direction or fire held on either
+// is held.
+struct PadCase {
+    const char* what;
+    int16_t joy1, joy2;
+    std::vector<HeldKey> keys;
+    uint8_t pad1, pad2;   // the bits of the controllers on joystick 1 and 2
+    int reg14, port98;
+};
+
+class Pads : public MachineTest, public testing::WithParamInterface<PadCase> {
+protected:
+    void TearDown() override {
+        joystick(1, 0);
+        joystick(2, 0);
+        scanKeyboard();
+        MachineTest::TearDown();
+    }
+};
+
+TEST_P(Pads, AreOredWithTheJoystickKeys) {
+    const PadCase& c = GetParam();
+    joy1 = c.joy1;
+    joy2 = c.joy2;
+    hold(c.keys);
+    joystick(1, c.pad1);
+    joystick(2, c.pad2);
+    scanKeyboard();
+    EXPECT_EQ(PSGin(14), c.reg14);
+    EXPECT_EQ(doIn(0x98), c.port98);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , Pads,
+    testing::Values(PadCase{"pad 1 up", 1, 2, {}, kJoyUp, 0, 0xFE, 0x3F},
+                    PadCase{"pad 1 right and fire", 1, 2, {}, kJoyRight | kJoyFire, 0, 0xF7, 0x2F},
+                    PadCase{"pad 2 left and down", 1, 2, {}, 0, kJoyLeft | kJoyDown, 0x9F, 0x3F},
+                    PadCase{"pad 2 fire", 1, 2, {}, 0, kJoyFire, 0xFF, 0x1F},
+                    PadCase{"pad and keys on one joystick", 1, 2, {kUp, kSpace}, kJoyLeft, 0, 0xFA, 0x2F},
+                    PadCase{"the same direction on both", 1, 2, {kLeft}, kJoyLeft, 0, 0xFB, 0x3F},
+                    PadCase{"pad up, key down: both held", 1, 2, {kDown}, kJoyUp, 0, 0xFC, 0x3F},
+                    PadCase{"a joystick without keys", 0, 0, {kUp, kSpace}, kJoyDown | kJoyFire, kJoyUp,
+                            0xED, 0x2F},
+                    PadCase{"both pads and both key sets", 1, 2, {kPad6, kRight}, kJoyUp, kJoyFire, 0x76, 0x1F}),
+    caseName<PadCase>);
+
+TEST_F(Pads, CountFromTheNextScanOn) {
+    joystick(1, kJoyUp | kJoyFire);
+    EXPECT_EQ(PSGin(14), 0xFF);
+    EXPECT_EQ(joystickFire(1), 0);
+    scanKeyboard();
+    EXPECT_EQ(PSGin(14), 0xFE);
+    EXPECT_EQ(joystickFire(1), 1);
+    joystick(1, 0);
+    EXPECT_EQ(PSGin(14), 0xFE) << "still held until the scan";
+    scanKeyboard();
+    EXPECT_EQ(PSGin(14), 0xFF);
+    joystick(3, kJoyUp);
+    joystick(0, kJoyUp);
+    scanKeyboard();
+    EXPECT_EQ(PSGin(14), 0xFF) << "no joystick 0 or 3";
+}
+
 TEST_F(MachineTest, FireForAJoystickOtherThan1Or2IsReleased) {
     hold({kSpace, kPad0});
     EXPECT_EQ(joystickFire(0), 0);

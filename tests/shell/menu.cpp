@@ -20,6 +20,7 @@
 #include "shell/menu.h"
 #include "shell/settings.h"
 #include "support/run_svi.h"
+#include "support/virtual_pad.h"
 
 namespace {
 
@@ -87,6 +88,21 @@ TEST_F(MainMenu, ShowsTheMachineAndItsMedia) {
     EXPECT_EQ(script_.rowText(14).substr(4, 19), "9. Resume emulation");
     EXPECT_EQ(script_.rowText(15).substr(3, 17), "10. Quit emulator");
     EXPECT_EQ(quit, 0);
+}
+
+// The pads plugged in are listed below the designed status lines.
+TEST_F(MainMenu, StatusListsThePadsPluggedIn) {
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(hostStartPads(nullptr)) << hostError();
+    VirtualPad pad("A Pad With A Very Long Name Indeed");
+    run({});
+    EXPECT_EQ(at(50, 19), "Gamepad 1: A Pad With A Very L") << "cut to fit the row";
+    EXPECT_EQ(script_.rowText(20).find("Gamepad"), std::string::npos);
+    pad.unplug();
+    hostStopPads();
+    testing::internal::GetCapturedStderr();
+    run({});
+    EXPECT_EQ(script_.rowText(19).find("Gamepad"), std::string::npos);
 }
 
 TEST_F(MainMenu, ClockFollowsTheSpeedOrTheMeasuredRate) {
