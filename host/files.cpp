@@ -130,13 +130,13 @@ bool writeAll(int fd, const void* data, size_t size) {
     return true;
 }
 
-// Opens the file for appending, created when missing; -1 (fileError set)
-// when it must not be written.  The file is checked again once open, in
-// case another took its place meanwhile.
-int openForAppend(const char* name, off_t& size) {
+// Opens the file for appending, created when missing (unless create is
+// false); -1 (fileError set) when it must not be written.  The file is
+// checked again once open, in case another took its place meanwhile.
+int openForAppend(const char* name, off_t& size, bool create = true) {
     std::string path;
     if (!saveTarget(name, path)) return -1;
-    int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+    int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | (create ? O_CREAT : 0) | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0) return failErrno(), -1;
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -233,7 +233,7 @@ bool appendFile(const char* name, const void* data, size_t size, bool sync) {
 bool appendFileUpdatingHeader(const char* name, const void* data, size_t size, const void* header,
                               size_t headerSize) {
     off_t before;
-    int fd = openForAppend(name, before);
+    int fd = openForAppend(name, before, false);
     if (fd < 0) return false;
     if (before < static_cast<off_t>(headerSize)) {
         ::close(fd);

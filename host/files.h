@@ -47,7 +47,7 @@ bool appendFile(const char* name, const void* data, size_t size, bool sync = fal
 // follows it.  The data goes first, so a program killed in between leaves
 // a header that counts less than the file holds, never more.  False (the
 // append taken back) when either write fails, or when the file is shorter
-// than its header.
+// than its header or missing (it is not created).
 bool appendFileUpdatingHeader(const char* name, const void* data, size_t size, const void* header,
                               size_t headerSize);
 
