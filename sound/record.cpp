@@ -96,8 +96,12 @@ int continueWAVfile() {
         notice("Cannot write the WAV recording %s: %s", wavName, fileError());
         return 0;
     }
-    FILE* f = fileExists(wavName) ? openRegularFile(wavName) : nullptr;
-    if (!f) return createWAVtelling();
+    if (!fileExists(wavName)) return createWAVtelling();
+    FILE* f = openRegularFile(wavName);
+    if (!f) {
+        notice("Cannot read the WAV recording %s: %s; it is left as it is", wavName, fileError());
+        return 0;
+    }
     uint8_t header[kWAVHeaderSize];
     size_t got = std::fread(header, 1, sizeof header, f);
     long size = std::fseek(f, 0, SEEK_END) == 0 ? std::ftell(f) : -1;
