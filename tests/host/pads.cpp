@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -118,20 +119,44 @@ TEST_F(Pads, TwoPadsAreTheTwoJoysticksAndAThirdWaits) {
 
 // A joystick SDL has no mapping for is no pad, until a mapping file names
 // its buttons and axes.
+// An SDL mapping line for a joystick of buttons and axes only.
+std::string mappingOf(const VirtualPad& stick) {
+    return stick.guid() +
+           ",Plain Stick,a:b3,b:b4,dpup:b0,dpdown:b1,dpleft:b5,dpright:b6,leftx:a0,lefty:a1,platform:Linux,";
+}
+
 TEST_F(Pads, MappingFileMakesAnUnknownJoystickAPad) {
     TempDir dir;
     VirtualPad stick("Plain Stick", SDL_JOYSTICK_TYPE_UNKNOWN);
     start();
     EXPECT_EQ(hostPadName(1), nullptr);
     const std::string db = dir.file("gamecontrollerdb.txt");
-    writeFile(db, "# mappings\n" + stick.guid() +
-                      ",Plain Stick,a:b3,b:b4,dpup:b0,dpdown:b1,dpleft:b5,dpright:b6,leftx:a0,lefty:a1,"
-                      "platform:Linux,\n");
+    writeFile(db, "# mappings\n" + mappingOf(stick) + "\n");
     start(db.c_str());
     EXPECT_STREQ(hostPadName(1), "Plain Stick");
     stick.button(static_cast<SDL_GameControllerButton>(3), true);   // mapped as A
     stick.button(static_cast<SDL_GameControllerButton>(1), true);   // mapped as D-pad down
     EXPECT_EQ(joystickBits[1], kPadFire | kPadDown);
+}
+
+TEST_F(Pads, MappingFromTheEnvironmentMakesAnUnknownJoystickAPad) {
+    VirtualPad stick("Plain Stick", SDL_JOYSTICK_TYPE_UNKNOWN);
+    setenv("SDL_GAMECONTROLLERCONFIG", mappingOf(stick).c_str(), 1);
+    start();
+    unsetenv("SDL_GAMECONTROLLERCONFIG");
+    EXPECT_STREQ(hostPadName(1), "Plain Stick");
+    stick.button(static_cast<SDL_GameControllerButton>(4), true);   // mapped as B
+    EXPECT_EQ(joystickBits[1], kPadFire);
+}
+
+// A file of that name without mappings in it changes nothing.
+TEST_F(Pads, MappingFileWithoutMappingsChangesNothing) {
+    TempDir dir;
+    writeFile(dir.file("gamecontrollerdb.txt"), "not a mapping\n");
+    start(dir.file("gamecontrollerdb.txt").c_str());
+    VirtualPad pad("Test Pad");
+    EXPECT_STREQ(hostPadName(1), "Test Pad");
+    EXPECT_EQ(said_, "");
 }
 
 TEST_F(Pads, DroppedFilesAreHandedOnOneByOne) {
