@@ -265,38 +265,12 @@ long startAppending(const char* name, size_t recordSize) {
     return ok ? partial : -1;
 }
 
-FILE* openRegularFile(const char* name) {
-    if (!name || !name[0]) {
-        errno = ENOENT;
-        return failErrno(), nullptr;
-    }
-    std::string path = hostPath(name);
-    struct stat st;
-    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-        errno = EINVAL;
-        return fail(kindOf(st.st_mode)), nullptr;
-    }
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return failErrno(), nullptr;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        errno = EINVAL;
-        return fail("not a regular file"), nullptr;
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    FILE* f = ::fdopen(fd, "r");
-    if (!f) {
-        failErrno();
-        ::close(fd);
-    }
-    return f;
-}
-
 namespace {
 
 // Writes a file through a temporary file with a short unique name in the
-// same folder: write fills it, and only a complete and synced temporary is
-// renamed over the old file, then the folder is synced.
+// same folder: write fills it (given its descriptor), and only a complete
+// and synced temporary is renamed over the old file; then the folder is
+// synced.  The temporary goes on every failure.
 template <class Write>
 bool writeThroughTemporary(const char* name, Write write) {
     std::string path;
@@ -320,12 +294,11 @@ bool writeThroughTemporary(const char* name, Write write) {
     return true;
 }
 
-// Copies the bytes of in from offset from to its end into dst at the same
+// Copies the bytes of src from offset from to its end into dst at the same
 // offsets, through a small buffer.  Holes are skipped and stay holes, so a
 // huge sparse file costs neither memory nor disk.
-bool copyTail(FILE* in, off_t from, int dst) {
+bool copyTail(int src, off_t from, int dst) {
     static uint8_t chunk[1 << 16];
-    int src = ::fileno(in);
     off_t end = ::lseek(src, 0, SEEK_END);
     if (end < 0) return false;
     for (off_t pos = from; pos < end;) {
@@ -356,8 +329,35 @@ bool replaceFileFront(const char* name, const void* data, size_t size) {
     FILE* old = openFile(name, "rb");
     if (!old) return failErrno();
     bool ok = writeThroughTemporary(name, [&](int fd) {
-        return writeAll(fd, data, size) && copyTail(old, static_cast<off_t>(size), fd);
+        return writeAll(fd, data, size) && copyTail(::fileno(old), static_cast<off_t>(size), fd);
     });
     std::fclose(old);
     return ok;
+}
+
+FILE* openRegularFile(const char* name) {
+    if (!name || !name[0]) {
+        errno = ENOENT;
+        return failErrno(), nullptr;
+    }
+    std::string path = hostPath(name);
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        errno = EINVAL;
+        return fail(kindOf(st.st_mode)), nullptr;
+    }
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return failErrno(), nullptr;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        errno = EINVAL;
+        return fail("not a regular file"), nullptr;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    FILE* f = ::fdopen(fd, "r");
+    if (!f) {
+        failErrno();
+        ::close(fd);
+    }
+    return f;
 }

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Sets up what is missing, builds svi with AddressSanitizer and
-# UndefinedBehaviorSanitizer (warnings are errors) and runs every test.
+# UndefinedBehaviorSanitizer (warnings are errors) and runs every test;
+# then, where clang with libFuzzer is installed, each fuzz target for a few
+# seconds on its corpus (scripts/fuzz.sh), so that an input that once
+# found a fault is tried again.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -9,3 +12,8 @@ cmake --build build-check
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
 ctest --test-dir build-check --output-on-failure -j "$(nproc)"
+if command -v clang++ >/dev/null; then
+  scripts/fuzz.sh "${FUZZ_SECONDS:-5}"
+else
+  echo "clang++ not installed: fuzz targets not run"
+fi

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "fuzz/harness.h"
 #include "machine/fd1793.h"
 #include "media/disk.h"
 
@@ -29,6 +30,9 @@ void run(uint8_t command, const uint8_t* stream, size_t size) {
 }
 
 }  // namespace
+
+// Images come from the input's bytes, not from files: nothing to set up.
+void fuzz::setUp() {}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     loadDisk(0, "FUZZ.DSK", data, size);

@@ -1,0 +1,79 @@
+// Machine images: any file is loaded as an .IMG, as -image and the menu
+// load it, and when it loads the machine runs two real frames from it
+// (CPU, ports, VDP, PSG, frame handler, renderer and the host's dummy
+// window and sound), with the project's own test ROM as the BASIC ROM.
+//
+// Oracles: a file shorter than an image is refused and changes nothing;
+// a whole image is taken; the two frames end.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "fuzz/harness.h"
+#include "host/host.h"
+#include "machine/memory.h"
+#include "media/image.h"
+#include "media/tape.h"
+#include "shell/display.h"
+#include "shell/init.h"
+#include "shell/settings.h"
+#include "video/vdp.h"
+#include "z80/z80.h"
+
+namespace {
+
+constexpr char kName[] = "F.IMG";
+
+// The machine as the start-up leaves it: the test ROM, patched, in bank 01.
+void startMachine() {
+    static std::vector<uint8_t> rom;
+    if (rom.empty()) {
+        FILE* f = std::fopen(SVI_ROM_DIR "/spine.rom", "rb");
+        rom.assign(kBankSize, 0xFF);
+        if (f) {
+            if (std::fread(rom.data(), 1, rom.size(), f) != rom.size()) rom.assign(kBankSize, 0xFF);
+            std::fclose(f);
+        }
+        patchROM(rom.data());
+    }
+    setupBanks();
+    resetSVI();
+    std::memcpy(Bank01, rom.data(), kBankSize);
+}
+
+}  // namespace
+
+void fuzz::setUp() { startHeadlessHost(); }
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::beginInput();
+    snd = 0;
+    speed = 0;
+    startMachine();
+    fuzz::writeFile(kName, data, size);
+
+    static uint8_t before[kBankSize];
+    std::memcpy(before, Bank02, kBankSize);
+    uint16_t pc = Z80_vars.rPC;
+    int loaded = loadImage(kName);
+    fuzz::check(loaded == (size >= kImgSize ? 1 : 0), "an image loads exactly when the file holds one");
+    if (!loaded) {
+        fuzz::check(std::memcmp(before, Bank02, kBankSize) == 0 && Z80_vars.rPC == pc,
+                    "a refused image changes nothing");
+        return 0;
+    }
+    fuzz::check(std::memcmp(data, Bank02, kBankSize) == 0, "the image's main RAM is taken");
+
+    // Two frames; an instruction that enters the monitor meets the end of
+    // its (empty) script there and ends the run as ESC would.
+    runFrames = 2;
+    setEmuMode(1);
+    emZ80();
+    setEmuMode(0);
+    hostStopTimers();
+    fuzz::check(quit != 0 && frames <= 2, "the run ends after two frames");
+    return 0;
+}
