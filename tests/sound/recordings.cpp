@@ -346,12 +346,13 @@ TEST_F(Recording, WavContinuesOnlyAfterAWavOfItsOwnKind) {
 }
 
 // A program killed at any moment while it records leaves a WAV whose
-// header counts whole frames that are all in the file.
+// header counts whole frames that are all in the file.  Each round waits
+// for a random number of frames to be written, then kills the recording
+// a random moment later.
 TEST_F(Recording, KilledWavRecordingLeavesAPlayableFile) {
     std::string wav = name(wavName, "KILL.WAV");
     std::mt19937 random(5);
     playTone();
-    int recorded = 0;   // rounds killed after some frames were written
     for (int round = 0; round < 20; ++round) {
         ASSERT_EQ(createWAVfile(), 1);
         pid_t child = fork();
@@ -363,7 +364,11 @@ TEST_F(Recording, KilledWavRecordingLeavesAPlayableFile) {
             _exit(0);
         }
         ASSERT_GT(child, 0);
-        usleep(random() % 3000);
+        const off_t target = 44 + static_cast<off_t>(1 + random() % 200) * kSmpBufSize;
+        struct stat st;
+        while (waitpid(child, nullptr, WNOHANG) == 0 && (stat(wav.c_str(), &st) != 0 || st.st_size < target))
+            usleep(100);
+        usleep(random() % 300);
         kill(child, SIGKILL);
         waitpid(child, nullptr, 0);
         std::string b = readFile(wav);
@@ -371,11 +376,10 @@ TEST_F(Recording, KilledWavRecordingLeavesAPlayableFile) {
         uint32_t counted = le32(b, 40);
         EXPECT_EQ(le32(b, 4), 36 + counted);
         EXPECT_EQ(counted % kSmpBufSize, 0u) << "round " << round;
+        EXPECT_GT(counted, 0u) << "round " << round;
         EXPECT_LE(44 + counted, b.size());
         EXPECT_GE(44 + counted + kSmpBufSize, b.size()) << "at most the frame being written is not counted";
-        if (counted > 0) ++recorded;
     }
-    EXPECT_GE(recorded, 10) << "most rounds are killed while recording";
 }
 
 // A file as long as a WAV file can count stops the recording, keeping it.
