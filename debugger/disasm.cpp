@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "debugger/monitor.h"
+#include "machine/memory.h"
 
 // Unprefixed opcodes.
 const char* const Mnemonics[256] = {
@@ -89,6 +89,8 @@ const char* const MnemonicsXX[256] = {
     /* Ex */ "ret po",        "pop i%",        "jp po,#h",      "ex i%,(sp)",    "call po,#h",    "push i%",       "and *h",        "rst 20h",       "ret pe",        "ld pc,i%",      "jp pe,#h",      "ex de,i%",      "call pe,#h",    "prefic edh",    "xor *h",        "rst 28h",
     /* Fx */ "ret p",         "pop af",        "jp p,#h",       "di",            "call p,#h",     "push af",       "or *h",         "rst 30h",       "ret m",         "ld sp,i%",      "jp m,#h",       "ei",            "call m,#h",     "prefic fdh",    "cp *h",         "rst 38h",
 };
+
+uint8_t rdmem(int address) { return readMem(static_cast<uint16_t>(address & 0xFFFF)); }
 
 void disassemble(uint16_t pc, char* out, size_t size) {
     if (size == 0) return;

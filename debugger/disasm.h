@@ -29,6 +29,9 @@ extern const char* const MnemonicsCB[256];   // the byte after CB
 extern const char* const MnemonicsED[256];   // the byte after ED
 extern const char* const MnemonicsXX[256];   // the byte after DD or FD, IX and IY alike
 
+// The byte at address & 0xFFFF through the page table, as the CPU reads it.
+uint8_t rdmem(int address);
+
 constexpr size_t kDisasmLineSize = 80;       // every line fits, its NUL included
 
 // The instruction at pc as text into out (always NUL-terminated when size

@@ -8,8 +8,6 @@
 #include "host/console.h"
 #include "host/files.h"
 #include "machine/memory.h"
-#include "shell/display.h"
-#include "shell/settings.h"
 #include "sound/ay.h"
 #include "video/vdp.h"
 #include "z80/z80.h"
@@ -56,11 +54,21 @@ void showState() {
     cprintf(intrq ? "  IRQ\n" : "\n");
 }
 
-void leave() { setEmuMode(1); }
+// What the last command asked for: the dialogue ends when it lets the
+// machine run, with the picture back (leave) or for one instruction in the
+// text console (singleStep).
+bool running;
+bool pictureBack;
+
+void leave() {
+    running = true;
+    pictureBack = true;
+}
 
 void singleStep() {
     trace = 2;
-    emuActive = 1;   // the text console stays; the monitor comes back after one instruction
+    running = true;   // the text console stays; the monitor comes back after one instruction
+    pictureBack = false;
 }
 
 // Runs the command in line (spaces removed); the rest after its letter is
@@ -101,8 +109,6 @@ void command(const char* line) {
 
 }  // namespace
 
-uint8_t rdmem(int address) { return readMem(static_cast<uint16_t>(address & 0xFFFF)); }
-
 void remspc(char* text) {
     char* to = text;
     for (const char* from = text; *from; ++from)
@@ -116,13 +122,12 @@ int htoi(const char* text) {
     return static_cast<int>(value);   // modulo 2^32, as C++20 defines it
 }
 
-void debug() {
-    if (trace != 2) setEmuMode(0);
-    emuActive = 0;
+bool debug() {
+    running = false;
     showState();
     char instruction[kDisasmLineSize];
     disassemble(Z80_vars.rPC, instruction, sizeof instruction);
-    while (!emuActive) {
+    while (!running) {
         cprintf("[%04X]  %s\n", Z80_vars.rPC, instruction);
         char line[kLineSize];
         // At the end of input no command can come any more: end the run
@@ -135,6 +140,7 @@ void debug() {
         brkAddr = -1;
         command(line);
     }
+    return pictureBack;
 }
 
 void memdump(int address) {

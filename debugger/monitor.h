@@ -1,10 +1,10 @@
 // The interactive machine-code monitor.
 //
-// Entered by the run loop before an instruction when `trace` is set or PC
-// equals `brkAddr`.  It switches to the text console (unless it is
-// single-stepping, when the console is still shown), prints the registers,
-// the banks, the cycles left in the frame and the instruction at PC, and
-// reads one-letter commands until one of them lets the machine run:
+// Entered from the run loop before an instruction when `trace` is set or PC
+// equals `brkAddr`, with the text console shown (the shell switches to it).
+// It prints the registers, the banks, the cycles left in the frame and the
+// instruction at PC, and reads one-letter commands until one of them lets
+// the machine run:
 //
 //   ESC, q   end the emulation          g[addr]  run (to addr)
 //   p        step over a CALL nn        d[addr]  dump 128 bytes of memory
@@ -16,16 +16,18 @@
 // memory (only the VDP registers can be set).
 //
 // Smallest use: set `trace` = 1; the run loop calls debug() before the
-// next instruction.
+// next instruction.  debug() returns whether the emulation display comes
+// back: false only for one more step, which keeps the console.
 #pragma once
 
 #include <cstdint>
 
+#include "debugger/disasm.h"   // rdmem, disassemble
+
 constexpr int dumpsize = 128;   // bytes shown by one memory dump
 extern uint16_t lastdump;       // where a dump without an address starts, 0-0xFFFF
 
-void debug();                        // the monitor dialogue
-uint8_t rdmem(int address);          // byte at address & 0xFFFF through the page table
+bool debug();                        // the monitor dialogue; false: single-stepping
 void remspc(char* text);             // removes every space (0x20) in place
 int htoi(const char* text);          // hex value (wraps at 32 bits); -1: empty or not hex
 void memdump(int address);           // dumpsize bytes from address; sets lastdump

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -360,4 +361,16 @@ FILE* openRegularFile(const char* name) {
         ::close(fd);
     }
     return f;
+}
+
+const char* fixFileName(const char* name, const char* ext) {
+    static char buffer[200];
+    std::snprintf(buffer, sizeof buffer, "%s", name);
+    char* file = buffer;
+    for (char* p = buffer; *p; ++p)
+        if (*p == '\\' || *p == '/') file = p + 1;
+    if (char* dot = std::strchr(file, '.')) *dot = 0;
+    std::strncat(buffer, ext, sizeof buffer - std::strlen(buffer) - 1);
+    for (char* p = buffer; *p; ++p) *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
+    return buffer;
 }

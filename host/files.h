@@ -11,6 +11,13 @@
 #include <cstdio>
 #include <string>
 
+constexpr int kNameSize = 64;     // every file name field: 63 characters + NUL
+
+// The name with its extension replaced by ext and upper-cased.  The file
+// part begins after the last '\' or '/', so a dot in a folder name stays.
+// Returns a static buffer of 200 bytes, valid until the next call.
+const char* fixFileName(const char* name, const char* ext);
+
 // The host path that a machine file name refers to.  For reading, every
 // component is looked up; for writing, the folders are looked up and the
 // file keeps an existing file's spelling or else the name as given.

@@ -1,8 +1,8 @@
 // The host: window, keyboard, timers, audio and lamps on SDL2.
 //
-// This is the only code that knows SDL2.  The shell calls it; it feeds the
-// key-state table (machine/keyboard.h) and time in, and shows and plays
-// what video/ and sound/ produced.
+// This is the only code that knows SDL2.  The shell calls it; it hands key
+// events and time to the handlers the shell names, and shows and plays
+// what video/ and sound/ produced.  It knows nothing of the machine.
 //
 // Leaves out: joysticks that SDL knows no game-controller mapping for,
 // the host's keyboard lamps (desktop systems
@@ -12,7 +12,7 @@
 // Use, in this order:
 //   hostInit()                      SDL, its timers and events, the text font
 //   hostAudioProbe()                once, when sound is on
-//   hostStartTimers(20 / speed, showFPS || speed == 0)
+//   hostSetTimerHandlers(tick, meter), hostStartTimers(20 / speed, showFPS || speed == 0)
 //   hostOpenDisplay(320, 200 or 240) entering the emulation display: the
 //                                   window opens (first time) and shows the picture
 //   per frame: hostPumpEvents(), hostWaitSlice() while waiting, hostPresent(),
@@ -35,9 +35,12 @@ bool hostInit();                 // SDL with its timer service, the font; false:
 void hostShutdown();
 const char* hostError();         // why the last host operation failed
 
-// Timers: syncHandler every syncMs milliseconds (0: none), fpsHandler every
-// second when wantFps.  They run on SDL's timer thread and keep their period
-// exact on average; a new call replaces the timers of the last one.
+// Timers: the tick handler every syncMs milliseconds (0: none), the meter
+// handler every second when wantFps.  They run on SDL's timer thread and
+// keep their period exact on average; a new call replaces the timers of
+// the last one.  The caller names the two handlers first (the frame
+// handler's syncHandler and fpsHandler); a timer without one never starts.
+void hostSetTimerHandlers(void (*onTick)(), void (*onSecond)());
 void hostStartTimers(int syncMs, bool wantFps);
 void hostStopTimers();
 
@@ -62,17 +65,16 @@ void hostPresent(const uint8_t* pixels, int width, int height, const uint8_t (*p
 // (host/notice.h) are drawn over the picture's bottom rows the same way.
 void hostShowSpeed(const char* text);
 
-// Keyboard: fills the key-state table from the window's key events.
-// Key repeats change nothing; the table is cleared when the window loses
-// the focus.
+// Keyboard: the window's key events go to onKey, each key as its PC set-1
+// scan code plus 0x100 for a key sent with the E0 prefix, with down true
+// for a press.  Key repeats are not passed on; losing the focus calls
+// onReleaseAll.  Nothing is passed on before the handlers are named.
+void hostSetKeyHandlers(void (*onKey)(int key, bool down), void (*onReleaseAll)());
 void hostPumpEvents();
-// Releases every key: the table is cleared and key events not yet pumped
-// are dropped.
+// Releases every key: onReleaseAll, and key events not yet pumped are
+// dropped.
 void hostClearKeys();
 bool hostQuitRequested();        // the user closed the window (or sent SIGINT / SIGTERM)
-// The frame has read the keys: a key released since it went down in this
-// frame is released now, so that even a tap shorter than a frame is seen.
-void hostKeysRead();
 
 // Gamepads: up to kHostPads game controllers, the first attached for SVI
 // joystick 1 and the next for joystick 2, each for as long as it stays

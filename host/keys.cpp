@@ -1,18 +1,15 @@
-// The host keyboard as the PC key-state table hostKeys: SDL scancodes (key
-// positions, whatever the user's layout) become PC set-1 scan codes with
-// their E0 flag, so every key that the SVI matrix, the joysticks and the hot
-// keys name is found where a PC keyboard has it.
-#include <cstring>
-
+// The host keyboard as PC keys: SDL scancodes (key positions, whatever the
+// user's layout) become PC set-1 scan codes with their E0 flag, so every key
+// that the SVI matrix, the joysticks and the hot keys name is found where a
+// PC keyboard has it.  Each goes to the key handlers the caller named.
 #include "host/host.h"
 #include "host/sdl_host.h"
-#include "machine/keyboard.h"
 
 namespace {
 
 // PC set-1 key of every SDL scancode (the USB HID usage of the key's
-// position).  Values above 0xFF are keys sent with the E0 prefix (bit 1 of
-// their hostKeys entry); 0 is a key the PC has not.  The comment line over
+// position).  Values above 0xFF are keys sent with the E0 prefix (the
+// second held bit of the SVI's key table); 0 is a key the PC has not.  The comment line over
 // each row names its sixteen keys.  Right Alt is 0x79 with E0 (0x179), the
 // number the PC keyboard handler gives it; Pause sends E1 sequences, no
 // set-1 code.
@@ -54,43 +51,27 @@ int pcKeyOf(SDL_Scancode sc) {
 
 namespace {
 
-// A key pressed and released between two frames (a quick tap, or a key
-// sent by a tool) must still be seen held by one frame: its release waits
-// until the frame has read the keys.
-uint8_t downSinceRead[128];   // held bits that went down since the frame last read the keys
-uint8_t upWaiting[128];       // held bits whose release waits for that read
+void (*keyHandler)(int key, bool down);   // where key events go, nullptr: nowhere
+void (*releaseHandler)();                 // where "every key up" goes
 
 }  // namespace
 
-void keyEvent(const SDL_KeyboardEvent& e) {
-    // A repeat says nothing new, and would press again a key that the frame
-    // handler released to make it act once per press.
-    if (e.repeat) return;
-    int key = pcKeyOf(e.keysym.scancode);
-    if (!key) return;
-    uint8_t bit = key & 0x100 ? 2 : 1;
-    int code = key & 0x7F;
-    if (e.type == SDL_KEYDOWN) {
-        hostKeys[code] |= bit;
-        downSinceRead[code] |= bit;
-        upWaiting[code] &= static_cast<uint8_t>(~bit);
-    } else if (downSinceRead[code] & bit) {
-        upWaiting[code] |= bit;
-    } else {
-        hostKeys[code] &= static_cast<uint8_t>(~bit);
-    }
+void hostSetKeyHandlers(void (*onKey)(int key, bool down), void (*onReleaseAll)()) {
+    keyHandler = onKey;
+    releaseHandler = onReleaseAll;
 }
 
-void hostKeysRead() {
-    for (int code = 0; code < 128; ++code) hostKeys[code] &= static_cast<uint8_t>(~upWaiting[code]);
-    std::memset(upWaiting, 0, sizeof upWaiting);
-    std::memset(downSinceRead, 0, sizeof downSinceRead);
+void keyEvent(const SDL_KeyboardEvent& e) {
+    // A repeat says nothing new, and would press again a key that acts
+    // once per press.
+    if (e.repeat) return;
+    int key = pcKeyOf(e.keysym.scancode);
+    if (!key || !keyHandler) return;
+    keyHandler(key, e.type == SDL_KEYDOWN);
 }
 
 void releaseKeys() {
-    std::memset(hostKeys, 0, sizeof hostKeys);
-    std::memset(upWaiting, 0, sizeof upWaiting);
-    std::memset(downSinceRead, 0, sizeof downSinceRead);
+    if (releaseHandler) releaseHandler();
 }
 
 void hostClearKeys() {

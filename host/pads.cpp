@@ -100,7 +100,13 @@ void moved(SDL_JoystickID id) {
 
 }  // namespace
 
-void hostSetPadHandler(void (*onPad)(int n, uint8_t bits)) { padHandler = onPad; }
+// The pads already plugged in are handed on at once, as a new handler
+// knows nothing of what they hold.
+void hostSetPadHandler(void (*onPad)(int n, uint8_t bits)) {
+    padHandler = onPad;
+    for (int slot = 0; slot < kHostPads; ++slot)
+        if (padHandler && pads[slot].controller) padHandler(slot + 1, pads[slot].bits);
+}
 
 bool hostStartPads(const char* mappingFile) {
     if (!started) {

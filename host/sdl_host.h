@@ -1,5 +1,5 @@
 // What the SDL parts of the host share among themselves: the event
-// dispatch, the key table, the window and its text layer.  The rest of the
+// dispatch, the keys, the window and its text layer.  The rest of the
 // program uses host/host.h; tests of the host use this too.
 #pragma once
 
@@ -19,8 +19,8 @@ void catchInterrupt(bool on);
 // The PC set-1 key a scancode stands for: the scan code, plus 0x100 when
 // the key is sent with the E0 prefix; 0 for a key the PC has not.
 int pcKeyOf(SDL_Scancode sc);
-void keyEvent(const SDL_KeyboardEvent& e);   // key-down / key-up into hostKeys
-void releaseKeys();                          // every entry of hostKeys to 0
+void keyEvent(const SDL_KeyboardEvent& e);   // key-down / key-up to the key handler
+void releaseKeys();                          // "every key up" to the release handler
 
 // ---- pads.cpp ------------------------------------------------------------
 void padEvent(const SDL_Event& e);   // controller plugged, unplugged, moved

@@ -12,7 +12,6 @@
 #include <cstdint>
 
 #include "host/host.h"
-#include "shell/frame.h"
 
 namespace {
 
@@ -23,8 +22,8 @@ struct Periodic {
     SDL_TimerID id;                // the SDL timer, 0 when stopped
 };
 
-Periodic tick{syncHandler, {0}, {0}, 0};
-Periodic meter{fpsHandler, {0}, {0}, 0};
+Periodic tick{nullptr, {0}, {0}, 0};
+Periodic meter{nullptr, {0}, {0}, 0};
 
 Uint32 onTimer(Uint32, void* param) {
     Periodic& p = *static_cast<Periodic*>(param);
@@ -53,11 +52,17 @@ void stop(Periodic& p) {
 
 }  // namespace
 
+void hostSetTimerHandlers(void (*onTick)(), void (*onSecond)()) {
+    hostStopTimers();
+    tick.handler = onTick;
+    meter.handler = onSecond;
+}
+
 void hostStartTimers(int syncMs, bool wantFps) {
     hostStopTimers();
     if (!SDL_WasInit(SDL_INIT_TIMER) && SDL_InitSubSystem(SDL_INIT_TIMER) != 0) return;
-    if (syncMs > 0) start(tick, syncMs);
-    if (wantFps) start(meter, 1000);
+    if (syncMs > 0 && tick.handler) start(tick, syncMs);
+    if (wantFps && meter.handler) start(meter, 1000);
 }
 
 void hostStopTimers() {

@@ -1,10 +1,8 @@
 // SVI keyboard matrix, joysticks on host keys, PSG port A and the caps lamp.
 #include "machine/keyboard.h"
 
-#include <cstdio>
+#include <cstring>
 
-#include "host/lamps.h"
-#include "shell/settings.h"
 #include "sound/ay.h"
 
 uint8_t hostKeys[128];
@@ -12,8 +10,22 @@ uint8_t keyMatrix[16];
 uint32_t keyRowReads;
 int32_t j1v, j1h, j2v, j2h;
 uint8_t capsLock;
+int16_t joy1 = 1, joy2 = 2;
+int16_t joyDis[2];
 
 namespace {
+
+// The waiting releases of quick taps (see keyUp).
+uint8_t downSinceRead[128];   // held bits that went down since the frame last read the keys
+uint8_t upWaiting[128];       // held bits whose release waits for that read
+
+// Controller bits per joystick: as joystick() last set them, and as the
+// last scan took them over.
+uint8_t padSet[2], padBits[2];
+
+// The table entry and the held bit of a door key.
+int codeOf(int key) { return key & 0x7F; }
+uint8_t bitOf(int key) { return (key & kKeyE0Entry) ? kKeyE0 : kKeyPlain; }
 
 // An extended key: the E0 held bit of that scan code is tested.
 constexpr int32_t e0(int32_t code) { return kKeyE0Entry | code; }
@@ -57,12 +69,54 @@ const int32_t joyKeyDis[10] = {
 
 namespace {
 
-// Controller bits per joystick: as joystick() last set them, and as the
-// last scan took them over.
-uint8_t padSet[2], padBits[2];
-
 constexpr int kRightShift = 0x36;    // plain: acts as the Shift key (6, 0)
 constexpr int kEnter = 0x1C;         // with E0 (keypad Enter): acts as Enter (6, 6)
+
+}  // namespace
+
+void keyDown(int key) {
+    const int code = codeOf(key);
+    const uint8_t bit = bitOf(key);
+    hostKeys[code] |= bit;
+    downSinceRead[code] |= bit;
+    upWaiting[code] &= static_cast<uint8_t>(~bit);
+}
+
+void keyUp(int key) {
+    const int code = codeOf(key);
+    const uint8_t bit = bitOf(key);
+    if (downSinceRead[code] & bit) {
+        upWaiting[code] |= bit;
+    } else {
+        hostKeys[code] &= static_cast<uint8_t>(~bit);
+    }
+}
+
+void hostKeysRead() {
+    for (int code = 0; code < 128; ++code) hostKeys[code] &= static_cast<uint8_t>(~upWaiting[code]);
+    std::memset(upWaiting, 0, sizeof upWaiting);
+    std::memset(downSinceRead, 0, sizeof downSinceRead);
+}
+
+void releaseAllKeys() {
+    std::memset(hostKeys, 0, sizeof hostKeys);
+    std::memset(upWaiting, 0, sizeof upWaiting);
+    std::memset(downSinceRead, 0, sizeof downSinceRead);
+}
+
+void joystick(int n, uint8_t bits) {
+    if (n == 1 || n == 2) padSet[n - 1] = bits;
+}
+
+void resetKeyboard() {
+    releaseAllKeys();
+    padSet[0] = padSet[1] = padBits[0] = padBits[1] = 0;
+    std::memset(keyMatrix, 0, sizeof keyMatrix);
+    j1v = j1h = j2v = j2h = 0;
+    updateCapsLock();
+}
+
+namespace {
 
 bool held(int32_t entry) {
     const int code = entry & 0xFF;
@@ -101,10 +155,6 @@ int stickBits(int type, uint8_t pad, int shift, int32_t& vert, int32_t& horiz) {
 
 }  // namespace
 
-void joystick(int n, uint8_t bits) {
-    if (n == 1 || n == 2) padSet[n - 1] = bits;
-}
-
 void scanKeyboard() {
     padBits[0] = padSet[0];
     padBits[1] = padSet[1];
@@ -131,7 +181,6 @@ int PSGin(int reg) {
         if (joy1 >= 1 || padBits[0]) v -= stickBits(stickType(joy1), padBits[0], 0, j1v, j1h);
         if (joy2 >= 1 || padBits[1]) v -= stickBits(stickType(joy2), padBits[1], 4, j2v, j2h);
     }
-    if (tracePSG) std::printf("in PSG[%d] (%02x)\n", reg, v);
     return v;
 }
 
@@ -140,7 +189,13 @@ int joystickFire(int j) {
     return joyHeld(stickType(j == 1 ? joy1 : joy2), padBits[j - 1], 0) ? 1 : 0;
 }
 
+namespace {
+void (*capsLamp)(bool lit);   // where the lamp's state goes, nullptr: nowhere
+}  // namespace
+
+void setCapsLampOutput(void (*show)(bool lit)) { capsLamp = show; }
+
 void updateCapsLock() {
     capsLock = static_cast<uint8_t>(AYReadReg(15) & 0x20);
-    setKeyboardLamps(capsLock != 0);
+    if (capsLamp) capsLamp(capsLock != 0);
 }

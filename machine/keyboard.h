@@ -12,17 +12,25 @@
 // Delete, Home, Page Up/Down, keypad Enter, keypad /, and right Alt, which
 // is kept under code 0x79 rather than 0x38).
 //
+// One input door: key presses come in through keyDown / keyUp only, and a
+// game controller through joystick(); nothing else writes the key-state
+// table.  A key pressed and released before the frame has read the keys
+// (a quick tap, or a key sent by a tool) is still seen held by one frame:
+// its release waits for hostKeysRead().
+//
 // Leaves out: the matrix is rebuilt once per frame, so the Z80 sees key
 // changes at frame granularity; no key rollover or ghosting is modelled.
-// Joystick types 3 and 4 exist only before option processing (they become
-// 1 and 2 plus a `joyDis` flag).
+// The joystick directions are worked out when register 14 is read, from
+// the key table and the controller bits, both of which change only between
+// frames, so they too change at frame granularity.  Joystick types 3 and 4
+// exist only before option processing (they become 1 and 2 plus a
+// `joyDis` flag).
 //
-// Smallest use: the host sets hostKeys (setHostKey from its event thread);
-// the frame handler calls scanKeyboard() once per frame; the port map reads
-// keyMatrix, PSGin(14) and joystickFire(1 / 2).
+// Smallest use: keyDown / keyUp as keys go down and up, joystick(n, bits)
+// for a controller; once per frame scanKeyboard() and then hostKeysRead();
+// the port map reads keyMatrix, PSGin(14) and joystickFire(1 / 2).
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 
 extern uint8_t hostKeys[128];   // host key states by set-1 scan code: bit 0 plain, bit 1 E0
@@ -31,15 +39,20 @@ extern uint8_t hostKeys[128];   // host key states by set-1 scan code: bit 0 pla
 constexpr uint8_t kKeyPlain = 0x01;  // held, sent without the E0 prefix
 constexpr uint8_t kKeyE0 = 0x02;     // held, sent with the E0 prefix
 
-// A single-byte snapshot of one key's state, and its update.  The host may
-// write the table from another thread; every access is one relaxed atomic
-// byte, so a key may change between two reads but never tears.
-inline uint8_t hostKey(int code) {
-    return std::atomic_ref<uint8_t>(hostKeys[code & 0x7F]).load(std::memory_order_relaxed);
-}
-inline void setHostKey(int code, uint8_t state) {
-    std::atomic_ref<uint8_t>(hostKeys[code & 0x7F]).store(state, std::memory_order_relaxed);
-}
+// A host key as the door takes it: the set-1 scan code, plus kKeyE0Entry
+// (0x100) for a key sent with the E0 prefix.
+void keyDown(int key);
+void keyUp(int key);            // a key down since the last hostKeysRead stays held until then
+void releaseAllKeys();          // every key up at once, nothing waiting
+void hostKeysRead();            // the frame has read the keys: waiting releases happen now
+
+// The state of one key, both held bits.
+inline uint8_t hostKey(int code) { return hostKeys[code & 0x7F]; }
+
+// A game controller on SVI joystick n (1 or 2): the bits it holds, ORed
+// with the keys of the joystick's type from the next scanKeyboard() on.
+constexpr uint8_t kJoyUp = 0x01, kJoyDown = 0x02, kJoyLeft = 0x04, kJoyRight = 0x08, kJoyFire = 0x10;
+void joystick(int n, uint8_t bits);
 
 extern uint8_t keyMatrix[16];   // rows 0-10 from the scan, 11-15 never scanned; active low
 extern uint32_t keyRowReads;    // reads of a keyboard row (port 0x99) since start; wraps
@@ -59,18 +72,25 @@ extern const int32_t joyKeyDis[10];
 
 // Remembered direction states per joystick axis for opposite directions
 // held together: the direction bits of that axis held alone at the last
-// register-14 read where not both were held (0 at start-up, never reset).
+// register-14 read where not both were held (0 after a reset).
 extern int32_t j1v, j1h;        // joystick 1: vertical (0-3), horizontal (0, 4, 8, 12)
 extern int32_t j2v, j2h;        // joystick 2: vertical (0, 0x10, 0x20, 0x30), horizontal (0-0xC0)
 
-extern uint8_t capsLock;        // caps-lock bit last sent to the host lamps: 0 or 0x20
+// The joystick options (-joy1, -joy2).
+extern int16_t joy1, joy2;    // joystick types 0-2 (0-4 before option processing)
+extern int16_t joyDis[2];     // key set 0 / 1 withheld from the SVI keyboard
 
-// A game controller on SVI joystick n (1 or 2): the bits it holds, ORed
-// with the keys of the joystick's type from the next scanKeyboard() on.
-constexpr uint8_t kJoyUp = 0x01, kJoyDown = 0x02, kJoyLeft = 0x04, kJoyRight = 0x08, kJoyFire = 0x10;
-void joystick(int n, uint8_t bits);
+extern uint8_t capsLock;        // caps-lock bit last sent to the lamp: 0 or 0x20
+
+// Everything above back to its power-on state: no key held or waiting, no
+// controller bits, the matrix and the remembered directions 0, the caps
+// bit from PSG register 15.
+void resetKeyboard();
 
 void scanKeyboard();            // rows 0-10 of keyMatrix from hostKeys, once per frame
 int PSGin(int reg);             // value read from PSG register reg through port 0x90
 int joystickFire(int j);        // 1 while joystick j (1 or 2) has its fire key held
-void updateCapsLock();          // host lamps from bit 5 of PSG register 15
+void updateCapsLock();          // capsLock and the lamp from bit 5 of PSG register 15
+// Who shows the Caps Lock lamp: called with the new state by updateCapsLock
+// (the shell names the host's lamp, host/lamps.h); nullptr: nobody.
+void setCapsLampOutput(void (*show)(bool lit));

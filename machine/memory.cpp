@@ -1,7 +1,5 @@
 #include "machine/memory.h"
 
-#include "shell/settings.h"
-
 alignas(64) uint8_t lowerBanks[4][kBankSize];
 alignas(64) uint8_t upperBanks[4][kBankSize];
 alignas(64) uint8_t EmptyBank[kPageSize];
@@ -13,6 +11,9 @@ int32_t bankE[8];
 int32_t bank02flag;
 int32_t bank1, bank2;
 int32_t totalRAM;
+int16_t model = 328;
+int16_t ram16;
+int16_t ram64[7];
 
 void setupBanks() {
     for (int32_t& e : bankE) e = 0;

@@ -42,6 +42,11 @@ extern int32_t bank02flag;            // non-zero: the first 16 KB of bank 02 ex
 extern int32_t bank1, bank2;          // n (0-3) of the lower / upper bank selected last
 extern int32_t totalRAM;              // installed RAM in KB (16-160), for the menu
 
+// The memory options (-model, -ram16, -ram64), read by setupBanks().
+extern int16_t model;         // 318 or 328
+extern int16_t ram16;         // non-zero: bank 02 is a full 32 KB bank on the SVI-318
+extern int16_t ram64[7];      // extra RAM banks (2, 21, 22, 31, 32), ended by 0
+
 // Memory access of the CPU: page = address >> 14, offset = address & 0x3FFF.
 inline uint8_t readMem(uint16_t address) {
     return BankSelect[address >> 14][address & 0x3FFF];

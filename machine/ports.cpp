@@ -7,13 +7,12 @@
 
 #include "machine/keyboard.h"
 #include "machine/memory.h"
-#include "media/tape.h"
-#include "shell/settings.h"
 #include "sound/ay.h"
 #include "video/vdp.h"
 
 uint8_t PSGreg;
 uint8_t IOreg;
+int16_t traceIO, tracePSG;
 
 namespace {
 
@@ -51,7 +50,11 @@ int inUndecoded(uint8_t port) {
 }
 int inVdpData(uint8_t) { return vdpReadData(); }
 int inVdpStatus(uint8_t) { return vdpReadStatus(); }
-int inPsgData(uint8_t) { return PSGin(PSGreg); }
+int inPsgData(uint8_t) {
+    const int v = PSGin(PSGreg);
+    if (tracePSG) std::printf("in PSG[%d] (%02x)\n", PSGreg, v);
+    return v;
+}
 
 // Parallel port A: bits 7 and 6 low (bit 6 is the tape input, folded in
 // from the tape status), bit 5 joystick 2 fire, bit 4 joystick 1 fire

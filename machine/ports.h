@@ -24,8 +24,15 @@
 
 #include <cstdint>
 
+#include "z80/bus.h"
+
 extern uint8_t PSGreg;  // PSG register number latched by port 0x88 (whole byte, 0-255)
+extern int16_t traceIO;   // non-zero: trace undecoded port accesses
+extern int16_t tracePSG;  // non-zero: trace PSG register accesses
 extern uint8_t IOreg;   // selected keyboard row: low 4 bits of the last OUT 0x96, or 8 after an IN
 
-void doOut(uint8_t port, uint8_t value);
-int doIn(uint8_t port);  // low byte is the value read
+// doOut and doIn are the port dispatchers the CPU core declares (z80/bus.h).
+
+// The cassette's sense line, folded into bit 6 of parallel port A; the
+// cassette (media/tape.cpp) provides it.
+int getTapeStatus();

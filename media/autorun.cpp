@@ -6,8 +6,8 @@
 #include <cstdio>
 
 #include "machine/keyboard.h"
+#include "machine/machine.h"
 #include "media/tape.h"
-#include "shell/init.h"
 #include "video/vdp.h"
 
 namespace {
@@ -64,7 +64,7 @@ void autoRunProg() {
     disarm();
     int kind = tapeFirstProg();
     if (kind == 0) return;
-    resetSVI();
+    resetHardware();
     commands = kind == 1 ? kBasicCommands : kBinaryCommands;
     next = 0;
     waited = 0;

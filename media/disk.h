@@ -44,7 +44,6 @@
 #include <cstdint>
 
 #include "host/files.h"
-#include "shell/settings.h"
 
 constexpr int kDiskDrives = 2;
 constexpr int kDiskCylinders = 40;

@@ -10,7 +10,6 @@
 #include "machine/le_bytes.h"
 #include "machine/memory.h"
 #include "machine/ports.h"
-#include "shell/settings.h"
 #include "sound/ay.h"
 #include "video/vdp.h"
 #include "z80/z80.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "host/files.h"
-#include "shell/options.h"
+#include "machine/ports.h"
 #include "z80/z80.h"
 
 uint8_t tapedata[kTapeSize];

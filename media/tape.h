@@ -18,7 +18,8 @@
 
 #include <cstdint>
 
-#include "shell/settings.h"
+#include "host/files.h"
+#include "z80/bus.h"
 
 constexpr int kTapeSize = 524288;  // bytes of the tape buffer (512 KB)
 
@@ -36,7 +37,6 @@ void setTapeName(const char* name);  // the name with ".CAS", upper-cased
 const char* getTapeName();
 void setTapePath(const char* path);  // exactly as passed; names are appended to it
 const char* getTapePath();
-int getTapeStatus();             // always 1
 int openTape();                  // -1 no name, 0 cannot open, 1 loaded
 void createTape();               // a new empty image file; the tape is present
 void saveTape();                 // the buffer back to its file, if written to since loaded or saved
@@ -47,7 +47,6 @@ void windTape();                 // past the second sync mark from here
 void updateTape();               // once per frame: the automatic-save countdown
 int tapeFirstProg();             // 1 BASIC, 2 binary, 0 none; the tape ends at its start
 
-// The trap operations; they add their cost to Z80_vars.cycles.
-int tapeFindProg();              // 0 sync mark found, 0x100 not
-int tapeRead();                  // next byte, or 0x100 on failure
-int tapeWrite(int byte);         // 0 written, 0x100 no tape
+// The trap operations tapeFindProg, tapeRead and tapeWrite are the ones
+// the CPU core declares (z80/bus.h); getTapeStatus, always 1, is the sense
+// line the parallel port declares (machine/ports.h).

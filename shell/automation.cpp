@@ -6,6 +6,7 @@
 #include "machine/keyboard.h"
 #include "media/autorun.h"
 #include "shell/settings.h"
+#include "video/vdp.h"
 
 namespace {
 
@@ -39,10 +40,16 @@ int nextFrame;           // frame at which the next key goes down
 Stroke held;             // the key down now, code 0 if none
 int releaseFrame;
 
+// Both keys of the stroke through the keyboard's door.
+void press(const Stroke& s) {
+    keyDown(s.code);
+    if (s.shift) keyDown(kLeftShift);
+}
+
 void release() {
     if (!held.code) return;
-    hostKeys[held.code] &= static_cast<uint8_t>(~1);
-    if (held.shift) hostKeys[kLeftShift] &= static_cast<uint8_t>(~1);
+    keyUp(held.code);
+    if (held.shift) keyUp(kLeftShift);
     held = {};
 }
 
@@ -80,8 +87,7 @@ void autoTypeFrame() {
     }
     if (held.code) {
         // Keep the key down even if the host cleared the table meanwhile.
-        hostKeys[held.code] |= 1;
-        if (held.shift) hostKeys[kLeftShift] |= 1;
+        press(held);
         return;
     }
     if (!*text || frames < nextFrame) return;
@@ -94,6 +100,5 @@ void autoTypeFrame() {
     if (!s.code) return;  // not on the SVI keyboard: skipped
     held = s;
     releaseFrame = frames + kTypeHoldFrames;
-    hostKeys[held.code] |= 1;
-    if (held.shift) hostKeys[kLeftShift] |= 1;
+    press(held);
 }

@@ -2,7 +2,8 @@
 // the SVI keyboard (-type).  (-frames and -snap are served by the frame
 // handler and main.)
 //
-// The text is typed from frame kTypeStartFrame on, one character after the
+// The text is typed through the keyboard's door (keyDown / keyUp, as the
+// host's keys are) from frame kTypeStartFrame on, one character after the
 // other, each held for a few frames and released for a few, with left
 // Shift held where the keyboard needs it (upper-case letters and the
 // shifted symbols of the number and punctuation keys).  "\n" (a backslash

@@ -4,9 +4,11 @@
 
 #include "host/host.h"
 #include "machine/keyboard.h"
+#include "shell/input.h"
 #include "shell/settings.h"
 #include "sound/ay.h"
 #include "video/display.h"
+#include "z80/z80.h"
 
 namespace {
 int samplesPerFrame() { return kSmpBufSize / (speed ? speed : 1); }
@@ -28,6 +30,7 @@ void presentFrame() { hostPresent(shownPage(), displayWidth(), displayHeight(), 
 
 void setEmuMode(int16_t on) {
     emuActive = on;
+    connectInput();
     if (on) {
         initVMode();
         // A fresh key-state table: every key held before counts as released.

@@ -111,8 +111,6 @@ void serve(const char* path) {
 
 }  // namespace
 
-void connectDrops() { hostSetDropHandler(takeDrop); }
-
 void takeDrop(const char* path) {
     if (queued == kQueued) {
         notice("Cannot use %s: too many files dropped at once", cutext(path));

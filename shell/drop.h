@@ -9,9 +9,9 @@
 // frames, never inside the menu or the monitor.  A few drops in one frame
 // are served in order; more are told and left.
 //
-// Smallest use: connectDrops() once the host is up; serveDrops() per frame.
+// Smallest use: the host's drop handler is takeDrop (shell/input.h);
+// serveDrops() per frame.
 #pragma once
 
-void connectDrops();   // the host's drop events to the queue from now on
 void takeDrop(const char* path);   // as the host hands a drop on
 void serveDrops();     // acts on the files dropped since the last call

@@ -2,32 +2,24 @@
 
 #include <cstdio>
 
-#include "host/files.h"
+#include "debugger/monitor.h"
 #include "host/host.h"
-#include "host/notice.h"
 #include "machine/keyboard.h"
 #include "media/autorun.h"
-#include "media/image.h"
 #include "media/tape.h"
 #include "shell/automation.h"
 #include "shell/display.h"
 #include "shell/drop.h"
-#include "shell/menu.h"
+#include "shell/input.h"
 #include "shell/settings.h"
 #include "sound/ay.h"
 #include "sound/record.h"
 #include "video/render.h"
 #include "video/vdp.h"
+#include "z80/z80.h"
 
 namespace {
 
-// PC set-1 scan codes of the hot keys.
-constexpr int kF6 = 64, kF7 = 65, kF9 = 67, kF10 = 68, kF11 = 87, kF12 = 88;
-constexpr int kFastKey = 43;  // held: no pacing (the backslash key of a US keyboard)
-
-bool held(int code) { return hostKeys[code] & 1; }
-bool fastKeyHeld() { return hostKeys[kFastKey] != 0; }   // either held bit
-void releaseOnce(int code) { hostKeys[code] &= static_cast<uint8_t>(~1); }
 // No pacing: speed 0, the fast key held, or autorun still on its way to
 // the program (the boot up to BASIC's prompt and the typing).
 bool unthrottled() { return speed == 0 || fastKeyHeld() || autoRunPending(); }
@@ -42,23 +34,8 @@ void feedAudio() {
     }
     // Throttled: wait for room, which ties the emulation to the sound
     // card's clock as well as to the tick; F12 breaks the wait.
-    while (!hostAudioFree() && !held(kF12)) hostWaitSlice();
+    while (!hostAudioFree() && !quitKeyHeld()) hostWaitSlice();
     if (hostAudioFree()) hostAudioQueue(smpbuf, AYBufSize);
-}
-
-void hotKeys() {
-    if (held(kF6)) rewindTape();
-    if (held(kF7)) {
-        windTape();
-        releaseOnce(kF7);
-    }
-    if (held(kF9)) trace = 1;
-    if (held(kF10)) mainmenu();
-    if (held(kF11)) {
-        if (imgName[0]) quickSave();
-        releaseOnce(kF11);
-    }
-    if (held(kF12) || hostQuitRequested()) quit = 1;
 }
 
 }  // namespace
@@ -97,10 +74,11 @@ void interrupt() {
     vdpFrameEnd();
 }
 
-bool quickSave() {
-    if (saveImage(imgName)) return true;
-    notice("Cannot save image %s: %s", imgName, fileError());
-    return false;
+void enterMonitor() {
+    if (trace != 2) setEmuMode(0);
+    if (debug()) setEmuMode(1);
+    // The emulation runs again, if only for one instruction.
+    emuActive = 1;
 }
 
 void syncHandler() { syncFlag = 1; }

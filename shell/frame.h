@@ -1,14 +1,14 @@
-// The frame handler and the two timer callbacks.
+// The frame handler, the monitor's entry and the two timer callbacks.
 //
 // `interrupt` runs once per emulated frame (every ifreq machine cycles, called
-// by the Z80 run loop): pacing, picture, tape countdown, speed display, PSG
-// capture, sound, hot keys, keyboard scan and the VDP frame end.
+// by the run loop, shell/run_loop.h): pacing, picture, tape countdown, speed
+// display, PSG capture, sound, hot keys, keyboard scan and the VDP frame end.
+// `enterMonitor` runs the monitor when the core stops for it: the text
+// console comes up (unless single-stepping, when it is still shown), and
+// the picture comes back unless the monitor asked for one more step.
 #pragma once
 
-void interrupt();    // one emulated frame; may set trace and quit
+void interrupt();      // one emulated frame; may set trace and quit
+void enterMonitor();   // the monitor between two instructions, with its display switches
 void syncHandler();  // frame-rate tick: syncFlag = 1
 void fpsHandler();   // once a second: curFPS = fps, fps = 0
-
-// The machine to imgName (F11 and the menu's save item): true when saved;
-// a failure is told as a notice (host/notice.h) and the old file stays.
-bool quickSave();

@@ -9,13 +9,12 @@
 #include "host/console.h"
 #include "host/files.h"
 #include "host/host.h"
-#include "machine/keyboard.h"
+#include "machine/machine.h"
 #include "machine/memory.h"
 #include "machine/ports.h"
 #include "media/autorun.h"
 #include "media/image.h"
 #include "media/tape.h"
-#include "shell/drop.h"
 #include "shell/frame.h"
 #include "shell/options.h"
 #include "shell/settings.h"
@@ -143,12 +142,7 @@ constexpr char kPadMappings[] = "gamecontrollerdb.txt";
 
 // Gamepads are a convenience: without them the joysticks are still on keys,
 // so a host that has none is said in one line and the start goes on.
-// The host's pad bits are the joystick bits of the machine.
-static_assert(kPadUp == kJoyUp && kPadDown == kJoyDown && kPadLeft == kJoyLeft && kPadRight == kJoyRight &&
-              kPadFire == kJoyFire);
-
 void startGamepads() {
-    hostSetPadHandler(joystick);
     if (!hostStartPads(kPadMappings)) cprintf("No gamepads: %s\n", hostError());
 }
 
@@ -200,23 +194,12 @@ void init() {
 
     trace = 0;
     brkAddr = -1;
-    connectDrops();
+    hostSetTimerHandlers(syncHandler, fpsHandler);
     if (gamepads) startGamepads();
     hostStartTimers(speed ? 20 / speed : 0, showFPS || speed == 0);
 }
 
-void resetSVI() {
-    for (uint8_t* bank : {Bank02, Bank21, Bank22, Bank31, Bank32}) std::memset(bank, 0xFF, kBankSize);
-    std::memset(EmptyBank, 0xFF, kPageSize);
-    resetZ80();
-    resetVDP();
-    PSGreg = 0;
-    intrq = 0;
-    intflag = 0;
-    AYResetChip();
-    AYWriteReg(15, 0xDF);
-    setBank(AYReadReg(15));
-}
+void resetSVI() { resetHardware(); }
 
 void trashEmu() {
     if (psgName[0] && PSGframes >= 0) savePSGbuf(PSGframes % 1500);

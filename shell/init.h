@@ -2,5 +2,5 @@
 #pragma once
 
 void init();       // sets up the machine from the settings; failures exit with status 1
-void resetSVI();   // memory contents, CPU, VDP, PSG and the bank selection
+void resetSVI();   // the whole machine, RAM included (resetHardware, machine/machine.h)
 void trashEmu();   // ends a recording, writes the tape back, prints the closing message

@@ -9,6 +9,7 @@
 #include "shell/display.h"
 #include "shell/init.h"
 #include "shell/options.h"
+#include "shell/run_loop.h"
 #include "shell/settings.h"
 #include "video/render.h"
 #include "video/screenshot.h"

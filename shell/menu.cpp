@@ -12,12 +12,12 @@
 #include "media/image.h"
 #include "media/tape.h"
 #include "shell/display.h"
-#include "shell/frame.h"
 #include "shell/options.h"
 #include "shell/settings.h"
 #include "sound/record.h"
 #include "video/render.h"
 #include "video/screenshot.h"
+#include "z80/z80.h"
 
 namespace {
 
@@ -249,6 +249,12 @@ void loadMachine() {
 }
 
 }  // namespace
+
+bool quickSave() {
+    if (saveImage(imgName)) return true;
+    notice("Cannot save image %s: %s", imgName, fileError());
+    return false;
+}
 
 void mainmenu() {
     setEmuMode(0);

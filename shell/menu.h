@@ -6,6 +6,9 @@
 #pragma once
 
 void mainmenu();
+// The machine to imgName (F11 and the menu's save item): true when saved;
+// a failure is told as a notice (host/notice.h) and the old file stays.
+bool quickSave();
 int query();                              // waits for Y or N: 1 for Y, 0 for N
 void clearrow(int x, int y);              // blanks columns x..49 of row y
 const char* selectImage(const char* kind);  // asks for a file name; "" for none

@@ -14,11 +14,18 @@
 
 #include "host/console.h"
 #include "host/files.h"
+#include "machine/keyboard.h"
+#include "machine/memory.h"
+#include "machine/ports.h"
 #include "media/tape.h"
 #include "shell/config.h"
 #include "shell/menu.h"
 #include "shell/settings.h"
+#include "sound/record.h"
+#include "video/display.h"
 #include "video/palette.h"
+#include "video/sprites.h"
+#include "video/vdp.h"
 
 namespace {
 
@@ -215,18 +222,6 @@ void adjustParameters() {
     fixWrittenField(wavName, ".WAV");
     checkFolderFit(cartPath, cartName);
     checkFolderFit(getTapePath(), getTapeName());
-}
-
-const char* fixFileName(const char* name, const char* ext) {
-    static char buffer[200];
-    std::snprintf(buffer, sizeof buffer, "%s", name);
-    char* file = buffer;
-    for (char* p = buffer; *p; ++p)
-        if (*p == '\\' || *p == '/') file = p + 1;
-    if (char* dot = std::strchr(file, '.')) *dot = 0;
-    std::strncat(buffer, ext, sizeof buffer - std::strlen(buffer) - 1);
-    for (char* p = buffer; *p; ++p) *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
-    return buffer;
 }
 
 const char* cutNameClash(const char* given, const char* fixed) {

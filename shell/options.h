@@ -3,9 +3,10 @@
 // The user sets the emulator up with options ("-speed 2", "-cart game")
 // on the command line and in the named configurations of svi.cfg, which
 // are lists of the same options applied with "-name".  `parseArg` reads
-// one such list into the settings of shell/settings.h; `adjustParameters`
-// then brings every setting into its range and gives the file names their
-// extensions, once, after all lists have been read.
+// one such list into the settings (the shell's in shell/settings.h, the
+// others with the module that uses them, as that header lists);
+// `adjustParameters` then brings every setting into its range and gives
+// the file names their extensions, once, after all lists have been read.
 //
 // Smallest use:  parseArg(argc, argv); adjustParameters();
 //
@@ -22,11 +23,6 @@ void parseArg(int argc, char** argv);
 // Ranges, the joystick key-set flags, the colour set and the extensions
 // of the file names, in that order.
 void adjustParameters();
-
-// The name with its extension replaced by ext and upper-cased.  The file
-// part begins after the last '\' or '/', so a dot in a folder name stays.
-// Returns a static buffer of 200 bytes, valid until the next call.
-const char* fixFileName(const char* name, const char* ext);
 
 // The designed cut keeps only the file part's text before its first dot,
 // so "take.2" becomes TAKE.PSG.  A file svi writes must not be another

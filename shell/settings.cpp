@@ -2,20 +2,23 @@
 
 #include <cstring>
 
-int16_t traceIO, tracePSG, traceVDP, showFPS;
+#include "machine/keyboard.h"
+#include "machine/memory.h"
+#include "machine/ports.h"
+#include "sound/record.h"
+#include "video/display.h"
+#include "video/sprites.h"
+#include "video/vdp.h"
+#include "z80/z80.h"
+
+int16_t showFPS;
 int16_t speed = 1;
-int16_t joy1 = 1, joy2 = 2;
 int16_t snd = 1;
 int16_t gamepads = 1;
-int16_t chkfifth = 0x20;
-int16_t pal, video;
-int16_t model = 328;
-int16_t ram16;
-int16_t ram64[7];
-int16_t joyDis[2];
+int16_t pal;
 
 char ROMName[kROMNameSize] = "SVI.ROM";
-char cartName[kNameSize], psgName[kNameSize], smpName[kNameSize], wavName[kNameSize], imgName[kNameSize];
+char cartName[kNameSize], imgName[kNameSize];
 char cartPath[kNameSize], psgPath[kNameSize], smpPath[kNameSize], imgPath[kNameSize];
 const char* binFile;
 int binAddr;
@@ -28,16 +31,10 @@ char typeText[256];
 
 const char emuVersion[4] = "0.3";
 
-int16_t quit;
-int frames;
 std::atomic<int> syncFlag{1};
 std::atomic<int> fps{0};
 std::atomic<int> curFPS{0};
-int PSGframes = -1;
 int16_t emuActive;
-int16_t trace;
-int brkAddr = -1;
-uint8_t intrq;
 
 void resetSettings() {
     traceIO = tracePSG = traceVDP = showFPS = 0;

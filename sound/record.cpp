@@ -8,10 +8,11 @@
 #include "host/files.h"
 #include "host/notice.h"
 #include "machine/le_bytes.h"
-#include "shell/settings.h"
 #include "sound/ay.h"
 
 uint8_t PSGbuf[kPSGBlockRecords][kPSGRecordSize];
+char psgName[kNameSize], smpName[kNameSize], wavName[kNameSize];
+int PSGframes = -1;
 
 namespace {
 

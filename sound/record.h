@@ -23,8 +23,8 @@
 // off then.  An append that fails is told once as a notice
 // (host/notice.h) and stops that recording; what was written stays.
 //
-// The file names and the PSG position are the settings psgName, smpName,
-// wavName and PSGframes (shell/settings.h); PSGframes < 0 means not recording.
+// The file names and the PSG position are psgName, smpName, wavName and
+// PSGframes; PSGframes < 0 means not recording.
 //
 // Smallest use, per frame in the frame handler:
 //   capturePSGframe();  AYUpdate();  saveSMPbuf();  saveWAVbuf();
@@ -35,8 +35,15 @@
 
 #include <cstdint>
 
+#include "host/files.h"
+
 constexpr int kPSGRecordSize = 14;     // registers 0-13
 constexpr int kPSGBlockRecords = 1500; // records per append
+extern char psgName[kNameSize];     // PSG recording file; empty: none
+extern char smpName[kNameSize];     // sample recording file; empty: none
+extern char wavName[kNameSize];     // WAV recording file; empty: none
+extern int PSGframes;               // PSG recording position, -1: not recording
+
 extern uint8_t PSGbuf[kPSGBlockRecords][kPSGRecordSize];  // the block being gathered
 
 // Create or empty: 1 ok, 0 failed (fileError says why; a name canSaveTo

@@ -3,7 +3,6 @@
 
 #include <cstring>
 
-#include "shell/settings.h"
 #include "video/palette.h"
 #include "video/render.h"
 
@@ -13,6 +12,7 @@ int16_t displayMode;
 int actPage, actStart;
 int visPage, visStart;
 
+int16_t video;
 namespace {
 
 constexpr int kLeft = 32;                  // first picture column

@@ -24,6 +24,8 @@
 constexpr int kDisplayWidth = 320;         // pixels per row in both modes
 constexpr int kDisplayPageSize = 320 * 240;       // bytes per page
 
+extern int16_t video;                      // the -video option: display mode 0 or 1 for initDisplay()
+
 extern uint8_t displayPalette[256][3];     // RGB per index: 0-15 the set in use, 16 backdrop, 17-255 black
 extern uint8_t displayMem[2 * kDisplayPageSize];  // the two pages, rows of kDisplayWidth indices
 extern int16_t displayMode;                // mode in use: 0 (320 x 200) or 1 (320 x 240, two pages)

@@ -3,7 +3,6 @@
 
 #include <cstring>
 
-#include "shell/settings.h"
 #include "video/pixels.h"
 #include "video/vdp.h"
 
@@ -11,6 +10,7 @@ uint8_t sprscr[kScreenWidth * kScreenHeight];
 uint8_t linecnt[kScreenHeight];
 uint8_t curspr;
 uint8_t maxline;
+int16_t chkfifth = 0x20;
 const uint8_t duptable[16] = {
     0x00, 0x03, 0x0C, 0x0F, 0x30, 0x33, 0x3C, 0x3F, 0xC0, 0xC3, 0xCC, 0xCF, 0xF0, 0xF3, 0xFC, 0xFF,
 };

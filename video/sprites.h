@@ -17,6 +17,8 @@
 
 #include "video/render.h"
 
+extern int16_t chkfifth;   // the -sprite option: 0x20 no real 4-sprites-per-line limit, 0 limit on
+
 extern uint8_t sprscr[kScreenWidth * kScreenHeight];   // owner of each pixel: 0 none, else sprite colour + 1
 extern uint8_t linecnt[kScreenHeight];                 // sprite pieces counted on each line this frame
 extern uint8_t curspr;                                 // sprite being drawn, 0-31

@@ -5,13 +5,15 @@
 #include <cstdio>
 #include <cstring>
 
-#include "shell/settings.h"
 
 uint8_t VDP[64];
 uint8_t VRAM[16384];
 uint16_t VRAMptr;
 uint8_t VRAMflag;
 uint8_t intflag, spr5th, spr5thno, sprcoll;
+uint8_t intrq;
+int16_t traceVDP;
+int frames;
 
 namespace {
 

@@ -8,14 +8,16 @@
 // the read-ahead buffer (setting an address reads nothing ahead).
 //
 // Ports (through machine/ports.cpp): 0x80 data write, 0x81 control write,
-// 0x84 data read, 0x85 status read.  The interrupt request line `intrq`
-// is declared with the run flags in shell/settings.h.
+// 0x84 data read, 0x85 status read.  The chip drives the CPU's interrupt
+// request line `intrq`, which the CPU reads between instructions.
 //
 // Use: resetVDP() once; the port handlers per access; updateVideo()
 // (video/render.h) and then vdpFrameEnd() once per emulated frame.
 #pragma once
 
 #include <cstdint>
+
+#include "z80/bus.h"
 
 extern uint8_t VDP[64];        // register file; 0-7 drive the display, 8-63 stored only
 extern uint8_t VRAM[16384];    // video RAM, 14-bit addresses
@@ -25,6 +27,10 @@ extern uint8_t intflag;        // frame flag (status bit 7), 0 or 1
 extern uint8_t spr5th;         // fifth-sprite flag (status bit 6), 0 or 1
 extern uint8_t spr5thno;       // sprite that last hit the per-line limit (status bits 4-0)
 extern uint8_t sprcoll;        // sprite collision flag (status bit 5), 0 or 1
+
+// intrq (z80/bus.h), the interrupt request line, is 0x20 when raised.
+extern int16_t traceVDP;       // non-zero: trace VDP register writes
+extern int frames;             // frames emulated since start; every trace line leads with it
 
 constexpr uint16_t kVRAMMask = 0x3FFF;    // video RAM addresses are 14 bits
 

@@ -4,7 +4,6 @@
 // C alone: B never forms an upper port byte.
 #pragma once
 
-#include "media/tape.h"
 #include "z80/ops_main.h"
 
 namespace z80 {

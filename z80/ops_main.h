@@ -4,8 +4,7 @@
 // reuse most of these families with IX / IY operands (ops_index.h).
 #pragma once
 
-#include "machine/ports.h"
-#include "shell/settings.h"
+#include "z80/bus.h"
 #include "z80/alu.h"
 
 namespace z80 {

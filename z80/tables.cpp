@@ -3,7 +3,6 @@
 // of its last opcode byte alone (the prefix slots cost 0); branch and block
 // handlers add their extras themselves.  II fills every slot without an
 // instruction and enters the monitor.
-#include "shell/settings.h"
 #include "z80/ops_ed.h"
 #include "z80/ops_index.h"
 

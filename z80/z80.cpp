@@ -1,13 +1,14 @@
-// The register block, its stored form and the run loop.
+// The register block, its stored form and the run to the next stop.
 #include "z80/z80.h"
 
-#include "debugger/monitor.h"
 #include "machine/le_bytes.h"
-#include "shell/frame.h"
-#include "shell/settings.h"
+#include "z80/bus.h"
 #include "z80/cpu.h"
 
 Z80Regs Z80_vars;
+int16_t quit;
+int16_t trace;
+int brkAddr = -1;
 
 void resetZ80() { Z80_vars = Z80Regs{}; }
 
@@ -93,22 +94,54 @@ void EmInstr() {
     z80::optable[op]();
 }
 
-int emZ80() {
-    uint32_t sinceFrame = 0;  // instructions since the frame handler last ran
+namespace {
+
+// Where the next runZ80 call goes on: the check after the one that stopped.
+enum class Resume { FrameCheck, InterruptCheck, Instruction };
+Resume resumeAt = Resume::FrameCheck;
+uint32_t sinceFrame;   // instructions since the last frame stop, in this run
+
+bool monitorDue() { return trace || (brkAddr != -1 && Z80_vars.rPC == (brkAddr & 0xFFFF)); }
+
+}  // namespace
+
+// The loop of the four checks; a call that follows a stop jumps straight
+// to the check after the one that stopped, as if the loop had called the
+// frame handler or the monitor itself.
+Z80Stop runZ80() {
+    uint32_t count = sinceFrame;   // a local copy: it stays in a register while the loop runs
+    switch (resumeAt) {
+        case Resume::FrameCheck: break;
+        case Resume::InterruptCheck: goto interruptCheck;
+        case Resume::Instruction: goto instruction;
+    }
     for (;;) {
         if (Z80_vars.cycles >= ifreq) {
             Z80_vars.cycles = static_cast<uint16_t>(Z80_vars.cycles - ifreq);
             sinceFrame = 0;
-            interrupt();
-        } else if (++sinceFrame >= kStallInstructions) {
+            resumeAt = Resume::InterruptCheck;
+            return Z80Stop::Frame;
+        } else if (++count >= kStallInstructions) {
             // A loop that costs no cycles: the frame comes anyway, the
             // cycle count stays as it is.
             sinceFrame = 0;
-            interrupt();
+            resumeAt = Resume::InterruptCheck;
+            return Z80Stop::Frame;
         }
+    interruptCheck:
         if (intrq && Z80_vars.rIFF) acceptInterrupt();
-        if (trace || (brkAddr != -1 && Z80_vars.rPC == (brkAddr & 0xFFFF))) debug();
+        if (monitorDue()) {
+            sinceFrame = count;
+            resumeAt = Resume::Instruction;
+            return Z80Stop::Monitor;
+        }
+    instruction:
         EmInstr();
-        if (quit) return static_cast<int8_t>(quit & 0xFF);
+        if (quit) {
+            // The run ends: the next one starts afresh.
+            sinceFrame = 0;
+            resumeAt = Resume::FrameCheck;
+            return Z80Stop::Quit;
+        }
     }
 }

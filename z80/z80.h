@@ -11,15 +11,17 @@
 // states, T-state timing inside an instruction, and bits 5 and 3 of F as
 // copies of results (they are 0 after every flag-setting instruction).
 //
-// The CPU knows nothing of the SVI beyond the page table (machine/memory.h),
-// doIn / doOut (machine/ports.h), the frame handler `interrupt`
-// (shell/frame.h), the monitor `debug` (debugger/monitor.h) and the three
-// tape traps ED FD / ED FE / ED FF (media/tape.h).  All registers live in
-// Z80_vars at all times: whoever the core calls may read and change any of
-// them, PC included, and the core carries on from what it finds.
+// The CPU knows nothing of the SVI beyond the page table (machine/memory.h)
+// and its seams (z80/bus.h): doIn / doOut, the three tape traps ED FD /
+// ED FE / ED FF and the interrupt request line.  All registers live in
+// Z80_vars at all times: whoever the core calls, and whoever runs between
+// two calls of runZ80, may read and change any of them, PC included, and
+// the core carries on from what it finds.
 //
-// Smallest use: resetZ80(), then emZ80() runs until `quit` is set; or call
-// EmInstr() to execute exactly one whole instruction.
+// Smallest use: resetZ80(), then call runZ80() and act on why it stopped
+// (the shell's emZ80 runs the frame handler or the monitor and calls it
+// again, until `quit`); or call EmInstr() to execute exactly one whole
+// instruction.
 #pragma once
 
 #include <cstdint>
@@ -58,8 +60,8 @@ constexpr uint16_t ifreq = 16550;   // machine cycles per frame (0x40A6)
 // itself) would never reach the frame budget, and the frame handler with
 // the hot keys, the window and -frames would never run again.  A frame of
 // instructions that cost a cycle or more holds at most 16550 of them;
-// after this many without the budget being reached, the run loop calls the
-// frame handler as if it had been, and leaves `cycles` alone.
+// after this many without the budget being reached, runZ80 stops for the
+// frame as if it had been, and leaves `cycles` alone.
 constexpr uint32_t kStallInstructions = 10'000'000;
 
 // Flag bits.
@@ -70,5 +72,24 @@ void resetZ80();                          // all 33 bytes of the block become 0
 void setZ80regs(const uint8_t* block);    // 33 bytes in stored form -> Z80_vars
 void getZ80regs(uint8_t* block);          // Z80_vars -> 33 bytes in stored form
 
-int emZ80();      // runs until quit; returns the low byte of quit, signed
+// The run flags, shared by the run loop, the frame handler and the monitor.
+extern int16_t quit;      // non-zero: the run loop ends after this instruction
+extern int16_t trace;     // 1: enter the monitor; 2: single-stepping
+extern int brkAddr;       // breakpoint address, -1: none (the machine's "brk";
+                          // POSIX already uses that name)
+
+// Why runZ80 returned.
+enum class Z80Stop {
+    Frame,     // the frame budget was reached (ifreq cycles are taken off), or
+               // kStallInstructions went by without it
+    Monitor,   // trace is set or PC is at brkAddr: the monitor is due
+    Quit,      // quit was set by the instruction just executed (or before it)
+};
+
+// Runs instructions; between two of them it checks, in this order, the
+// frame budget, interrupt acceptance and the monitor, and after each one
+// quit.  A stop returns at once; the next call resumes right after the
+// check that stopped the last one, so the frame handler and the monitor
+// see the machine exactly where a call from inside the loop would.
+Z80Stop runZ80();
 void EmInstr();   // fetches and executes exactly one whole instruction

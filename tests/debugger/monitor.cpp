@@ -16,6 +16,8 @@
 #include "host/scripted_console.h"
 #include "host/sdl_host.h"
 #include "shell/display.h"
+#include "shell/frame.h"
+#include "shell/run_loop.h"
 #include "shell/settings.h"
 #include "sound/ay.h"
 #include "support/run_svi.h"
@@ -46,7 +48,7 @@ protected:
     // Runs the monitor as the run loop does, with trace = 1 (hot key).
     void enter(int16_t how = 1) {
         trace = how;
-        debug();
+        enterMonitor();
     }
 
     // The transcript from the first byte after the echo of the command

@@ -19,6 +19,7 @@
 #include "media/tape.h"
 #include "shell/display.h"
 #include "shell/init.h"
+#include "shell/run_loop.h"
 #include "shell/settings.h"
 #include "video/vdp.h"
 #include "z80/z80.h"

@@ -4,10 +4,15 @@
 #include <cstring>
 
 #include "fuzz/harness.h"
+#include "machine/keyboard.h"
+#include "machine/memory.h"
 #include "media/tape.h"
 #include "shell/config.h"
 #include "shell/options.h"
 #include "shell/settings.h"
+#include "sound/record.h"
+#include "video/display.h"
+#include "video/sprites.h"
 
 namespace fuzz {
 namespace {

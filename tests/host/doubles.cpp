@@ -2,12 +2,21 @@
 
 #include <cstdint>
 
+#include "host/host.h"
 #include "machine/keyboard.h"
 #include "shell/frame.h"
 
 std::atomic<int> syncCalls;
 std::atomic<int> fpsCalls;
 
-uint8_t hostKeys[128];
 void syncHandler() { ++syncCalls; }
 void fpsHandler() { ++fpsCalls; }
+
+namespace {
+void keyToKeyboard(int key, bool down) { down ? keyDown(key) : keyUp(key); }
+
+// The host's timers call these two, as they call the frame handler's, and
+// its key events go straight to the SVI keyboard's door.
+const bool handlersSet = (hostSetTimerHandlers(syncHandler, fpsHandler),
+                          hostSetKeyHandlers(keyToKeyboard, releaseAllKeys), true);
+}  // namespace

@@ -1,5 +1,6 @@
 // What the SDL host calls in the rest of the program, as its tests need it:
-// the key-state table, and the two timer callbacks, which count their calls.
+// the two timer callbacks, which count their calls; key events go to the
+// SVI keyboard's door (machine/keyboard.h) itself.
 #pragma once
 
 #include <atomic>

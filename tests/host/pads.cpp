@@ -117,6 +117,19 @@ TEST_F(Pads, TwoPadsAreTheTwoJoysticksAndAThirdWaits) {
     EXPECT_STREQ(hostPadName(2), "Second Pad");
 }
 
+// A handler named after a pad came (the start-up report comes before the
+// emulation display) gets what the pad already holds.
+TEST_F(Pads, ALaterHandlerGetsWhatThePadsHold) {
+    hostSetPadHandler(nullptr);
+    start();
+    VirtualPad pad("Test Pad");
+    pad.button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true);
+    EXPECT_EQ(joystickBits[1], 0xFF);
+    hostSetPadHandler(onPad);
+    EXPECT_EQ(joystickBits[1], kPadDown);
+    EXPECT_EQ(joystickBits[2], 0xFF) << "no pad on joystick 2";
+}
+
 // A joystick SDL has no mapping for is no pad, until a mapping file names
 // its buttons and axes.
 // An SDL mapping line for a joystick of buttons and axes only.

@@ -1,5 +1,6 @@
 // The keyboard matrix from the host key states, the joysticks on register
-// 14 and the fire port, and the joystick types as the options give them.
+// 14 and the fire port, game controllers through joystick(), the joystick
+// types as the options give them, and the machine's one reset.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,11 +10,15 @@
 
 #include "host/lamps.h"
 #include "machine/keyboard.h"
+#include "machine/machine.h"
+#include "machine/memory.h"
 #include "machine/ports.h"
 #include "machine_fixture.h"
 #include "shell/options.h"
 #include "shell/settings.h"
 #include "sound/ay.h"
+#include "video/vdp.h"
+#include "z80/z80.h"
 
 namespace {
 
@@ -297,72 +302,6 @@ INSTANTIATE_TEST_SUITE_P(
                     FireCase{"directions are not fire", 1, 2, {kUp, kPad8}, 0, 0, 0x3F}),
     caseName<FireCase>);
 
-// ---- Game controllers ---------------------------------------------------
-
-// A controller's bits on a joystick count from the next scan on, together
-// with the keys of the joystick's type: a direction or fire held on either
-// is held.
-struct PadCase {
-    const char* what;
-    int16_t joy1, joy2;
-    std::vector<HeldKey> keys;
-    uint8_t pad1, pad2;   // the bits of the controllers on joystick 1 and 2
-    int reg14, port98;
-};
-
-class Pads : public MachineTest, public testing::WithParamInterface<PadCase> {
-protected:
-    void TearDown() override {
-        joystick(1, 0);
-        joystick(2, 0);
-        scanKeyboard();
-        MachineTest::TearDown();
-    }
-};
-
-TEST_P(Pads, AreOredWithTheJoystickKeys) {
-    const PadCase& c = GetParam();
-    joy1 = c.joy1;
-    joy2 = c.joy2;
-    hold(c.keys);
-    joystick(1, c.pad1);
-    joystick(2, c.pad2);
-    scanKeyboard();
-    EXPECT_EQ(PSGin(14), c.reg14);
-    EXPECT_EQ(doIn(0x98), c.port98);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    , Pads,
-    testing::Values(PadCase{"pad 1 up", 1, 2, {}, kJoyUp, 0, 0xFE, 0x3F},
-                    PadCase{"pad 1 right and fire", 1, 2, {}, kJoyRight | kJoyFire, 0, 0xF7, 0x2F},
-                    PadCase{"pad 2 left and down", 1, 2, {}, 0, kJoyLeft | kJoyDown, 0x9F, 0x3F},
-                    PadCase{"pad 2 fire", 1, 2, {}, 0, kJoyFire, 0xFF, 0x1F},
-                    PadCase{"pad and keys on one joystick", 1, 2, {kUp, kSpace}, kJoyLeft, 0, 0xFA, 0x2F},
-                    PadCase{"the same direction on both", 1, 2, {kLeft}, kJoyLeft, 0, 0xFB, 0x3F},
-                    PadCase{"pad up, key down: both held", 1, 2, {kDown}, kJoyUp, 0, 0xFC, 0x3F},
-                    PadCase{"a joystick without keys", 0, 0, {kUp, kSpace}, kJoyDown | kJoyFire, kJoyUp,
-                            0xED, 0x2F},
-                    PadCase{"both pads and both key sets", 1, 2, {kPad6, kRight}, kJoyUp, kJoyFire, 0x76, 0x1F}),
-    caseName<PadCase>);
-
-TEST_F(Pads, CountFromTheNextScanOn) {
-    joystick(1, kJoyUp | kJoyFire);
-    EXPECT_EQ(PSGin(14), 0xFF);
-    EXPECT_EQ(joystickFire(1), 0);
-    scanKeyboard();
-    EXPECT_EQ(PSGin(14), 0xFE);
-    EXPECT_EQ(joystickFire(1), 1);
-    joystick(1, 0);
-    EXPECT_EQ(PSGin(14), 0xFE) << "still held until the scan";
-    scanKeyboard();
-    EXPECT_EQ(PSGin(14), 0xFF);
-    joystick(3, kJoyUp);
-    joystick(0, kJoyUp);
-    scanKeyboard();
-    EXPECT_EQ(PSGin(14), 0xFF) << "no joystick 0 or 3";
-}
-
 TEST_F(MachineTest, FireForAJoystickOtherThan1Or2IsReleased) {
     hold({kSpace, kPad0});
     EXPECT_EQ(joystickFire(0), 0);
@@ -433,6 +372,99 @@ TEST_F(MachineTest, TheCapsLockKeyOnlyChangesTheMatrix) {
     EXPECT_EQ(keyMatrix[8], 0xF7);
     EXPECT_FALSE(capsLampLit());
     EXPECT_EQ(capsLock, 0x00);
+}
+
+// ---- Game controllers --------------------------------------------------------
+
+// Controller bits on each joystick, on top of the keys held, after a scan.
+struct PadCase {
+    const char* what;
+    int16_t joy1, joy2;
+    std::vector<HeldKey> keys;
+    uint8_t pad1, pad2;
+    int reg14, port98;
+};
+
+class Controllers : public MachineTest, public testing::WithParamInterface<PadCase> {};
+
+TEST_P(Controllers, AddToTheKeysOfTheirJoystick) {
+    const PadCase& c = GetParam();
+    joy1 = c.joy1;
+    joy2 = c.joy2;
+    hold(c.keys);
+    joystick(1, c.pad1);
+    joystick(2, c.pad2);
+    scanKeyboard();
+    EXPECT_EQ(PSGin(14), c.reg14);
+    EXPECT_EQ(doIn(0x98), c.port98);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , Controllers,
+    testing::Values(PadCase{"up on joystick 1", 1, 2, {}, kJoyUp, 0, 0xFE, 0x3F},
+                    PadCase{"right on joystick 2", 1, 2, {}, 0, kJoyRight, 0x7F, 0x3F},
+                    PadCase{"down and left", 1, 2, {}, kJoyDown | kJoyLeft, 0, 0xF9, 0x3F},
+                    PadCase{"fire on each", 1, 2, {}, kJoyFire, kJoyFire, 0xFF, 0x0F},
+                    PadCase{"ORed with the keys", 1, 2, {kLeft, kPad0}, kJoyUp, 0, 0xFA, 0x1F},
+                    PadCase{"key and controller on opposite sides read both", 1, 2, {kUp}, kJoyDown, 0, 0xFC,
+                            0x3F},
+                    PadCase{"a joystick with no key set", 0, 0, {kUp, kSpace}, kJoyUp | kJoyFire, 0, 0xFE, 0x2F},
+                    PadCase{"nothing held", 0, 0, {}, 0, 0, 0xFF, 0x3F}),
+    caseName<PadCase>);
+
+TEST_F(MachineTest, ControllerBitsCountFromTheNextScan) {
+    joystick(1, kJoyUp);
+    EXPECT_EQ(PSGin(14), 0xFF);
+    scanKeyboard();
+    EXPECT_EQ(PSGin(14), 0xFE);
+    joystick(1, 0);
+    joystick(3, kJoyDown);   // no such joystick: ignored
+    EXPECT_EQ(PSGin(14), 0xFE) << "held until the next scan";
+    scanKeyboard();
+    EXPECT_EQ(PSGin(14), 0xFF);
+}
+
+// ---- One reset ------------------------------------------------------------
+
+TEST_F(MachineTest, OneResetPutsTheWholeMachineBack) {
+    hold({kUp, kSpace});
+    keyDown(0x1E);
+    keyUp(0x1E);               // a tap whose release waits for the frame
+    joystick(2, kJoyLeft);
+    scanKeyboard();
+    hold({kLeft, kRight});
+    EXPECT_EQ(PSGin(14), 0xB3);   // joystick 2 remembers its direction held alone
+    doOut(0x96, 0x03);
+    doOut(0x88, 15);
+    doOut(0x8C, 0xFE);         // the cartridge half, Caps Lock lamp on
+    doOut(0x81, 0xE0);
+    doOut(0x81, 0x81);         // VDP register 1 = 0xE0
+    vdpFrameEnd();
+    Z80_vars.rPC = 0x1234;
+    Bank02[5] = 0x00;
+    ASSERT_TRUE(capsLampLit());
+    ASSERT_NE(BankSelect[0], Bank01);
+    ASSERT_EQ(VDP[1], 0xE0);
+    ASSERT_EQ(intrq, 0x20);
+    ASSERT_NE(j2h, 0);
+
+    resetHardware();
+
+    hostKeysRead();
+    for (int code = 0; code < 128; ++code) EXPECT_EQ(hostKey(code), 0) << code;
+    for (uint8_t row : keyMatrix) EXPECT_EQ(row, 0);
+    EXPECT_EQ(j1h + j1v + j2h + j2v, 0);
+    scanKeyboard();
+    EXPECT_EQ(PSGin(14), 0xFF) << "no controller bits";
+    EXPECT_EQ(IOreg, 0);
+    EXPECT_EQ(PSGreg, 0);
+    EXPECT_EQ(AYReadReg(15), 0xDF);
+    EXPECT_FALSE(capsLampLit());
+    EXPECT_EQ(BankSelect[0], Bank01);
+    EXPECT_EQ(VDP[1], 0);
+    EXPECT_EQ(intrq, 0);
+    EXPECT_EQ(Z80_vars.rPC, 0);
+    EXPECT_EQ(Bank02[5], 0xFF);
 }
 
 }  // namespace

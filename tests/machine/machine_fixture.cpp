@@ -18,18 +18,16 @@ void MachineTest::powerUp(int machineModel) {
     std::memset(Bank11, 0xFF, kBankSize);
     std::memset(Bank12, 0xFF, kBankSize);
     setupBanks();
+    setCapsLampOutput(setKeyboardLamps);
     resetSVI();
-    IOreg = 0;
-    std::memset(keyMatrix, 0, sizeof keyMatrix);
-    std::memset(hostKeys, 0, sizeof hostKeys);
-    j1v = j1h = j2v = j2h = 0;
-    capsLock = 0;
-    setKeyboardLamps(false);
 }
 
 void MachineTest::hold(const std::vector<HeldKey>& keys) {
-    std::memset(hostKeys, 0, sizeof hostKeys);
-    for (const HeldKey& k : keys) setHostKey(k.code, static_cast<uint8_t>(hostKey(k.code) | k.bits));
+    releaseAllKeys();
+    for (const HeldKey& k : keys) {
+        if (k.bits & kKeyPlain) keyDown(k.code);
+        if (k.bits & kKeyE0) keyDown(k.code | kKeyE0Entry);
+    }
 }
 
 std::string stdoutOf(const std::function<void()>& action) {

@@ -158,9 +158,6 @@ protected:
         for (int n : {1, 3, 6, 7}) bankE[n] = 1;  // cartridge, 31, 22, 32
         resetSVI();
         AYSetBuffer(smpbuf);
-        IOreg = 0;
-        std::memset(keyMatrix, 0, sizeof keyMatrix);
-        capsLock = 0;
         spr5th = 1;
         spr5thno = 7;
         sprcoll = 1;

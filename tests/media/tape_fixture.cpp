@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "machine/machine.h"
 #include "machine/memory.h"
 #include "media/tape.h"
 #include "shell/settings.h"
@@ -30,8 +31,7 @@ void TapeTest::SetUp() {
     std::memset(Bank01, 0, kBankSize);
     patchROM(Bank01);
     setupBanks();
-    setBank(0xDF);
-    resetZ80();
+    resetHardware();
 }
 
 void TapeTest::TearDown() { ASSERT_EQ(chdir(oldDir_), 0); }

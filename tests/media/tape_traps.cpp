@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "machine/memory.h"
+#include "machine/ports.h"
 #include "media/tape.h"
 #include "tape_fixture.h"
 #include "z80/z80.h"

@@ -15,6 +15,7 @@
 #include "media/tape.h"
 #include "shell/drop.h"
 #include "shell/init.h"
+#include "shell/input.h"
 #include "shell/settings.h"
 #include "support/run_svi.h"
 #include "support/sdl_events.h"
@@ -34,11 +35,12 @@ protected:
         ejectTape();
         setupBanks();
         resetSVI();
-        connectDrops();
+        connectInput();
         clearNotice();
     }
     void TearDown() override {
         hostSetDropHandler(nullptr);
+        hostSetPadHandler(nullptr);
         ejectTape();
         ASSERT_EQ(chdir(oldDir_), 0);
     }

@@ -15,8 +15,8 @@
 #include <string>
 #include <thread>
 
-#include "host/host.h"
 #include "host/files.h"
+#include "host/host.h"
 #include "host/notice.h"
 #include "machine/keyboard.h"
 #include "machine/memory.h"
@@ -31,6 +31,7 @@
 #include "support/run_svi.h"
 #include "support/sdl_events.h"
 #include "video/vdp.h"
+#include "z80/z80.h"
 
 namespace {
 
@@ -38,7 +39,10 @@ void push(SDL_Scancode sc, bool down) { pushKeyEvent(sc, down); }
 
 class FrameHandler : public testing::Test {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(hostInit()) << hostError(); }
+    static void SetUpTestSuite() {
+        ASSERT_TRUE(hostInit()) << hostError();
+        hostSetTimerHandlers(syncHandler, fpsHandler);
+    }
 
     void SetUp() override {
         resetSettings();

@@ -14,10 +14,12 @@
 #include "machine/memory.h"
 #include "shell/display.h"
 #include "shell/init.h"
+#include "shell/run_loop.h"
 #include "shell/settings.h"
 #include "support/run_svi.h"
 #include "support/sdl_events.h"
 #include "support/virtual_pad.h"
+#include "video/vdp.h"
 #include "z80/z80.h"
 
 namespace {

@@ -19,8 +19,10 @@
 #include "shell/init.h"
 #include "shell/menu.h"
 #include "shell/settings.h"
+#include "sound/record.h"
 #include "support/run_svi.h"
 #include "support/virtual_pad.h"
+#include "z80/z80.h"
 
 namespace {
 

@@ -11,11 +11,19 @@
 #include <utility>
 #include <vector>
 
+#include "host/files.h"
+#include "machine/keyboard.h"
+#include "machine/memory.h"
+#include "machine/ports.h"
 #include "media/tape.h"
 #include "shell/config.h"
-#include "shell/options.h"
 #include "shell/helpers.h"
+#include "shell/options.h"
 #include "shell/settings.h"
+#include "sound/record.h"
+#include "video/display.h"
+#include "video/sprites.h"
+#include "video/vdp.h"
 
 namespace {
 

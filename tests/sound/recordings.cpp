@@ -13,6 +13,7 @@
 #include <random>
 #include <string>
 
+#include "host/files.h"
 #include "shell/settings.h"
 #include "host/files.h"
 #include "sound/ay.h"

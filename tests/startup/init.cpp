@@ -15,6 +15,7 @@
 #include "shell/settings.h"
 #include "sound/ay.h"
 #include "support/run_svi.h"
+#include "video/vdp.h"
 #include "z80/z80.h"
 
 namespace {

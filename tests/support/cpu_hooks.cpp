@@ -1,10 +1,8 @@
 #include "support/cpu_hooks.h"
 
-#include "debugger/monitor.h"
-#include "machine/ports.h"
-#include "media/tape.h"
 #include "shell/frame.h"
 #include "shell/settings.h"
+#include "z80/bus.h"
 #include "z80/z80.h"
 
 namespace hooks {
@@ -46,6 +44,15 @@ int tapeCall(int result) {
 
 }  // namespace hooks
 
+uint8_t intrq;
+
+void resetSettings() {
+    quit = 0;
+    trace = 0;
+    brkAddr = -1;
+    intrq = 0;
+}
+
 void interrupt() {
     ++hooks::interruptCalls;
     if (hooks::onInterrupt) hooks::onInterrupt();
@@ -55,7 +62,7 @@ void interrupt() {
     }
 }
 
-void debug() {
+void enterMonitor() {
     ++hooks::debugCalls;
     if (hooks::onDebug) hooks::onDebug();
 }

@@ -1,7 +1,11 @@
-// Test doubles of everything the Z80 core calls outside itself: the frame
-// handler, the monitor, the port dispatchers and the tape traps.  A test
-// links these instead of shell/, debugger/, machine/ports and media/, so
-// the core runs with nothing but memory and settings behind it.
+// Test doubles of everything the Z80 core reaches outside itself
+// (z80/bus.h): the port dispatchers, the tape traps and the interrupt
+// line; and of the frame handler and the monitor, which the shell's run
+// loop (shell/run_loop.cpp) calls.  A test links these and that loop
+// instead of the rest of shell/, debugger/, machine/ports, media/ and
+// video/, so the core runs with nothing but memory behind it.
+// resetSettings() stands in for the shell's: it puts the run flags the
+// core reads back to their start values.
 //
 // Every call is counted or logged; callbacks let a test act from inside a
 // call (set quit, change registers, check the register block) the way the
@@ -25,9 +29,9 @@ struct PortEvent {
 extern std::vector<PortEvent> ports;  // every doIn / doOut, in order
 extern std::deque<int> inputs;        // values doIn returns in turn; 0xFF once empty
 extern int interruptCalls;            // calls of interrupt()
-extern int debugCalls;                // calls of debug()
+extern int debugCalls;                // calls of the monitor (enterMonitor())
 extern std::function<void()> onInterrupt;     // run inside interrupt(), if set
-extern std::function<void()> onDebug;         // run inside debug(), if set
+extern std::function<void()> onDebug;         // run inside the monitor's call, if set
 extern std::function<void(const PortEvent&)> onPort;  // run inside doIn / doOut
 
 // A run that should have ended by itself but is still going after this many

@@ -12,6 +12,7 @@
 
 #include "shell/settings.h"
 #include "video/render.h"
+#include "video/sprites.h"
 #include "video/vdp.h"
 
 struct Frame {

@@ -4,6 +4,7 @@
 #include "shell/settings.h"
 #include "z80/harness.h"
 #include "z80/reference.h"
+#include "z80/z80.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "support/cpu_hooks.h"
 #include "z80/harness.h"
 #include "z80/reference.h"
+#include "z80/z80.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "machine/memory.h"
 #include "shell/settings.h"
 #include "support/cpu_hooks.h"
+#include "z80/z80.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "shell/settings.h"
 #include "support/cpu_hooks.h"
 #include "z80/harness.h"
+#include "z80/z80.h"
 
 namespace {
 

@@ -3,9 +3,12 @@
 #include <vector>
 
 #include "machine/memory.h"
+#include "shell/run_loop.h"
 #include "shell/settings.h"
 #include "support/cpu_hooks.h"
+#include "z80/bus.h"
 #include "z80/harness.h"
+#include "z80/z80.h"
 
 namespace {
 

@@ -1,0 +1,26 @@
+#include "machine/machine.h"
+
+#include <cstring>
+#include <initializer_list>
+
+#include "machine/keyboard.h"
+#include "machine/memory.h"
+#include "machine/ports.h"
+#include "sound/ay.h"
+#include "video/vdp.h"
+#include "z80/z80.h"
+
+void resetHardware() {
+    for (uint8_t* bank : {Bank02, Bank21, Bank22, Bank31, Bank32}) std::memset(bank, 0xFF, kBankSize);
+    std::memset(EmptyBank, 0xFF, kPageSize);
+    resetZ80();
+    resetVDP();
+    PSGreg = 0;
+    IOreg = 0;
+    intrq = 0;
+    intflag = 0;
+    AYResetChip();
+    AYWriteReg(15, 0xDF);
+    setBank(AYReadReg(15));
+    resetKeyboard();
+}

@@ -1,0 +1,87 @@
+#include "shell/input.h"
+
+#include <cstring>
+
+#include "host/host.h"
+#include "host/lamps.h"
+#include "machine/keyboard.h"
+#include "media/tape.h"
+#include "shell/drop.h"
+#include "shell/menu.h"
+#include "shell/settings.h"
+#include "z80/z80.h"
+
+namespace {
+
+// PC set-1 scan codes of the hot keys.
+constexpr int kF6 = 64, kF7 = 65, kF9 = 67, kF10 = 68, kF11 = 87, kF12 = 88;
+constexpr int kFastKey = 43;  // held: no pacing (the backslash key of a US keyboard)
+
+void enterMonitorNext() { trace = 1; }
+void quickSaveKey() {
+    if (imgName[0]) quickSave();
+}
+void quitRun() { quit = 1; }
+
+struct HotKey {
+    int code;           // PC set-1 scan code, sent without E0
+    bool oncePerPress;  // false: acts in every frame while held
+    void (*action)();
+};
+
+// In the order they act within a frame.
+constexpr HotKey kHotKeys[] = {
+    {kF6, false, rewindTape},
+    {kF7, true, windTape},
+    {kF9, false, enterMonitorNext},
+    {kF10, false, mainmenu},
+    {kF11, true, quickSaveKey},
+    {kF12, false, quitRun},
+};
+
+bool pressed[128];   // plain keys pressed since the hot keys last looked, by scan code
+
+bool held(int code) { return hostKey(code) & kKeyPlain; }
+
+// A new press of a once-per-press key, taken.
+bool takePress(int code) {
+    const bool fresh = pressed[code] && held(code);
+    pressed[code] = false;
+    return fresh;
+}
+
+void onKey(int key, bool down) {
+    if (!down) {
+        keyUp(key);
+        return;
+    }
+    keyDown(key);
+    if (!(key & kKeyE0Entry)) pressed[key & 0x7F] = true;
+}
+
+void onReleaseAll() {
+    releaseAllKeys();
+    std::memset(pressed, 0, sizeof pressed);
+}
+
+// The host's pad bits are the joystick bits of the machine.
+static_assert(kPadUp == kJoyUp && kPadDown == kJoyDown && kPadLeft == kJoyLeft && kPadRight == kJoyRight &&
+              kPadFire == kJoyFire);
+
+}  // namespace
+
+void connectInput() {
+    hostSetKeyHandlers(onKey, onReleaseAll);
+    hostSetPadHandler(joystick);
+    hostSetDropHandler(takeDrop);
+    setCapsLampOutput(setKeyboardLamps);
+}
+
+void hotKeys() {
+    for (const HotKey& k : kHotKeys)
+        if (k.oncePerPress ? takePress(k.code) : held(k.code)) k.action();
+    if (hostQuitRequested()) quit = 1;
+}
+
+bool fastKeyHeld() { return hostKey(kFastKey) != 0; }
+bool quitKeyHeld() { return held(kF12); }

@@ -1,0 +1,21 @@
+// The shell's input: the host's key events go to the SVI keyboard's door
+// (machine/keyboard.h) and to the hot keys, which act once per frame, the
+// gamepads to the SVI joysticks and the files dropped on the window to
+// shell/drop.h; the SVI's Caps Lock lamp goes to the host's lamp.
+//
+// The hot keys, by PC key position (the README's table mirrors this one):
+//   F6   rewind the tape                  every frame while held
+//   F7   wind to the next program         once per press
+//   F9   enter the monitor                every frame while held
+//   F10  main menu                        every frame while held (the menu releases every key)
+//   F11  quick save to the machine image  once per press
+//   F12  quit (as closing the window)     every frame while held
+//   \    no pacing (the backslash key of a US keyboard), read by the frame's waits
+#pragma once
+
+void connectInput();   // from now on: the host's key events to the keyboard and the hot keys,
+                       // its pads to the joysticks, its drops to the drop queue, the SVI's
+                       // Caps Lock lamp to the host's
+void hotKeys();        // once per frame: the actions of the hot keys held or pressed
+bool fastKeyHeld();    // the no-pacing key, with either held bit
+bool quitKeyHeld();    // F12
