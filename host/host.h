@@ -4,15 +4,17 @@
 // events and time to the handlers the shell names, and shows and plays
 // what video/ and sound/ produced.  It knows nothing of the machine.
 //
-// Leaves out: joysticks that SDL knows no game-controller mapping for,
-// the host's keyboard lamps (desktop systems
-// keep them; the window shows the SVI's Caps Lock lamp in its title and as
-// a small red lamp in the picture's bottom right border).
+// Leaves out: joysticks that SDL knows no game-controller mapping for;
+// the host's keyboard lamps (desktop systems keep them; the window shows
+// the SVI's Caps Lock lamp in its title and as a small red lamp in the
+// picture's bottom right border).
 //
 // Use, in this order:
 //   hostInit()                      SDL, its timers and events, the text font
 //   hostAudioProbe()                once, when sound is on
 //   hostSetTimerHandlers(tick, meter), hostStartTimers(20 / speed, showFPS || speed == 0)
+//   hostStartPads(mappings)         when gamepads are wanted; the key, pad and
+//                                   drop handlers are named before the display opens
 //   hostOpenDisplay(320, 200 or 240) entering the emulation display: the
 //                                   window opens (first time) and shows the picture
 //   per frame: hostPumpEvents(), hostWaitSlice() while waiting, hostPresent(),
