@@ -1,5 +1,6 @@
 // Whole-program throughput: build/svi headless and unthrottled (-speed 0,
-// no sound) on the demo program, timed over a fixed number of frames.
+// no sound) on the demo program, timed over a fixed number of frames, once
+// with each processor mode (-cpu 0, -cpu 1).
 // Prints emulated frames per host second and the ratio to the real
 // machine's 50 frames per second.
 //
@@ -12,12 +13,11 @@
 #include <cstdlib>
 #include <string>
 
-int main(int argc, char** argv) {
-    int frames = argc > 1 ? std::atoi(argv[1]) : 5000;
-    std::string rom = argc > 2 ? argv[2] : std::string(SVI_ROM_DIR) + "/demo.rom";
-    if (access(rom.c_str(), R_OK) != 0) rom = std::string(SVI_ROM_DIR) + "/spine.rom";
+// Runs svi on `rom` for `frames` frames with -cpu `cpu`; returns the host
+// seconds, or a negative number when svi did not run to the end.
+double runSvi(const std::string& rom, int frames, const char* cpu) {
     std::string framesArg = std::to_string(frames);
-
+    std::fflush(stdout);  // the child must not print the parent's buffered rows again
     auto start = std::chrono::steady_clock::now();
     pid_t pid = fork();
     if (pid == 0) {
@@ -32,18 +32,29 @@ int main(int argc, char** argv) {
         FILE* out = std::freopen("/dev/null", "w", stdout);
         (void)out;
         execl(SVI_BINARY, SVI_BINARY, "-rom", rom.c_str(), "-speed", "0", "-sound", "0", "-frames",
-              framesArg.c_str(), static_cast<char*>(nullptr));
+              framesArg.c_str(), "-cpu", cpu, static_cast<char*>(nullptr));
         _exit(127);
     }
     int status = 0;
     waitpid(pid, &status, 0);
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "svi did not run to the end (status %d)\n", status);
-        return 1;
+        std::fprintf(stderr, "svi -cpu %s did not run to the end (status %d)\n", cpu, status);
+        return -1;
     }
-    double perSecond = frames / seconds;
-    std::printf("whole program on %s: %d frames in %.3f s = %.0f frames/s = %.1f x real time (50 frames/s)\n",
-                rom.c_str(), frames, seconds, perSecond, perSecond / 50.0);
+    return seconds;
+}
+
+int main(int argc, char** argv) {
+    int frames = argc > 1 ? std::atoi(argv[1]) : 5000;
+    std::string rom = argc > 2 ? argv[2] : std::string(SVI_ROM_DIR) + "/demo.rom";
+    if (access(rom.c_str(), R_OK) != 0) rom = std::string(SVI_ROM_DIR) + "/spine.rom";
+    for (const char* cpu : {"0", "1"}) {
+        double seconds = runSvi(rom, frames, cpu);
+        if (seconds < 0) return 1;
+        double perSecond = frames / seconds;
+        std::printf("whole program -cpu %s on %s: %d frames in %.3f s = %.0f frames/s = %.1f x real time (50 frames/s)\n",
+                    cpu, rom.c_str(), frames, seconds, perSecond, perSecond / 50.0);
+    }
     return 0;
 }

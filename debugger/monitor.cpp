@@ -45,10 +45,11 @@ void showState() {
     if (r.rF & fgS) cprintf("MI ");
     cprintf("\nIX=%04X IY=%04X SP=%04X PC=%04X   ", r.rIX, r.rIY, r.rSP, r.rPC);
     cprintf("(SP)=%04X\n", rdmem(r.rSP) | rdmem(r.rSP + 1) << 8);
-    // Cycles left before the frame handler runs; the counter is compared
-    // as a signed 16-bit value.
-    int cycles = static_cast<int16_t>(r.cycles);
-    int cti = cycles <= ifreq ? ifreq - cycles : 0;
+    // Cycles left before the frame handler runs (T-states with -cpu 1);
+    // this core's 16-bit counter is compared as a signed value.
+    long cycles = cpuMode() == kCpuNmos ? static_cast<long>(r.cycles) : static_cast<int16_t>(r.cycles);
+    long budget = frameBudget();
+    int cti = static_cast<int>(cycles <= budget ? budget - cycles : 0);
     cprintf("BK=%02d,%02d (R%cM,R%cM)   CTI=%5d  ", bank1 * 10 + 1, bank2 * 10 + 2,
             BankROM[0] ? 'O' : 'A', BankROM[3] ? 'O' : 'A', cti);
     cprintf(intrq ? "  IRQ\n" : "\n");
@@ -123,6 +124,12 @@ int htoi(const char* text) {
 }
 
 bool debug() {
+    // A fresh text layer: nothing of the menu or an earlier visit stays
+    // under the monitor's lines (a single step goes on below them).
+    if (trace != 2) {
+        console().setColors(kLightGrey, kBlack);
+        console().clear();
+    }
     running = false;
     showState();
     char instruction[kDisasmLineSize];
@@ -195,11 +202,16 @@ void hardwareinfo(const char* arg) {
     cprintf("\n");
 }
 
+// The text screen as the SVI shows it: 24 rows of 40 characters in text
+// mode (VDP register 1, bit 4), of 32 in the other modes, read from the
+// start of video RAM.  The colours go back to normal before each line end,
+// so no highlight runs on to the console's edge.
 void textscreen0() {
-    // Codes 0x60-0xC0 are the inverse characters of the SVI's text screen.
-    for (int row = 0; row < 25; ++row) {
-        for (int col = 0; col < 40; ++col) {
-            uint8_t code = VRAM[row * 40 + col];
+    const int columns = VDP[1] & 0x10 ? 40 : 32;
+    for (int row = 0; row < 24; ++row) {
+        for (int col = 0; col < columns; ++col) {
+            uint8_t code = VRAM[row * columns + col];
+            // Codes 0x60-0xC0 are the inverse characters of the SVI's text screen.
             bool inverse = code >= 0x60 && code <= 0xC0;
             uint8_t ch = static_cast<uint8_t>(inverse ? code - 0x40 : code + 0x20);
             // Codes 0xE0-0xFF come out as control bytes, which would move the
@@ -210,13 +222,13 @@ void textscreen0() {
             const char text[2] = {static_cast<char>(ch), 0};
             console().write(text);
         }
+        console().setColors(kLightGrey, kBlack);
         console().write("\n");
     }
-    console().setColors(kLightGrey, kBlack);
 }
 
 void vramdump() {
     cprintf("Dumping VRAM to VRAM.BIN...\n");
     if (!writeFileAtomic("vram.bin", VRAM, sizeof VRAM))
-        cprintf("Cannot write vram.bin: video RAM not saved.\n");
+        cprintf("Cannot write vram.bin: video RAM not saved.\nvram.bin: %s\n", fileError());
 }

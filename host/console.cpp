@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -29,7 +30,7 @@ public:
     int getKey() override {
         std::fflush(stdout);
         unsigned char c;
-        if (!isatty(STDIN_FILENO)) return read(STDIN_FILENO, &c, 1) == 1 ? c : kKeyEsc;
+        if (!isatty(STDIN_FILENO)) return readByte(c) ? c : kKeyEsc;
         termios saved;
         tcgetattr(STDIN_FILENO, &saved);
         termios raw = saved;
@@ -37,16 +38,16 @@ public:
         raw.c_cc[VMIN] = 1;
         raw.c_cc[VTIME] = 0;
         tcsetattr(STDIN_FILENO, TCSANOW, &raw);
-        ssize_t n = read(STDIN_FILENO, &c, 1);
+        bool got = readByte(c);
         tcsetattr(STDIN_FILENO, TCSANOW, &saved);
-        return n == 1 ? c : kKeyEsc;
+        return got ? c : kKeyEsc;
     }
     bool readLine(char* buffer, int size) override {
         std::fflush(stdout);
         int n = 0;
         for (;;) {
             unsigned char c;
-            if (read(STDIN_FILENO, &c, 1) != 1) {
+            if (!readByte(c)) {
                 buffer[n] = 0;
                 return n > 0;
             }
@@ -60,7 +61,15 @@ public:
         if (isatty(STDIN_FILENO)) tcflush(STDIN_FILENO, TCIFLUSH);
     }
 
+    bool inputEnded() const override { return ended_; }
+
 private:
+    bool readByte(unsigned char& c) {
+        if (read(STDIN_FILENO, &c, 1) == 1) return true;
+        ended_ = true;
+        return false;
+    }
+    bool ended_ = false;   // a read found the end of standard input
     static void ansi(const char* seq) {
         if (isatty(STDOUT_FILENO)) std::fputs(seq, stdout);
     }
@@ -75,10 +84,21 @@ Console& console() { return *current; }
 Console& terminalConsole() { return terminal; }
 void setConsole(Console* c) { current = c ? c : &terminal; }
 
+// A line names a file by its whole path, which may be longer than the
+// buffer on the stack: then it is formatted again at its length.
 void vcprintf(const char* format, va_list args) {
     char text[1024];
-    std::vsnprintf(text, sizeof text, format, args);
-    current->write(text);
+    va_list again;
+    va_copy(again, args);
+    int n = std::vsnprintf(text, sizeof text, format, args);
+    if (n >= static_cast<int>(sizeof text)) {
+        std::string longer(static_cast<size_t>(n) + 1, '\0');
+        std::vsnprintf(longer.data(), longer.size(), format, again);
+        current->write(longer.c_str());
+    } else if (n >= 0) {
+        current->write(text);
+    }
+    va_end(again);
 }
 
 void cprintf(const char* format, ...) {

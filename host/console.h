@@ -36,6 +36,9 @@ public:
     // is not stored.  Returns false at end of input.
     virtual bool readLine(char* buffer, int size) = 0;
     virtual void discardKeys() = 0;                // drop keys typed ahead
+    // True once a read found the end of the input (a pipe or /dev/null
+    // that has ended, a window that was closed).
+    virtual bool inputEnded() const { return false; }
 };
 
 Console& console();

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdio>
 #include <iterator>
+#include <string>
 
 #include "host/font.h"
 #include "host/host.h"
@@ -23,6 +24,25 @@ void (*dropHandler)(const char* path);    // the shell's, or nullptr
 
 // Only the flag: the frame handler reads it where it reads F12.
 void onInterrupt(int) { interrupted = 1; }
+
+bool pasteWanted;       // a paste was asked for and not taken yet
+std::string pasteText;  // its text
+
+bool ctrlShiftV(const SDL_KeyboardEvent& k) {
+    return k.keysym.scancode == SDL_SCANCODE_V && (k.keysym.mod & KMOD_CTRL) && (k.keysym.mod & KMOD_SHIFT);
+}
+
+void askPaste(bool primary) {
+    char* text = nullptr;
+    if (primary && SDL_HasPrimarySelectionText()) text = SDL_GetPrimarySelectionText();
+    if ((!text || !*text) && SDL_HasClipboardText()) {
+        SDL_free(text);
+        text = SDL_GetClipboardText();
+    }
+    pasteText = text ? text : "";
+    SDL_free(text);
+    pasteWanted = !pasteText.empty();
+}
 
 bool altEnter(const SDL_KeyboardEvent& k) {
     return (k.keysym.scancode == SDL_SCANCODE_RETURN || k.keysym.scancode == SDL_SCANCODE_KP_ENTER) &&
@@ -110,10 +130,18 @@ void dispatchEvent(const SDL_Event& e) {
             if (!e.key.repeat) toggleFullScreen();
             break;
         }
+        // Ctrl+Shift+V pastes; the SVI sees no V.
+        if (!textLayerShown() && ctrlShiftV(e.key)) {
+            if (!e.key.repeat) askPaste(false);
+            break;
+        }
         keyEvent(e.key);
         if (textLayerShown()) consoleKeyEvent(e.key);
         break;
     case SDL_KEYUP: keyEvent(e.key); break;
+    case SDL_MOUSEBUTTONDOWN:
+        if (!textLayerShown() && e.button.button == SDL_BUTTON_MIDDLE) askPaste(true);
+        break;
     case SDL_TEXTINPUT:
         if (textLayerShown()) consoleTextEvent(e.text);
         break;
@@ -139,3 +167,9 @@ void hostWaitSlice() {
 }
 
 bool hostQuitRequested() { return quitEvent || interrupted; }
+
+const char* hostTakePaste() {
+    if (!pasteWanted) return nullptr;
+    pasteWanted = false;
+    return pasteText.c_str();
+}

@@ -3,7 +3,9 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,9 +14,16 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <cstddef>
 #include <cstring>
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace {
+
+constexpr size_t kTypedNamesKept = 64;
+std::vector<std::pair<std::string, std::string>> typedNames;  // designed name, as typed; oldest first
 
 char lastError[96];  // what fileError() returns
 
@@ -169,7 +178,30 @@ mode_t newFileMode() {
 
 }  // namespace
 
-std::string hostPath(const char* name) {
+void rememberTypedName(const char* designed, const char* typed) {
+    for (auto& [d, t] : typedNames)
+        if (d == designed) {
+            t = typed;
+            return;
+        }
+    if (std::strcmp(designed, typed) == 0) return;
+    // A run names a handful of files; a program that names ever more (a
+    // fuzzer) keeps only the latest.
+    if (typedNames.size() >= kTypedNamesKept) typedNames.erase(typedNames.begin());
+    typedNames.emplace_back(designed, typed);
+}
+
+const char* typedNameOf(const char* designed) {
+    for (const auto& [d, t] : typedNames)
+        if (d == designed && t != d) return t.c_str();
+    return nullptr;
+}
+
+void forgetTypedNames() { typedNames.clear(); }
+
+namespace {
+
+std::string lookUp(const char* name) {
     std::string path = isSeparator(name[0]) ? "/" : "";
     for (const char* p = name; *p;) {
         while (isSeparator(*p)) ++p;
@@ -182,16 +214,62 @@ std::string hostPath(const char* name) {
     return path;
 }
 
+// The typed name for name: for a designed name alone, or after a folder
+// (the cartridge and tape folders of svi.cfg); "" when there is none.
+std::string typedFor(const std::string& name) {
+    for (const auto& [designed, typed] : typedNames) {
+        if (name == designed) return typed;
+        size_t at = name.size() - designed.size();
+        if (name.size() > designed.size() && name.compare(at, designed.size(), designed) == 0 &&
+            isSeparator(name[at - 1]))
+            return name.substr(0, at) + typed;
+    }
+    return "";
+}
+
+}  // namespace
+
+std::string hostPath(const char* name) {
+    std::string path = lookUp(name);
+    if (exists(path)) return path;
+    std::string typed = typedFor(name);
+    if (typed.empty()) return path;
+    std::string other = lookUp(typed.c_str());
+    return exists(other) ? other : path;
+}
+
 FILE* openFile(const char* name, const char* mode) {
-    if (!name || !name[0]) return nullptr;
+    if (!name || !name[0]) {
+        errno = ENOENT;
+        return fail("no file name"), nullptr;
+    }
     FILE* f = std::fopen(hostPath(name).c_str(), mode);
     struct stat st;
     if (f && ::fstat(::fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
         std::fclose(f);
         errno = EISDIR;
-        return nullptr;
+        f = nullptr;
     }
+    if (!f) fail(errno == ENOENT ? "not found" : errno == EISDIR ? "a folder, not a file" : std::strerror(errno));
     return f;
+}
+
+long fileLength(const char* name) {
+    FILE* f = openFile(name, "rb");
+    if (!f) return -1;
+    struct stat st;
+    long length = ::fstat(::fileno(f), &st) == 0 ? static_cast<long>(st.st_size) : -1;
+    if (length < 0) failErrno();
+    std::fclose(f);
+    return length;
+}
+
+std::string folderLookedIn(const char* name) {
+    std::string folder = folderOf(hostPath(name));
+    char real[PATH_MAX];
+    if (!::realpath(folder.c_str(), real)) return "";
+    std::string text = real;
+    return text.back() == '/' ? text : text + "/";
 }
 
 // Opened without waiting: a FIFO nobody writes to counts as readable
@@ -209,6 +287,74 @@ bool fileReadable(const char* name) {
 bool fileExists(const char* name) { return name && name[0] && exists(hostPath(name)); }
 
 bool removeFile(const char* name) { return name[0] && std::remove(hostPath(name).c_str()) == 0; }
+
+namespace {
+
+// "in /home/me/svi/", or where the folder is missing, that it is.
+std::string whereLooked(const std::string& name) {
+    std::string folder = folderLookedIn(name.c_str());
+    if (!folder.empty()) return "in " + folder;
+    return "in " + folderOf(hostPath(name.c_str())) + ", a folder that does not exist";
+}
+
+}  // namespace
+
+namespace {
+
+std::string reasonLine(const char* name, long needed, const char* folder) {
+    std::string line = std::string(name) + ": ";
+    long length = fileLength(name);
+    bool inFolder = folder && folder[0] && !inCurrentFolder(name);
+    if (length < 0 && inFolder && fileReadable((std::string(folder) + name).c_str()))
+        return reasonLine((std::string(folder) + name).c_str(), needed, "");
+    if (length < 0 && errno == ENOENT) {
+        line += "not found ";
+        if (inFolder) line += whereLooked(std::string(folder) + name) + " nor ";
+        line += whereLooked(name);
+        if (const char* typed = typedNameOf(name)) line += std::string(" (nor ") + typed + ", as typed)";
+        return line;
+    }
+    if (length < 0) return line + fileError();
+    if (length < needed)
+        return line + "too short: " + std::to_string(length) + " bytes, " + std::to_string(needed) + " needed";
+    return line + "cannot be read to its end";
+}
+
+}  // namespace
+
+// In a static buffer, so that a caller may end the program right after
+// with nothing left to free.
+const char* whyUnusable(const char* name, long needed, const char* folder) {
+    static char line[3 * PATH_MAX];   // a name, a folder and the reason
+    std::snprintf(line, sizeof line, "%s", reasonLine(name, needed, folder).c_str());
+    return line;
+}
+
+// An abstract Unix socket named after the file's absolute path: the
+// kernel refuses a second socket of the same name and frees the name when
+// the process ends, however it ends.  The path is hashed to fit a name.
+bool claimFile(const char* name) {
+    std::string path = hostPath(name);
+    size_t slash = path.rfind('/');
+    std::string full = folderLookedIn(name) + (slash == std::string::npos ? path : path.substr(slash + 1));
+    static std::vector<std::string> claimed;   // by this process
+    for (const std::string& c : claimed)
+        if (c == full) return true;
+    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return true;   // nothing to claim with: nobody can be told
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    int n = std::snprintf(address.sun_path + 1, sizeof address.sun_path - 1, "svi-%016zx",
+                          std::hash<std::string>{}(full));
+    socklen_t size = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + n);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), size) == 0) {
+        claimed.push_back(full);   // the socket stays open until the process ends
+        return true;
+    }
+    bool taken = errno == EADDRINUSE;
+    ::close(fd);
+    return !taken;
+}
 
 bool inCurrentFolder(const char* name) { return name[0] == '.' && isSeparator(name[1]); }
 
@@ -364,7 +510,7 @@ FILE* openRegularFile(const char* name) {
 }
 
 const char* fixFileName(const char* name, const char* ext) {
-    static char buffer[200];
+    static char buffer[kNameSize + 8];
     std::snprintf(buffer, sizeof buffer, "%s", name);
     char* file = buffer;
     for (char* p = buffer; *p; ++p)

@@ -11,23 +11,60 @@
 #include <cstdio>
 #include <string>
 
-constexpr int kNameSize = 64;     // every file name field: 63 characters + NUL
+// A file name field holds any path Linux takes (4095 characters + NUL):
+// no stored format holds these names, so none keeps the short fields of a
+// DOS-era program.
+constexpr int kNameSize = 4096;
 
 // The name with its extension replaced by ext and upper-cased.  The file
 // part begins after the last '\' or '/', so a dot in a folder name stays.
-// Returns a static buffer of 200 bytes, valid until the next call.
+// Returns a static buffer of kNameSize + 8 bytes, valid until the next call.
 const char* fixFileName(const char* name, const char* ext);
+
+// The name as the user typed it, for the name svi made of it (upper-cased,
+// its extension replaced): a designed name that finds no file, alone or
+// after a folder, finds the typed one instead, so `-rom svi328.bin` opens
+// svi328.bin when there is no SVI328.ROM.  A typed name equal to the
+// designed one is not kept.
+void rememberTypedName(const char* designed, const char* typed);
+// The typed name kept for designed, or nullptr.
+const char* typedNameOf(const char* designed);
+void forgetTypedNames();
 
 // The host path that a machine file name refers to.  For reading, every
 // component is looked up; for writing, the folders are looked up and the
 // file keeps an existing file's spelling or else the name as given.
 std::string hostPath(const char* name);
 
-// fopen through hostPath; nullptr for an empty name and for a folder.
+// fopen through hostPath; nullptr for an empty name and for a folder, with
+// fileError saying why ("not found", "a folder, not a file", the system's
+// text).
 FILE* openFile(const char* name, const char* mode);
+// The length of the file in bytes, or -1 (fileError set) when it cannot be
+// opened for reading.
+long fileLength(const char* name);
+// The absolute folder that a name is looked for in ("/home/me/svi/"), or
+// "" when that folder does not exist.
+std::string folderLookedIn(const char* name);
 bool fileReadable(const char* name);                  // a file that can be opened for reading (never waits)
 bool fileExists(const char* name);                    // an entry of that name, of any kind
 bool removeFile(const char* name);
+
+// Why a file to be read cannot be used, as one line for the user after a
+// failed load: the name as it was looked for and the reason.
+//   SVI328.ROM: not found in /home/me/svi/ (nor svi328.bin, as typed)
+//   GAMES.ROM: a folder, not a file
+//   SHORT.ROM: too short: 1000 bytes, 32768 needed
+// needed: the bytes the file must hold at least (0: any length).  folder:
+// a folder of svi.cfg that is searched first, "" none.  Looks at the file
+// again, so it may be called after any failed open or read.
+// Returns a static buffer, valid until the next call.
+const char* whyUnusable(const char* name, long needed = 0, const char* folder = "");
+
+// Claims the file for this process, for as long as it runs, without
+// touching the file or its folder: false when another svi holds the same
+// file (the same absolute path) already.
+bool claimFile(const char* name);
 
 // True when the name starts in the current folder: ".\" or "./".
 bool inCurrentFolder(const char* name);

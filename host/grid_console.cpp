@@ -84,6 +84,7 @@ void GridConsole::backOver() {
 int GridConsole::getKey() {
     show(true);
     int key = nextKey();
+    if (key < 0) ended_ = true;
     return key < 0 ? kKeyEsc : key;
 }
 
@@ -94,6 +95,7 @@ bool GridConsole::readLine(char* buffer, int size) {
         show(true);
         int key = nextKey();
         if (key < 0) {
+            ended_ = true;
             buffer[n] = 0;
             endLine();
             return n > 0;

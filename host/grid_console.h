@@ -49,6 +49,7 @@ public:
     // when there was none.
     bool readLine(char* buffer, int size) override;
     void discardKeys() override { dropKeys(); }
+    bool inputEnded() const override { return ended_; }
 
     // What the grid holds, for the window's drawing and for tests.
     // Columns and rows count from 1.
@@ -84,4 +85,5 @@ private:
     bool wrapPending_ = false; // a character went into column 80; the next one wraps
     uint8_t fg_ = kLightGrey;  // colours for what is written next, 0-15
     uint8_t bg_ = kBlack;
+    bool ended_ = false;       // nextKey said no more input will come
 };

@@ -18,6 +18,7 @@
 //   hostOpenDisplay(320, 200 or 240) entering the emulation display: the
 //                                   window opens (first time) and shows the picture
 //   per frame: hostPumpEvents(), hostWaitSlice() while waiting, hostPresent(),
+//              hostApplyKeyEvents() before the keys are read, hostTakePaste(),
 //              hostShowSpeed(), hostAudioFree() / hostAudioQueue(),
 //              hostQuitRequested() as F12
 //   hostCloseDisplay()              leaving it (menu, monitor): the window
@@ -77,6 +78,10 @@ void hostPumpEvents();
 // dropped.
 void hostClearKeys();
 bool hostQuitRequested();        // the user closed the window (or sent SIGINT / SIGTERM)
+// A paste the user asked for since the last call, Ctrl+Shift+V (the
+// clipboard) or the middle mouse button (the primary selection, or else
+// the clipboard), while the picture shows: its text, or nullptr.
+const char* hostTakePaste();
 
 // Gamepads: up to kHostPads game controllers, the first attached for SVI
 // joystick 1 and the next for joystick 2, each for as long as it stays

@@ -12,13 +12,18 @@ uint64_t shownAt;        // when it was first drawn, in ms
 
 }  // namespace
 
+// The terminal gets the whole line, however long its file names; the
+// picture keeps kNoticeSize - 1 characters of it.
 void notice(const char* format, ...) {
-    va_list args;
+    va_list args, again;
     va_start(args, format);
+    va_copy(again, args);
     std::vsnprintf(text, sizeof text, format, args);
+    std::vfprintf(stderr, format, again);
+    va_end(again);
     va_end(args);
     shown = expired = false;
-    std::fprintf(stderr, "%s\n", text);
+    std::fputc('\n', stderr);
     std::fflush(stderr);
 }
 

@@ -12,7 +12,7 @@
 #include <cstdint>
 
 constexpr int kNoticeMs = 2000;   // how long a notice stays over the picture
-constexpr int kNoticeSize = 160;  // characters kept of a notice, with the NUL
+constexpr int kNoticeSize = 160;  // characters of a notice kept for the picture, with the NUL
 
 void notice(const char* format, ...) __attribute__((format(printf, 1, 2)));
 

@@ -13,6 +13,7 @@
 void resetHardware() {
     for (uint8_t* bank : {Bank02, Bank21, Bank22, Bank31, Bank32}) std::memset(bank, 0xFF, kBankSize);
     std::memset(EmptyBank, 0xFF, kPageSize);
+    selectCpu(cpu);
     resetZ80();
     resetVDP();
     PSGreg = 0;

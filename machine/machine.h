@@ -1,8 +1,8 @@
 // The SVI as a whole: one reset for every chip and latch.
 //
 // resetHardware() puts the machine into its power-on state: every RAM bank
-// (02, 21, 22, 31, 32) and the empty page 0xFF, the CPU's register block,
-// the VDP (and its interrupt line), the PSG with port B at 0xDF and the
+// (02, 21, 22, 31, 32) and the empty page 0xFF, the CPU's register block
+// in the mode that `cpu` (-cpu) names, the VDP (and its interrupt line), the PSG with port B at 0xDF and the
 // memory map that value selects, the port latches, and the keyboard and
 // joystick state with the Caps Lock lamp.  The ROM and cartridge banks
 // keep what was loaded into them.

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "host/notice.h"
 #include "machine/keyboard.h"
 #include "machine/machine.h"
 #include "media/tape.h"
@@ -89,7 +90,7 @@ const char* autoRunFrame(bool typing) {
         return nullptr;
     }
     if (++waited > kGiveUpFrames) {
-        std::fprintf(stderr, "Autorun gave up: BASIC showed no prompt within %d seconds\n", kGiveUpFrames / 50);
+        notice("Autorun gave up: BASIC showed no prompt within %d seconds", kGiveUpFrames / 50);
         disarm();
         return nullptr;
     }

@@ -2,11 +2,11 @@
 // the byte-level operations behind the three tape traps.
 #include "media/tape.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "host/files.h"
+#include "host/notice.h"
 #include "machine/ports.h"
 #include "z80/z80.h"
 
@@ -32,7 +32,7 @@ constexpr uint8_t kBinaryProg = 0xD0; // first byte of a binary program's header
 
 bool tapeChanged;  // the buffer was written to since it was loaded, created or saved
 
-void addCycles(int n) { Z80_vars.cycles = static_cast<uint16_t>(Z80_vars.cycles + n); }
+void addCycles(int n) { addMachineCycles(n); }
 
 // Copies text into a name field; a text that does not fit leaves the field
 // empty (a cut name would be another file) and says so.
@@ -107,10 +107,8 @@ void createTape() {
     char inFolder[kNameSize];
     if (nameInFolder(inFolder)) setField(tapeName, inFolder);
     FILE* f = openFile(tapeName, "wbx");
-    if (!f || std::fclose(f) != 0) {
-        std::fprintf(stderr, "Cannot create tape image %s: %s\n", tapeName, std::strerror(errno));
-        return;
-    }
+    if (!f) return;
+    if (std::fclose(f) != 0) return;
     tapeLen = 0;
     tapePos = 0;
     tapeStatus = 1;
@@ -128,7 +126,7 @@ void saveTape() {
     bool ok = fileSize(tapeName) > kTapeSize ? replaceFileFront(tapeName, tapedata, static_cast<size_t>(tapeLen))
                                               : writeFileAtomic(tapeName, tapedata, static_cast<size_t>(tapeLen));
     if (ok) tapeChanged = false;
-    else std::fprintf(stderr, "Cannot save tape image %s\n", tapeName);
+    else notice("Cannot save tape image %s: %s", tapeName, fileError());
 }
 
 void closeTape() {
@@ -162,18 +160,37 @@ int tapeFirstProg() {
     return type == kBasicProg ? 1 : type == kBinaryProg ? 2 : 0;
 }
 
-// A sync mark is at least ten leader bytes and then 0x7F; a 0x7F after too
+namespace {
+
+// Moves pos past the next sync mark; false when the tape ends first.  A
+// sync mark is at least ten leader bytes and then 0x7F; a 0x7F after too
 // few leader bytes keeps the count, so the leader may go on after it.
-int tapeFindProg() {
-    addCycles(kFindCost);
+bool passSyncMark(int& pos) {
     int count = 0;
-    while (tapePos < tapeLen) {
-        uint8_t b = tapedata[tapePos++];
+    while (pos < tapeLen) {
+        uint8_t b = tapedata[pos++];
         if (b == kLeader) ++count;
-        else if (b == kSync && count >= kMinLeader) return 0;
+        else if (b == kSync && count >= kMinLeader) return true;
         else if (b != kSync) count = 0;
     }
-    return 0x100;
+    return false;
+}
+
+}  // namespace
+
+int tapeFindProg() {
+    addCycles(kFindCost);
+    return passSyncMark(tapePos) ? 0 : 0x100;
+}
+
+// Every program is two blocks, its header and its data, each behind a
+// sync mark (so winding passes two).
+int tapeProgramAt() {
+    int next = tapePos;
+    if (!tapeStatus || !passSyncMark(next)) return 0;
+    int marks = 0;
+    for (int pos = 0; passSyncMark(pos) && pos <= tapePos;) ++marks;
+    return marks / 2 + 1;
 }
 
 int tapeRead() {

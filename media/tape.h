@@ -39,13 +39,17 @@ void setTapePath(const char* path);  // exactly as passed; names are appended to
 const char* getTapePath();
 int openTape();                  // -1 no name, 0 cannot open, 1 loaded
 void createTape();               // a new empty image file; the tape is present
-void saveTape();                 // the buffer back to its file, if written to since loaded or saved
+                                 // (tapeStatus 0 when not: see fileError)
+void saveTape();                 // the buffer back to its file, if written to since loaded or
+                                 // saved (a notice when it fails)
 void closeTape();                // save (if written to), eject, no tape
 void ejectTape();                // forgets the name
 void rewindTape();               // position 0
 void windTape();                 // past the second sync mark from here
 void updateTape();               // once per frame: the automatic-save countdown
 int tapeFirstProg();             // 1 BASIC, 2 binary, 0 none; the tape ends at its start
+int tapeProgramAt();             // the program the next load finds (1 the first), 0 none: no
+                                 // tape, or no sync mark left on it
 
 // The trap operations tapeFindProg, tapeRead and tapeWrite are the ones
 // the CPU core declares (z80/bus.h); getTapeStatus, always 1, is the sense

@@ -59,43 +59,7 @@ nextop: ld hl, (opptr)
         jr z, finish
         ld hl, 0
         ld (sum), hl
-        xor a
-        ld (aval), a
-
-aloop:  ld hl, blist
-        ld (bptr), hl
-        ld a, (nb)
-        ld (bcount), a
-bloop:  ld hl, flist
-        ld (fptr), hl
-        ld a, (nf)
-        ld (fcount), a
-floop:  ld hl, (bptr)
-        ld b, (hl)              ; B = operand
-        ld hl, (fptr)
-        ld l, (hl)              ; L = flags in
-        ld a, (aval)
-        ld h, a                 ; H = accumulator
-        push hl
-        pop af
-        ld e, 0
-        call runop
-        call fold
-        ld hl, (fptr)
-        inc hl
-        ld (fptr), hl
-        ld hl, fcount
-        dec (hl)
-        jr nz, floop
-        ld hl, (bptr)
-        inc hl
-        ld (bptr), hl
-        ld hl, bcount
-        dec (hl)
-        jr nz, bloop
-        ld hl, aval
-        inc (hl)
-        jp nz, aloop
+        call sweep
 
         ld de, (sum)
         ld hl, (sumptr)
@@ -108,27 +72,6 @@ floop:  ld hl, (bptr)
 
 finish: halt
         jr finish
-
-runop:  ld hl, (routine)
-        jp (hl)
-
-; sum := ror(sum) + A:F; sum := ror(sum) + E
-fold:   push af
-        pop bc
-        ld hl, (sum)
-        srl h
-        rr l
-        jr nc, fold1
-        set 7, h
-fold1:  add hl, bc
-        srl h
-        rr l
-        jr nc, fold2
-        set 7, h
-fold2:  ld d, 0
-        add hl, de
-        ld (sum), hl
-        ret
 
 immcode: defb 0xCE, 0x00, 0xC9   ; adc a,n ; ret
 
@@ -417,3 +360,5 @@ op_decyl: defb 0xFD, 0x6F       ; ld iyl,a
           defb 0xFD, 0x2D       ; dec iyl
           defb 0xFD, 0x7D       ; ld a,iyl
           ret
+
+        include "sweep.inc"

@@ -8,4 +8,4 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build
 rom=build/roms/demo.rom
 [ -f "$rom" ] || rom=build/roms/spine.rom
-exec build/svi -rom "$rom" "$@"
+exec build/svi -go -rom "$rom" "$@"

@@ -35,7 +35,17 @@ Stroke strokeFor(char c) {
 }
 
 const char* text = "";   // what is left to type
+bool escapes = true;     // "\n" in text types Enter (not so in a paste)
 const char* waiting;     // a text held back until autorun has typed its commands
+bool waitingEscapes;     // escapes for the waiting text
+char pasted[kPasteSize]; // the last paste, line ends made '\n'
+
+// Ctrl, Shift or Alt held by the user, not by the typing.
+bool userModifierHeld() {
+    for (int code : {0x1D, 0x2A, 0x36, 0x38})
+        if (hostKey(code)) return true;
+    return false;
+}
 int nextFrame;           // frame at which the next key goes down
 Stroke held;             // the key down now, code 0 if none
 int releaseFrame;
@@ -62,14 +72,32 @@ void typeFrom(const char* t, int first) {
 
 }  // namespace
 
-void startTyping(const char* t) {
+namespace {
+
+void typeAfterAutorun(const char* t, bool withEscapes, int first) {
     waiting = nullptr;
     if (autoRunPending()) {
         typeFrom("", 0);
         waiting = t;
+        waitingEscapes = withEscapes;
         return;
     }
-    typeFrom(t, kTypeStartFrame);
+    typeFrom(t, first);
+    escapes = withEscapes;
+}
+
+}  // namespace
+
+void startTyping(const char* t) { typeAfterAutorun(t, true, kTypeStartFrame); }
+
+void typePaste(const char* t) {
+    size_t n = 0;
+    for (const char* p = t; *p && n < sizeof pasted - 1; ++p) {
+        if (*p == '\r' && p[1] == '\n') continue;   // the '\n' follows
+        pasted[n++] = *p == '\r' ? '\n' : *p;
+    }
+    pasted[n] = 0;
+    typeAfterAutorun(pasted, false, frames);
 }
 
 bool typingDone() { return !*text && !held.code; }
@@ -77,8 +105,10 @@ bool typingDone() { return !*text && !held.code; }
 void autoTypeFrame() {
     if (const char* command = autoRunFrame(!typingDone())) {
         typeFrom(command, frames);
+        escapes = true;
     } else if (waiting && !autoRunPending() && typingDone()) {
-        typeFrom(waiting, kTypeStartFrame);
+        typeFrom(waiting, waitingEscapes ? kTypeStartFrame : frames);
+        escapes = waitingEscapes;
         waiting = nullptr;
     }
     if (held.code && frames >= releaseFrame) {
@@ -90,9 +120,9 @@ void autoTypeFrame() {
         press(held);
         return;
     }
-    if (!*text || frames < nextFrame) return;
+    if (!*text || frames < nextFrame || userModifierHeld()) return;
     char c = *text++;
-    if (c == '\\' && *text == 'n') {
+    if (escapes && c == '\\' && *text == 'n') {
         c = '\n';
         ++text;
     }

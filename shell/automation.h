@@ -10,6 +10,10 @@
 // and n, or a real line end) types Enter; "\\" is not typeable because the
 // SVI has no backslash key.
 //
+// A key is pressed only while the user holds no Ctrl, Shift or Alt of his
+// own (the keys of the Ctrl+Shift+V that pasted, say), which would change
+// what it types.
+//
 // Autorun (-tapa) types its commands through the same keys, as soon as
 // BASIC waits at its prompt; a -type text then waits until autorun has
 // typed its last command or given up.
@@ -20,5 +24,11 @@ constexpr int kTypeHoldFrames = 3;     // frames a key stays down
 constexpr int kTypeGapFrames = 3;      // frames between two keys
 
 void startTyping(const char* text);    // restarts typing of text at the current frame rules
+// Types a pasted text as it is, from now on (after autorun's commands if
+// they are still to come), in place of what was left to type: line ends
+// ("\n", "\r\n" or "\r") type Enter, and a backslash is only a character
+// the SVI lacks.  At most kPasteSize - 1 characters are kept.
+constexpr int kPasteSize = 4096;
+void typePaste(const char* text);
 void autoTypeFrame();                  // once per frame, before the keyboard scan; serves autorun
 bool typingDone();

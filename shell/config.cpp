@@ -50,6 +50,8 @@ int readLine(FILE* f, char* line, int size, long& budget) {
     return length;
 }
 
+static_assert(kConfigArgSize == 255 && kNameSize == 4096, "the limits the messages below name");
+
 // A folder ends with a separator, so that a file name can follow it.
 const char* pathEntry(const char* key, const char* value) {
     static const char* const keys[] = {"tape", "cart", "psg", "smp", "img"};
@@ -60,7 +62,7 @@ const char* pathEntry(const char* key, const char* value) {
     size_t n = std::strlen(value);
     bool separator = n > 0 && (value[n - 1] == '\\' || value[n - 1] == '/');
     if (n + (separator ? 0 : 1) >= static_cast<size_t>(kNameSize))
-        return "Folder name too long (at most 63 characters, the closing \\ included)";
+        return "Folder name too long (at most 4095 characters, the closing \\ included)";
     char folder[kNameSize];
     std::snprintf(folder, sizeof folder, "%s%s", value, separator ? "" : "\\");
     if (fields[k]) std::memcpy(fields[k], folder, sizeof folder);
@@ -137,7 +139,7 @@ const char* addConfiguration(const char* name, char* value) {
         char* space = std::strchr(p, ' ');
         size_t n = space ? static_cast<size_t>(space - p) : std::strlen(p);
         if (count == kMaxConfigArgs) return "Too many arguments (at most 32)";
-        if (n >= sizeof record.args[0]) return "Argument too long (at most 31 characters)";
+        if (n >= sizeof record.args[0]) return "Argument too long (at most 254 characters)";
         ++count;
         std::memcpy(record.args[count], p, n);
         p = space ? trim(space + 1) : p + n;

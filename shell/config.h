@@ -18,9 +18,11 @@
 
 constexpr int kMaxConfigs = 128;     // records in cfg
 constexpr int kMaxConfigArgs = 32;   // arguments of one configuration
-constexpr int kConfigArgSize = 32;   // one argument: 31 characters + NUL
-constexpr int kConfigNameSize = 64;  // a name: 63 characters + NUL
 constexpr int kMaxLineLength = 254;  // characters of a line without its line end
+// One argument: as long as a line can hold (a path under a home folder is
+// no exception), + NUL.
+constexpr int kConfigArgSize = kMaxLineLength + 1;
+constexpr int kConfigNameSize = 64;  // a name: 63 characters + NUL
 
 struct ConfigRecord {
     int argc;                                      // arguments + 1 (slot 0 stays empty), 1..33

@@ -36,7 +36,7 @@ const char* machineName(const char* path) {
         if (std::strncmp(path, here, n) == 0 && path[n] == '/') shown = path + n + 1;
     }
     if (std::strlen(shown) >= static_cast<size_t>(kNameSize)) {
-        notice("Cannot use %s: its name is longer than %d characters", path, kNameSize - 1);
+        notice("Cannot use %s: its name is longer than %d characters", cutext(path), kNameSize - 1);
         return nullptr;
     }
     std::snprintf(name, sizeof name, "%s", shown);

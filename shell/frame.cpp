@@ -42,6 +42,7 @@ void feedAudio() {
 
 void interrupt() {
     hostPumpEvents();
+    takeKeyEvents();   // the keys this frame sees, in the order they came
     while (syncFlag == 0 && !unthrottled()) hostWaitSlice();
     syncFlag = 0;
 
@@ -68,6 +69,7 @@ void interrupt() {
     serveDrops();
     if (runFrames > 0 && frames >= runFrames) quit = 1;
 
+    if (const char* text = hostTakePaste()) typePaste(text);
     autoTypeFrame();
     scanKeyboard();
     hostKeysRead();

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "host/console.h"
 #include "host/files.h"
@@ -26,12 +27,6 @@
 namespace {
 
 void ok() { cprintf("OK\n"); }
-
-[[noreturn]] void failed() {
-    cprintf("FAILED\n");
-    console().flush();
-    std::exit(1);
-}
 
 // "FAILED", then a line that says why.
 [[noreturn]] void failedBecause(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -57,14 +52,23 @@ void noteUnused(const char* name, int used) {
     cprintf("%s is longer than %d bytes: only its first %d bytes are used\n", name, used, used);
 }
 
+// The BASIC ROM is the one file every user must bring: the lines after
+// its FAILED say where it was looked for and how to give it.
+[[noreturn]] void romFailed() {
+    static char folder[kNameSize];
+    std::snprintf(folder, sizeof folder, "%s", folderLookedIn(".").c_str());
+    failedBecause("%s\nThe BASIC ROM is your own file: give it with -rom FILE, or put it in %s as SVI.ROM.",
+                  whyUnusable(ROMName, kBankSize), folder[0] ? folder : "this folder");
+}
+
 void loadROM() {
     cprintf("Loading ROM... ");
     FILE* f = openFile(ROMName, "rb");
-    if (!f) failed();
+    if (!f) romFailed();
     size_t n = readUpTo(f, Bank01, kBankSize);
     bool longer = n == static_cast<size_t>(kBankSize) && moreInFile(f);
     std::fclose(f);
-    if (n < static_cast<size_t>(kBankSize)) failed();
+    if (n < static_cast<size_t>(kBankSize)) romFailed();
     ok();
     if (longer) noteUnused(ROMName, kBankSize);
 }
@@ -84,7 +88,7 @@ void loadCartridge() {
         }
     }
     FILE* f = openFile(cartName, "rb");
-    if (!f) failed();
+    if (!f) failedBecause("%s", whyUnusable(cartName, 0, cartPath));
     bool longer = false;
     if (readUpTo(f, Bank11, kBankSize) == static_cast<size_t>(kBankSize) &&
         readUpTo(f, Bank12, kBankSize) == static_cast<size_t>(kBankSize))
@@ -125,14 +129,18 @@ void createWAVrecording() {
 void loadBinary() {
     cprintf("Loading binary file... ");
     FILE* f = openFile(binFile, "rb");
-    if (!f) failed();
+    if (!f) failedBecause("%s", whyUnusable(binFile));
     static uint8_t data[kBankSize + 1];
     bool inBank02 = binAddr >= 0x8000 && binAddr <= 0x10000;
     size_t room = inBank02 ? static_cast<size_t>(0x10000 - binAddr) : 0;
     size_t length = inBank02 ? std::fread(data, 1, room + 1, f) : 0;
-    bool readError = std::ferror(f) != 0;
+    int error = std::ferror(f) ? errno : 0;
     std::fclose(f);
-    if (!inBank02 || length > room || readError) failed();
+    if (!inBank02)
+        failedBecause("%s: the load address must be 8000 to FFFF (hexadecimal), not %X", binFile, binAddr);
+    if (error) failedBecause("%s: %s", binFile, std::strerror(error));
+    if (length > room)
+        failedBecause("%s: too long: more than the %zu bytes from %04X to FFFF", binFile, room, binAddr);
     std::memcpy(Bank02 + (binAddr - 0x8000), data, length);
     ok();
 }
@@ -144,6 +152,16 @@ constexpr char kPadMappings[] = "gamecontrollerdb.txt";
 // so a host that has none is said in one line and the start goes on.
 void startGamepads() {
     if (!hostStartPads(kPadMappings)) cprintf("No gamepads: %s\n", hostError());
+}
+
+// A tape to load programs from must be there; one given with -tape that
+// does not exist yet is made as a new empty tape, as the menu offers.
+void tapeNotOpened() {
+    const char* why = whyUnusable(getTapeName(), 0, getTapePath());
+    if (autorun || fileExists(getTapeName())) failedBecause("%s", why);
+    createTape();
+    if (!tapeStatus) failedBecause("%s: cannot be created: %s", getTapeName(), fileError());
+    cprintf("OK\n%s: not found, so it is made as a new empty tape\n", getTapeName());
 }
 
 }  // namespace
@@ -160,9 +178,14 @@ void init() {
     ok();
 
     if (snd) {
+        // No sound device is no reason not to run: the machine runs silent.
         cprintf("Initializing sound... ");
-        if (!hostAudioProbe()) failed();
-        ok();
+        if (hostAudioProbe()) {
+            ok();
+        } else {
+            cprintf("FAILED\n%s\nsvi runs without sound (-sound 0 silences this).\n", hostError());
+            snd = 0;
+        }
     }
 
     loadROM();
@@ -177,13 +200,13 @@ void init() {
 
     if (getTapeName()[0]) {
         cprintf("Loading tape image... ");
-        if (openTape() == 0) failed();
-        ok();
+        if (openTape() == 0) tapeNotOpened();
+        else ok();
     }
 
     if (imgName[0]) {
         cprintf("Loading image... ");
-        if (loadImage(imgName) == 0) failed();
+        if (loadImage(imgName) == 0) failedBecause("%s", whyUnusable(imgName, kImgSize));
         ok();
     } else {
         std::snprintf(imgName, kNameSize, "%s", fixFileName("quick", ".IMG"));
@@ -191,6 +214,9 @@ void init() {
 
     if (autorun) autoRunProg();
     if (binFile) loadBinary();
+    if (!claimFile(imgName))
+        cprintf("%s is shared with another svi running now: a quick save (F11) of either replaces the "
+                "other's.\n", imgName);
 
     trace = 0;
     brkAddr = -1;

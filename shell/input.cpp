@@ -3,12 +3,15 @@
 #include <cstring>
 
 #include "host/host.h"
+#include "host/key_queue.h"
 #include "host/lamps.h"
+#include "host/notice.h"
 #include "machine/keyboard.h"
 #include "media/tape.h"
 #include "shell/drop.h"
 #include "shell/menu.h"
 #include "shell/settings.h"
+#include "video/vdp.h"
 #include "z80/z80.h"
 
 namespace {
@@ -16,6 +19,22 @@ namespace {
 // PC set-1 scan codes of the hot keys.
 constexpr int kF6 = 64, kF7 = 65, kF9 = 67, kF10 = 68, kF11 = 87, kF12 = 88;
 constexpr int kFastKey = 43;  // held: no pacing (the backslash key of a US keyboard)
+
+// F6 rewinds in every frame it is held, and says so once per press.
+void rewindKey() {
+    static int lastFrame = -2;   // the frame F6 last rewound in
+    rewindTape();
+    if (frames != lastFrame + 1) notice(tapeStatus ? "Tape rewound" : "No tape to rewind");
+    lastFrame = frames;
+}
+
+// F7: the program the next load finds, or that there is none.
+void windKey() {
+    windTape();
+    if (!tapeStatus) notice("No tape to wind");
+    else if (int program = tapeProgramAt()) notice("Tape at program %d", program);
+    else notice("Tape at its end");
+}
 
 void enterMonitorNext() { trace = 1; }
 void quickSaveKey() {
@@ -31,8 +50,8 @@ struct HotKey {
 
 // In the order they act within a frame.
 constexpr HotKey kHotKeys[] = {
-    {kF6, false, rewindTape},
-    {kF7, true, windTape},
+    {kF6, false, rewindKey},
+    {kF7, true, windKey},
     {kF9, false, enterMonitorNext},
     {kF10, false, mainmenu},
     {kF11, true, quickSaveKey},
@@ -50,16 +69,15 @@ bool takePress(int code) {
     return fresh;
 }
 
-void onKey(int key, bool down) {
-    if (!down) {
-        keyUp(key);
-        return;
-    }
+void press(int key) {
     keyDown(key);
     if (!(key & kKeyE0Entry)) pressed[key & 0x7F] = true;
 }
 
+void onKey(int key, bool down) { queueKeyEvent(key, down); }
+
 void onReleaseAll() {
+    dropKeyEvents();
     releaseAllKeys();
     std::memset(pressed, 0, sizeof pressed);
 }
@@ -69,6 +87,8 @@ static_assert(kPadUp == kJoyUp && kPadDown == kJoyDown && kPadLeft == kJoyLeft &
               kPadFire == kJoyFire);
 
 }  // namespace
+
+void takeKeyEvents() { applyKeyEvents(press, keyUp); }
 
 void connectInput() {
     hostSetKeyHandlers(onKey, onReleaseAll);
@@ -84,4 +104,4 @@ void hotKeys() {
 }
 
 bool fastKeyHeld() { return hostKey(kFastKey) != 0; }
-bool quitKeyHeld() { return held(kF12); }
+bool quitKeyHeld() { return held(kF12) || keyPressWaiting(kF12); }

@@ -1,6 +1,8 @@
 // svi: an emulator of the Spectravideo SVI-318 and SVI-328.
 #include <strings.h>
 
+#include <cstdio>
+
 #include "host/console.h"
 #include "host/files.h"
 #include "host/host.h"
@@ -15,10 +17,28 @@
 #include "video/screenshot.h"
 #include "z80/z80.h"
 
+namespace {
+
+// The start prompt: true when the user pressed a key other than ESC.  A
+// launcher or /dev/null gives no key but the end of the input at once, and
+// nobody sees the prompt: standard error says how to start without it.
+bool waitForStart() {
+    cprintf("Press ESC to cancel, any other key to start SVI emulation...\n");
+    if (console().getKey() != kKeyEsc) return true;
+    if (console().inputEnded()) {
+        console().flush();
+        std::fprintf(stderr, "The start prompt read the end of its input (no terminal), so svi ends here; "
+                             "svi -go starts at once.\n");
+    }
+    return false;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     // Help comes first, so neither the host nor a broken svi.cfg can hide it.
     for (int i = 1; i < argc; ++i) {
-        if (!strcasecmp(argv[i], "-help") || !strcasecmp(argv[i], "--help")) {
+        if (!strcasecmp(argv[i], "-help") || !strcasecmp(argv[i], "--help") || !strcasecmp(argv[i], "-h")) {
             printUsage();
             return 0;
         }
@@ -39,8 +59,7 @@ int main(int argc, char** argv) {
     adjustParameters();
     init();
 
-    cprintf("Press ESC to cancel, any other key to start SVI emulation...\n");
-    if (console().getKey() != kKeyEsc) {
+    if (startAtOnce || waitForStart()) {
         startTyping(typeText);
         setEmuMode(1);
         emZ80();

@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "host/console.h"
 #include "host/files.h"
@@ -59,8 +60,9 @@ void drawStatus(float mhz) {
     at(50, 16, "PSG image: %s\n", orDash(psgName));
     at(50, 17, "SMP image: %s\n", orDash(smpName));
     at(50, 18, "WAV image: %s\n", orDash(wavName));
+    at(50, 19, "Processor: %s\n", cpuMode() == kCpuNmos ? "NMOS Z80 (-cpu 1)" : "own rules (-cpu 0)");
     for (int n = 1; n <= kHostPads; ++n)
-        if (const char* pad = hostPadName(n)) at(50, 18 + n, "Gamepad %d: %.19s\n", n, pad);
+        if (const char* pad = hostPadName(n)) at(50, 19 + n, "Gamepad %d: %.19s\n", n, pad);
 }
 
 void drawItems() {
@@ -79,14 +81,41 @@ void drawItems() {
     at(4, 15, "10. Quit emulator\n");
 }
 
-// Repeats the prompt until the answer is a number from 1 to 10.  The end
-// of the console's input (the window was closed) counts as 9, resume.
+constexpr int kF10 = kKeyScanBase + 0x44;   // the key that opened the menu
+
+// The choice as a line of at most size - 1 characters, echoed, with
+// Backspace; false when ESC or F10 was pressed on an empty line, or the
+// console's input ended (the window was closed).
+bool readChoiceLine(char* line, int size) {
+    int n = 0;
+    for (;;) {
+        int key = console().getKey();
+        bool ended = key == kKeyEsc && console().inputEnded();
+        if ((key == kKeyEsc || key == kF10 || ended) && n == 0) return false;
+        if (key == kKeyEnter || key == '\n' || ended) break;
+        if (key == kKeyBackspace && n > 0) {
+            --n;
+            cprintf("\b \b");
+        } else if (key >= 0x20 && key <= 0xFF && key != 0x7F && n < size - 1) {
+            line[n++] = static_cast<char>(key);
+            cprintf("%c", key);
+        }
+    }
+    line[n] = 0;
+    cprintf("\n");
+    return true;
+}
+
+// Repeats the prompt until the answer is a number from 1 to 10.  ESC and
+// F10 leave the menu as item 9 does, and so does the end of the console's
+// input.
 int readChoice() {
     char line[256];
     for (;;) {
         clearrow(8, 17);
         at(5, 17, "--> ");
-        if (!console().readLine(line, sizeof line)) return 9;
+        console().flush();
+        if (!readChoiceLine(line, sizeof line)) return 9;
         int n = readNumber(line);
         if (n >= 1 && n <= 10) return n;
     }
@@ -141,18 +170,32 @@ void changeTape() {
     if (!name[0]) return;
     char fixed[kNameSize];
     if (!fitName(fixed, name, ".CAS")) return;
+    rememberTypedName(fixed, name);
     setTapeName(fixed);
     at(5, 18, "%s\n", getTapeName());
-    if (openTape() == 0) {
-        at(5, 17, "Tape doesn't exist. Create new? (Y/N) ");
-        console().flush();
-        if (query()) {
-            createTape();
-        } else {
-            ejectTape();
-        }
-        clearrow(5, 17);
+    if (openTape() != 0) return;
+    // A file that is there but cannot be read is not made anew.
+    if (fileExists(getTapeName())) {
+        const char* why = whyUnusable(getTapeName(), 0, getTapePath());
+        ejectTape();
+        say("%s", why);
+        return;
     }
+    at(5, 17, "Tape doesn't exist. Create new? (Y/N) ");
+    console().flush();
+    if (query()) {
+        createTape();
+        if (!tapeStatus) {
+            char tape[kNameSize];
+            std::snprintf(tape, sizeof tape, "%s", getTapeName());
+            ejectTape();
+            clearrow(5, 17);
+            say("Cannot create %s: %s", tape, fileError());
+        }
+    } else {
+        ejectTape();
+    }
+    clearrow(5, 17);
 }
 
 // The image name serves loading as well as saving, so a cut name that
@@ -164,6 +207,7 @@ void changeImage() {
         std::strcpy(imgName, fixFileName("quick", ".IMG"));
         return;
     }
+    rememberTypedName(imgName, name);
     if (const char* clash = cutNameClash(name, imgName)) say("%s", clash);
 }
 
@@ -196,19 +240,25 @@ void changeWAV(const char* name) {
     if (!continueWAVfile()) {
         wavName[0] = 0;
         say("%s", lastNotice());
+        return;
     }
+    notice("Recording samples to %s", cutext(wavName));
 }
 
-// The samples as raw SMP or, for a name ending in .WAV, as a WAV file;
-// an empty answer stops both.
+// The samples as raw SMP or, for a name ending in .WAV, as a WAV file
+// (both record while their name is set); an empty answer stops both.
 void changeSMP() {
+    const bool recording = smpName[0] || wavName[0];
     const char* name = askName("SMP", " (or a .WAV name)");
     if (!name[0]) {
         smpName[0] = wavName[0] = 0;
+        if (recording) notice("Sample recording stopped");
     } else if (hasExtension(name, "wav")) {
         changeWAV(name);
     } else if (!fitWrittenName(smpName, name, ".SMP")) {
         smpName[0] = 0;
+    } else {
+        notice("Recording samples to %s", cutext(smpName));
     }
 }
 
@@ -228,7 +278,10 @@ void screenshot() {
         std::snprintf(name, sizeof name, "svi%03d.bmp", n);
         if (!fileReadable(name)) break;
     }
-    if (createBMP(name, kScreenWidth, kScreenHeight, vscr)) return;
+    if (createBMP(name, kScreenWidth, kScreenHeight, vscr)) {
+        notice("Saved %s", name);
+        return;
+    }
     notice("Cannot write the screenshot %s: %s", name, fileError());
     say("%s", lastNotice());
 }
@@ -243,6 +296,7 @@ void saveMachine() {
 void loadMachine() {
     if (!loadImage(imgName)) {
         at(5, 17, "Couldn't load image!");
+        at(5, 18, "%s", whyUnusable(imgName, kImgSize));
         console().flush();
         console().getKey();
     }
@@ -251,7 +305,10 @@ void loadMachine() {
 }  // namespace
 
 bool quickSave() {
-    if (saveImage(imgName)) return true;
+    if (saveImage(imgName)) {
+        notice("Saved %s", cutext(imgName));
+        return true;
+    }
     notice("Cannot save image %s: %s", imgName, fileError());
     return false;
 }

@@ -26,6 +26,7 @@
 #include "video/palette.h"
 #include "video/sprites.h"
 #include "video/vdp.h"
+#include "z80/z80.h"
 
 namespace {
 
@@ -44,9 +45,9 @@ void copyField(char (&field)[N], const char* text, const char* what = "File name
 
 void setTape(const char* name, int run) {
     autorun = run;
-    char field[kNameSize];
+    static char field[kNameSize];
     copyField(field, name);
-    copyField(field, fixFileName(name, ".CAS"));
+    copyField(field, fixTypedName(name, ".CAS"));
     setTapeName(field);
 }
 
@@ -88,7 +89,8 @@ constexpr Option kOptions[] = {
      "joystick 1: 0 none, 1 grey cursor keys and Space,\n2 keypad 8 2 4 6 and keypad 0, 3 and 4 as 1 "
      "and 2 with\nthose keys kept off the SVI keyboard [1]"},
     {"-joy2", 1, [](char** a) { joy2 = number16(a[0]); }, "N", "joystick 2, as -joy1 [2]"},
-    {"-tape", 1, [](char** a) { setTape(a[0], 0); }, "FILE", "cassette image (.CAS)"},
+    {"-tape", 1, [](char** a) { setTape(a[0], 0); }, "FILE",
+     "cassette image (.CAS); one that does not exist yet\nis made as a new empty tape"},
     {"-rom", 1, [](char** a) { copyField(ROMName, a[0]); }, "FILE", "BASIC ROM of 32 KB (.ROM) [SVI.ROM]"},
     {"-bin", 2,
      [](char** a) {
@@ -113,16 +115,21 @@ constexpr Option kOptions[] = {
     {"-tapa", 1, [](char** a) { setTape(a[0], 1); }, "FILE", "cassette image (.CAS); start its first program"},
     {"-video", 1, [](char** a) { video = number16(a[0]); }, "N",
      "display mode 0 (320x200) or 1 (320x240, two pages) [0]"},
+    {"-cpu", 1, [](char** a) { cpu = number16(a[0]); }, "N",
+     "processor: 0 this core's own flag and timing rules,\n1 the published NMOS Z80 (every flag, T-states) [0]"},
     {"-wav", 1, [](char** a) { copyField(wavName, a[0]); }, "FILE",
      "file for sample recordings as a WAV file (.WAV) that\nany player plays"},
     {"-pad", 1, [](char** a) { gamepads = number16(a[0]); }, "N",
      "gamepads: 1 the first pad is joystick 1 and the second\njoystick 2, with the keys of -joy1 and -joy2; 0 none [1]"},
     {"-frames", 1, [](char** a) { runFrames = readNumber(a[0]); }, "N", "quit after frame N, as F12 does"},
     {"-snap", 1, [](char** a) { copyField(snapName, a[0]); }, "FILE",
-     "write the last frame as a screenshot to FILE at exit"},
+     "write the last frame as a screenshot to FILE (.BMP)\nat exit"},
     {"-type", 1, [](char** a) { copyField(typeText, a[0], "Text"); }, "TEXT",
      "type TEXT on the SVI keyboard after boot (from frame\n100 on); \\n types Enter"},
-    {"-help", 0, showHelp, "", "show this list and quit (also --help)"},
+    {"-go", 0, [](char**) { startAtOnce = 1; }, "",
+     "start at once, without the start prompt (for launchers\nand scripts without a terminal)"},
+    {"-help", 0, showHelp, "", "show this list and quit (also -h and --help)"},
+    {"-h", 0, showHelp, nullptr, nullptr},
     {"--help", 0, showHelp, nullptr, nullptr},
 };
 static_assert(std::string_view(kOptions[21].name) == "-video", "the machine's 22 options come first");
@@ -149,35 +156,25 @@ bool applyConfigurations(const char* text) {
     return matched;
 }
 
-// Gives a name field its extension; the longer name must still fit.
+// Gives a name field its extension; the longer name must still fit.  The
+// name as typed is kept for opening a file the designed name does not find.
 template <size_t N>
 void fixField(char (&field)[N], const char* ext) {
-    if (field[0]) copyField(field, fixFileName(field, ext));
+    if (field[0]) copyField(field, fixTypedName(field, ext));
 }
 
 // The same for the files svi writes to (the recordings), which must not
-// be another existing file than the one named.
+// be another existing file than the one named: written under the designed
+// name only.
 template <size_t N>
 void fixWrittenField(char (&field)[N], const char* ext) {
     if (!field[0]) return;
     char given[N];
     std::memcpy(given, field, N);
-    fixField(field, ext);
+    copyField(field, fixFileName(field, ext));
     if (const char* clash = cutNameClash(given, field)) exitWithError("%s\n", clash);
 }
 
-// A cartridge or tape name is looked up in its folder first, and the two
-// together become its name if the file is there; that name must fit too.
-void checkFolderFit(const char* folder, const char* name) {
-    if (!folder[0] || !name[0] || inCurrentFolder(name)) return;
-    size_t length = std::strlen(folder) + std::strlen(name);
-    if (length < static_cast<size_t>(kNameSize)) return;
-    char combined[2 * kNameSize + 8];
-    std::snprintf(combined, sizeof combined, "%s%s", folder, name);
-    if (fileReadable(combined))
-        exitWithError("Folder and file name together too long (at most %d characters): %s\n", kNameSize - 1,
-                      combined);
-}
 
 }  // namespace
 
@@ -209,23 +206,31 @@ void adjustParameters() {
     if (joy1 > 2) joy1 -= 2;
     if (joy2 > 2) joy2 -= 2;
     if (model != 318 && model != 328) model = 328;
+    if (cpu != 0 && cpu != 1) cpu = 0;
     if (speed != 0 && speed != 1 && speed != 2 && speed != 4) speed = 1;
     if (pal < 0 || pal > 2) pal = 0;
     if (video < 0 || video > 1) video = 0;
     if (gamepads != 0) gamepads = 1;
     setPalette(pal);
-    copyField(ROMName, fixFileName(ROMName, ".ROM"));
+    copyField(ROMName, fixTypedName(ROMName, ".ROM"));
     fixField(cartName, ".ROM");
     fixField(imgName, ".IMG");
     fixWrittenField(psgName, ".PSG");
     fixWrittenField(smpName, ".SMP");
     fixWrittenField(wavName, ".WAV");
-    checkFolderFit(cartPath, cartName);
-    checkFolderFit(getTapePath(), getTapeName());
+    fixWrittenField(snapName, ".BMP");
+    if (snapName[0] && !canSaveTo(snapName))
+        exitWithError("Cannot write the screenshot %s: %s\n", snapName, fileError());
+}
+
+const char* fixTypedName(const char* typed, const char* ext) {
+    const char* fixed = fixFileName(typed, ext);
+    rememberTypedName(fixed, typed);
+    return fixed;
 }
 
 const char* cutNameClash(const char* given, const char* fixed) {
-    static char message[2 * 200 + 64];
+    static char message[2 * (kNameSize + 8) + 64];
     const char* file = cutext(given);
     if (!std::strchr(file, '.') || ::strcasecmp(file, cutext(fixed)) == 0 || !fileExists(fixed)) return nullptr;
     std::snprintf(message, sizeof message, "%s would be written as %s, another file that exists already", given,

@@ -24,6 +24,10 @@ void parseArg(int argc, char** argv);
 // of the file names, in that order.
 void adjustParameters();
 
+// fixFileName of a name the user typed, which is kept (host/files.h) so
+// that opening the designed name that finds no file opens the typed one.
+const char* fixTypedName(const char* typed, const char* ext);
+
 // The designed cut keeps only the file part's text before its first dot,
 // so "take.2" becomes TAKE.PSG.  A file svi writes must not be another
 // existing file than the one the user named: nullptr when fixed is the

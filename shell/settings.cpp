@@ -26,8 +26,9 @@ int autorun;
 int defcfg = -1;
 
 int runFrames;
-char snapName[256];
+char snapName[kNameSize];
 char typeText[256];
+int startAtOnce;
 
 const char emuVersion[4] = "0.3";
 
@@ -46,6 +47,7 @@ void resetSettings() {
     chkfifth = 0x20;
     pal = video = 0;
     model = 328;
+    cpu = 0;
     ram16 = 0;
     std::memset(ram64, 0, sizeof ram64);
     joyDis[0] = joyDis[1] = 0;
@@ -57,6 +59,7 @@ void resetSettings() {
     defcfg = -1;
     runFrames = 0;
     snapName[0] = typeText[0] = 0;
+    startAtOnce = 0;
     quit = 0;
     frames = 0;
     syncFlag = 1;

@@ -25,7 +25,7 @@ extern int16_t snd;           // non-zero: sound output on
 extern int16_t pal;           // colour set 0-2
 extern int16_t gamepads;      // 1: gamepads drive the joysticks, 0: not (-pad)
 
-constexpr int kROMNameSize = 66;  // ROMName: 65 characters + NUL
+constexpr int kROMNameSize = kNameSize;  // ROMName, as any name field
 extern char ROMName[kROMNameSize];  // BASIC ROM file
 extern char cartName[kNameSize];    // cartridge ROM file; empty: none
 extern char imgName[kNameSize];     // machine image file (QUICK.IMG after init)
@@ -40,8 +40,9 @@ extern int defcfg;                  // index of the "default" configuration, -1:
 
 // Automation (for tests, benchmarks and scripts; not part of the machine).
 extern int runFrames;               // > 0: quit after this many frames, as F12 does
-extern char snapName[256];          // non-empty: write the last frame here at exit
+extern char snapName[kNameSize];    // non-empty: write the last frame here at exit (.BMP)
 extern char typeText[256];          // text to type on the SVI keyboard after boot
+extern int startAtOnce;             // non-zero: no start prompt (-go)
 
 extern const char emuVersion[4];    // "0.3"
 

@@ -149,12 +149,18 @@ int startPSGrecording() {
         notice("Cannot start the PSG recording %s: %s", psgName, fileError());
         return 0;
     }
-    if (cut > 0) notice("%s ended in a partial record (%ld bytes), which was cut off", psgName, cut);
+    if (cut > 0)
+        notice("%s ended in a partial record (%ld bytes), which was cut off; recording PSG to it", psgName, cut);
+    else
+        notice("Recording PSG to %s", psgName);
     PSGframes = 0;
     return 1;
 }
 
 void stopPSGrecording() {
-    if (psgName[0] && PSGframes >= 0) savePSGbuf(PSGframes % kPSGBlockRecords);
+    if (psgName[0] && PSGframes >= 0) {
+        savePSGbuf(PSGframes % kPSGBlockRecords);
+        if (PSGframes >= 0) notice("PSG recording stopped after %d frames", PSGframes);
+    }
     PSGframes = -1;
 }

@@ -15,6 +15,28 @@
 
 namespace z80 {
 
+// ---- Processor modes ------------------------------------------------------
+// The handler families are templates over the mode as well as over their
+// operands, so each family is written once and instantiated twice: Own is
+// this core's own flag, timing and interrupt rules (-cpu 0), Nmos the
+// published NMOS Z80 (-cpu 1), counted in T-states.  Each mode has its own
+// handler and cycle tables; selectCpu picks one set.
+
+struct Own {
+    static constexpr bool nmos = false;
+    static constexpr unsigned jrTaken = 1;      // JR cc and DJNZ, taken
+    static constexpr unsigned callTaken = 1;    // CALL cc, taken
+    static constexpr unsigned retTaken = 2;     // RET cc, taken
+    static constexpr unsigned blockRepeat = 1;  // LDIR / LDDR, when they go round again
+};
+struct Nmos {
+    static constexpr bool nmos = true;
+    static constexpr unsigned jrTaken = 5;
+    static constexpr unsigned callTaken = 7;
+    static constexpr unsigned retTaken = 6;
+    static constexpr unsigned blockRepeat = 5;  // every repeating block instruction
+};
+
 // ---- Register accessors -------------------------------------------------
 // Each accessor is a type with static get() and set(); the handler families
 // are templates over them, so one definition serves every register.
@@ -84,18 +106,40 @@ inline uint16_t fetch16() {
     uint8_t lo = fetch8();
     return static_cast<uint16_t>(lo | fetch8() << 8);
 }
-// An opcode byte at PC: also counts in R.
+// An opcode byte at PC: also counts in R.  This core counts through all 8
+// bits; the chip's refresh counter counts the low 7 and keeps bit 7.
+template <class M>
 inline uint8_t fetchOpcode() {
-    ++Z80_vars.rR;
+    if constexpr (M::nmos)
+        Z80_vars.rR = static_cast<uint8_t>((Z80_vars.rR & 0x80) | ((Z80_vars.rR + 1) & 0x7F));
+    else
+        ++Z80_vars.rR;
     return fetch8();
 }
-// (X+d) of an indexed instruction: reads d at PC.
-template <class X>
-inline uint16_t indexAddress() {
-    return static_cast<uint16_t>(X::get() + static_cast<int8_t>(fetch8()));
+// The chip's internal WZ register (MEMPTR): only its traces in bits 5 and 3
+// of BIT n,(HL) show it, so this core's own rules never keep it.
+template <class M>
+inline void setWZ(unsigned v) {
+    if constexpr (M::nmos) Z80_vars.rWZ = static_cast<uint16_t>(v);
 }
 
-inline void addCycles(unsigned n) { Z80_vars.cycles = static_cast<uint16_t>(Z80_vars.cycles + n); }
+// (X+d) of an indexed instruction: reads d at PC; the chip keeps it in WZ.
+template <class M, class X>
+inline uint16_t indexAddress() {
+    uint16_t a = static_cast<uint16_t>(X::get() + static_cast<int8_t>(fetch8()));
+    setWZ<M>(a);
+    return a;
+}
+
+// This core counts machine cycles modulo 65536; the T-state count of the
+// published chip needs more than 16 bits for a frame.
+template <class M>
+inline void addCycles(unsigned n) {
+    if constexpr (M::nmos)
+        Z80_vars.cycles += n;
+    else
+        Z80_vars.cycles = static_cast<uint16_t>(Z80_vars.cycles + n);
+}
 
 // High byte first to SP-1, low byte to SP-2; SP moves even when the page
 // is read-only.
@@ -111,8 +155,9 @@ inline uint16_t pop16() {
 
 // ---- Flags --------------------------------------------------------------
 
-constexpr uint8_t fgXY = 0x28;              // bits 5 and 3: never set from a result
+constexpr uint8_t fgXY = 0x28;              // bits 5 and 3: set from results by the chip only
 constexpr uint8_t fgKeepSZP = fgS | fgZ | fgP | fgXY;  // what the "kept" rules keep
+constexpr uint8_t fgSZP = fgS | fgZ | fgP;
 
 // S and Z of a result byte.
 inline constexpr std::array<uint8_t, 256> SZ = [] {
@@ -131,33 +176,92 @@ inline constexpr std::array<uint8_t, 256> SZP = [] {
     return t;
 }();
 
+// The same with bits 5 and 3 copied from the result, as the chip does.
+inline constexpr std::array<uint8_t, 256> SZXY = [] {
+    std::array<uint8_t, 256> t{};
+    for (int i = 0; i < 256; ++i) t[i] = static_cast<uint8_t>(SZ[i] | (i & fgXY));
+    return t;
+}();
+inline constexpr std::array<uint8_t, 256> SZPXY = [] {
+    std::array<uint8_t, 256> t{};
+    for (int i = 0; i < 256; ++i) t[i] = static_cast<uint8_t>(SZP[i] | (i & fgXY));
+    return t;
+}();
+template <class M>
+inline uint8_t szOf(unsigned r) {
+    if constexpr (M::nmos) return SZXY[r & 0xFF];
+    return SZ[r & 0xFF];
+}
+template <class M>
+inline uint8_t szpOf(unsigned r) {
+    if constexpr (M::nmos) return SZPXY[r & 0xFF];
+    return SZP[r & 0xFF];
+}
+
+// Every flag result goes through here.  The chip latches it in Q, which
+// SCF and CCF of the next instruction read: Q is F when that instruction
+// set flags and 0 when it did not.  The core keeps, instead of Q, the cycle
+// count at which flags were last set (qStamp): Q = F exactly when that is
+// where the previous instruction ended.
+inline uint8_t& flags() { return Z80_vars.rF; }
+template <class M>
+inline void setFlags(unsigned f) {
+    Z80_vars.rF = static_cast<uint8_t>(f);
+    if constexpr (M::nmos) Z80_vars.qStamp = Z80_vars.cycles;
+}
+
 // ---- Dispatch -------------------------------------------------------------
 
 using Handler = void (*)();
 // DD CB d op / FD CB d op: the handler gets the address IX+d or IY+d.
 using IndexedHandler = void (*)(uint16_t address);
 
-extern const Handler optable[256];
-extern const Handler CBoptable[256];
-extern const Handler EDoptable[256];
-extern const Handler DDoptable[256];
-extern const Handler FDoptable[256];
+// One set of handler tables per mode (tables.cpp).
+template <class M>
+struct Tables {
+    static const Handler optable[256];
+    static const Handler CBoptable[256];
+    static const Handler EDoptable[256];
+    static const Handler DDoptable[256];
+    static const Handler FDoptable[256];
+};
+extern template struct Tables<Own>;   // both are defined in tables.cpp
+extern template struct Tables<Nmos>;
+// This core's DD CB / FD CB tables; the chip's is laid out by chipIndexedCB.
 extern const IndexedHandler DDCBoptable[256];
 extern const IndexedHandler FDCBoptable[256];
 
+// This core's machine cycles.
 extern const uint16_t clocks[256];
 extern const uint16_t clocksCB[256];
 extern const uint16_t clocksED[256];
 extern const uint16_t clocksXX[256];
 extern const uint16_t clocksXXCB[256];
+// The chip's T-states, laid out the same way: a prefix byte costs its 4
+// T-states in the table of the byte before it, so each entry is what the
+// instruction costs beyond its prefixes.
+extern const uint16_t tstates[256];
+extern const uint16_t tstatesCB[256];
+extern const uint16_t tstatesED[256];
+extern const uint16_t tstatesXX[256];
+extern const uint16_t tstatesXXCB[256];
+
+template <class M>
+struct Cycles {
+    static constexpr const uint16_t* main = M::nmos ? tstates : clocks;
+    static constexpr const uint16_t* cb = M::nmos ? tstatesCB : clocksCB;
+    static constexpr const uint16_t* ed = M::nmos ? tstatesED : clocksED;
+    static constexpr const uint16_t* xx = M::nmos ? tstatesXX : clocksXX;
+    static constexpr const uint16_t* xxcb = M::nmos ? tstatesXXCB : clocksXXCB;
+};
 
 // The prefix handlers and the undefined-opcode handler (tables.cpp).
-void iCB();
-void iED();
-void iIX();
-void iIY();
-void iIXCB();
-void iIYCB();
+template <class M> void iCB();
+template <class M> void iED();
+template <class M> void iIX();
+template <class M> void iIY();
+template <class M> void iIXCB();
+template <class M> void iIYCB();
 void II();
 void II(uint16_t address);
 

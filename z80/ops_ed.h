@@ -11,7 +11,7 @@ namespace z80 {
 // ---- I/O through C ------------------------------------------------------------------
 //   IN r,(C) 40..78, IN (C) 70   S Z P of the byte, H 0, N 0, C kept
 //   OUT (C),r 41..79, OUT (C),0 71   no flags
-//   Cost: 3, OUT (C),0 0
+//   The chip's WZ: BC + 1.  Cost: 3, OUT (C),0 0
 
 struct Discard {  // IN (C): the byte only sets the flags
     static void set(uint8_t) {}
@@ -20,80 +20,151 @@ struct Zero {  // OUT (C),0
     static uint8_t get() { return 0; }
 };
 
-template <class R>
+template <class M, class R>
 void inC() {
+    setWZ<M>(Z80_vars.rBC + 1);
     uint8_t v = static_cast<uint8_t>(doIn(C::get()));
     R::set(v);
-    flags() = static_cast<uint8_t>(carry() | SZP[v]);
+    setFlags<M>(carry() | szpOf<M>(v));
 }
-template <class R>
+template <class M, class R>
 void outC() {
+    setWZ<M>(Z80_vars.rBC + 1);
     doOut(C::get(), R::get());
 }
 
-inline constexpr Handler
-    iIN_B_mC = inC<B>, iIN_C_mC = inC<C>, iIN_D_mC = inC<D>, iIN_E_mC = inC<E>,
-    iIN_H_mC = inC<H>, iIN_L_mC = inC<L>, iIN_0_mC = inC<Discard>, iIN_A_mC = inC<A>,
-    iOUT_mC_B = outC<B>, iOUT_mC_C = outC<C>, iOUT_mC_D = outC<D>, iOUT_mC_E = outC<E>,
-    iOUT_mC_H = outC<H>, iOUT_mC_L = outC<L>, iOUT_mC_0 = outC<Zero>, iOUT_mC_A = outC<A>;
+template <class M> inline constexpr Handler iIN_B_mC = inC<M, B>;
+template <class M> inline constexpr Handler iIN_C_mC = inC<M, C>;
+template <class M> inline constexpr Handler iIN_D_mC = inC<M, D>;
+template <class M> inline constexpr Handler iIN_E_mC = inC<M, E>;
+template <class M> inline constexpr Handler iIN_H_mC = inC<M, H>;
+template <class M> inline constexpr Handler iIN_L_mC = inC<M, L>;
+template <class M> inline constexpr Handler iIN_0_mC = inC<M, Discard>;
+template <class M> inline constexpr Handler iIN_A_mC = inC<M, A>;
+template <class M> inline constexpr Handler iOUT_mC_B = outC<M, B>;
+template <class M> inline constexpr Handler iOUT_mC_C = outC<M, C>;
+template <class M> inline constexpr Handler iOUT_mC_D = outC<M, D>;
+template <class M> inline constexpr Handler iOUT_mC_E = outC<M, E>;
+template <class M> inline constexpr Handler iOUT_mC_H = outC<M, H>;
+template <class M> inline constexpr Handler iOUT_mC_L = outC<M, L>;
+template <class M> inline constexpr Handler iOUT_mC_0 = outC<M, Zero>;
+template <class M> inline constexpr Handler iOUT_mC_A = outC<M, A>;
 
 // ---- 16-bit arithmetic with carry, 16-bit loads through (nn) --------------------------
 //   SBC HL,rr 42..72, ADC HL,rr 4A..7A: flags in alu.h (H from bit 3)
 //   LD (nn),rr 43..73, LD rr,(nn) 4B..7B: no flags
 //   Cost: ADC, SBC 4; the loads 6
 
-inline constexpr Handler
-    iADC_HL_BC = arith16<adc16, HL, BC>, iADC_HL_DE = arith16<adc16, HL, DE>,
-    iADC_HL_HL = arith16<adc16, HL, HL>, iADC_HL_SP = arith16<adc16, HL, SP>,
-    iSBC_HL_BC = arith16<sbc16, HL, BC>, iSBC_HL_DE = arith16<sbc16, HL, DE>,
-    iSBC_HL_HL = arith16<sbc16, HL, HL>, iSBC_HL_SP = arith16<sbc16, HL, SP>,
-    iLD_mnn_BC = ldMnnRR<BC>, iLD_mnn_DE = ldMnnRR<DE>, iLD_mnn_SP = ldMnnRR<SP>,
-    iLD_BC_mnn = ldRRmnn<BC>, iLD_DE_mnn = ldRRmnn<DE>, iLD_SP_mnn = ldRRmnn<SP>;
+template <class M> inline constexpr Handler iADC_HL_BC = arith16<M, adc16<M>, HL, BC>;
+template <class M> inline constexpr Handler iADC_HL_DE = arith16<M, adc16<M>, HL, DE>;
+template <class M> inline constexpr Handler iADC_HL_HL = arith16<M, adc16<M>, HL, HL>;
+template <class M> inline constexpr Handler iADC_HL_SP = arith16<M, adc16<M>, HL, SP>;
+template <class M> inline constexpr Handler iSBC_HL_BC = arith16<M, sbc16<M>, HL, BC>;
+template <class M> inline constexpr Handler iSBC_HL_DE = arith16<M, sbc16<M>, HL, DE>;
+template <class M> inline constexpr Handler iSBC_HL_HL = arith16<M, sbc16<M>, HL, HL>;
+template <class M> inline constexpr Handler iSBC_HL_SP = arith16<M, sbc16<M>, HL, SP>;
+template <class M> inline constexpr Handler iLD_mnn_BC = ldMnnRR<M, BC>;
+template <class M> inline constexpr Handler iLD_mnn_DE = ldMnnRR<M, DE>;
+template <class M> inline constexpr Handler iLD_mnn_SP = ldMnnRR<M, SP>;
+template <class M> inline constexpr Handler iLD_BC_mnn = ldRRmnn<M, BC>;
+template <class M> inline constexpr Handler iLD_DE_mnn = ldRRmnn<M, DE>;
+template <class M> inline constexpr Handler iLD_SP_mnn = ldRRmnn<M, SP>;
 
 // ---- NEG, RETN, RETI, IM, I and R, RRD, RLD ---------------------------------------------
 //   NEG 44 (and its repeats)  as SUB from 0: V when A was 0x80, C when A was not 0
-//   RETN 45, RETI 4D          pop PC; the interrupt flip-flop is left alone
-//   IM 0/1/2 46 56 5E         only recorded in imode
+//   RETN 45, RETI 4D          pop PC; this core leaves the interrupt flip-flop
+//                             alone, the chip copies IFF2 into IFF1 (both)
+//   IM 0/1/2 46 56 5E         recorded in imode; only the chip's interrupt
+//                             acknowledge reads it
 //   LD I,A 47, LD R,A 4F      no flags; R takes all 8 bits
-//   LD A,I 57, LD A,R 5F      S Z of the new A, H 0, N 0, P/V = IFF, C kept;
-//                             LD A,R gives the low 7 bits of R only
-//   RRD 67, RLD 6F            S Z P of the new A, H 0, N 0, C kept
+//   LD A,I 57, LD A,R 5F      S Z of the new A, H 0, N 0, P/V = IFF (IFF2 on
+//                             the chip), C kept; this core's LD A,R gives the
+//                             low 7 bits of R only, the chip's all 8
+//   RRD 67, RLD 6F            S Z P of the new A, H 0, N 0, C kept; the
+//                             chip's WZ = HL + 1
 //   Cost: NEG 2 (its repeats 0), RETN 2, RETI 4, IM and the I/R loads 2, RRD/RLD 5
 
-inline void neg() { Z80_vars.rA = sub8(0, Z80_vars.rA, 0); }
-template <uint32_t Mode>
+template <class M>
+inline void neg() {
+    Z80_vars.rA = sub8<M>(0, Z80_vars.rA, 0);
+}
+template <class M>
+inline void retn() {
+    ret<M>();
+    if constexpr (M::nmos) Z80_vars.rIFF = Z80_vars.rIFF2;
+}
+template <class M, uint32_t Mode>
 void im() {
     Z80_vars.imode = Mode;
 }
 inline void ldIA() { Z80_vars.rI = Z80_vars.rA; }
 inline void ldRA() { Z80_vars.rR = Z80_vars.rA; }
+// On the NMOS chip an interrupt accepted right after LD A,I / LD A,R
+// leaves P/V 0 (the run loop clears it; `after` marks the case).
+template <class M>
 inline void loadAFromSpecial(uint8_t v) {
     Z80_vars.rA = v;
-    flags() = static_cast<uint8_t>(carry() | SZ[v] | (Z80_vars.rIFF ? fgP : 0));
+    if constexpr (M::nmos) {
+        setFlags<M>(carry() | SZXY[v] | (Z80_vars.rIFF2 ? fgP : 0));
+        Z80_vars.after = kAfterLdAIR;
+    } else {
+        flags() = static_cast<uint8_t>(carry() | SZ[v] | (Z80_vars.rIFF ? fgP : 0));
+    }
 }
-inline void ldAI() { loadAFromSpecial(Z80_vars.rI); }
-inline void ldAR() { loadAFromSpecial(Z80_vars.rR & 0x7F); }
+template <class M>
+inline void ldAI() {
+    loadAFromSpecial<M>(Z80_vars.rI);
+}
+template <class M>
+inline void ldAR() {
+    loadAFromSpecial<M>(M::nmos ? Z80_vars.rR : Z80_vars.rR & 0x7F);
+}
 
 // The three nibbles A low, (HL) high, (HL) low turn one place; RRD takes
 // them to the right, RLD to the left.
+template <class M>
 inline void nibblesDone(uint8_t a) {
     Z80_vars.rA = a;
-    flags() = static_cast<uint8_t>(carry() | SZP[a]);
+    setWZ<M>(Z80_vars.rHL + 1);
+    setFlags<M>(carry() | szpOf<M>(a));
 }
+template <class M>
 inline void rrd() {
     uint8_t m = readMem(Z80_vars.rHL), a = Z80_vars.rA;
     writeMem(Z80_vars.rHL, static_cast<uint8_t>((a & 0x0F) << 4 | m >> 4));
-    nibblesDone(static_cast<uint8_t>((a & 0xF0) | (m & 0x0F)));
+    nibblesDone<M>(static_cast<uint8_t>((a & 0xF0) | (m & 0x0F)));
 }
+template <class M>
 inline void rld() {
     uint8_t m = readMem(Z80_vars.rHL), a = Z80_vars.rA;
     writeMem(Z80_vars.rHL, static_cast<uint8_t>((m & 0x0F) << 4 | (a & 0x0F)));
-    nibblesDone(static_cast<uint8_t>((a & 0xF0) | m >> 4));
+    nibblesDone<M>(static_cast<uint8_t>((a & 0xF0) | m >> 4));
 }
 
-inline constexpr Handler
-    iNEG = neg, iRETN = ret, iRETI = ret, iIM_0 = im<0>, iIM_1 = im<1>, iIM_2 = im<2>,
-    iLD_I_A = ldIA, iLD_R_A = ldRA, iLD_A_I = ldAI, iLD_A_R = ldAR, iRRD = rrd, iRLD = rld;
+template <class M> inline constexpr Handler iNEG = neg<M>;
+template <class M> inline constexpr Handler iRETN = retn<M>;
+template <class M> inline constexpr Handler iRETI = retn<M>;
+template <class M> inline constexpr Handler iIM_0 = im<M, 0>;
+template <class M> inline constexpr Handler iIM_1 = im<M, 1>;
+template <class M> inline constexpr Handler iIM_2 = im<M, 2>;
+template <class M> inline constexpr Handler iLD_I_A = ldIA;
+template <class M> inline constexpr Handler iLD_R_A = ldRA;
+template <class M> inline constexpr Handler iLD_A_I = ldAI<M>;
+template <class M> inline constexpr Handler iLD_A_R = ldAR<M>;
+template <class M> inline constexpr Handler iRRD = rrd<M>;
+template <class M> inline constexpr Handler iRLD = rld<M>;
+
+// Slots that this core leaves undefined (II: the monitor) and the chip
+// executes: the repeats of RETN (ED 55 5D 65 6D 75 7D) and of IM (ED 4E 66
+// 6E: IM 0, ED 76: IM 1, ED 7E: IM 2), and every other undefined ED opcode
+// as a NOP of 8 T-states.
+template <class M, Handler Chip>
+inline constexpr Handler chipOnly = M::nmos ? Chip : static_cast<Handler>(II);
+template <class M> inline constexpr Handler iRETN_x = chipOnly<M, retn<M>>;
+template <class M> inline constexpr Handler iIM_0x = chipOnly<M, im<M, 0>>;
+template <class M> inline constexpr Handler iIM_1x = chipOnly<M, im<M, 1>>;
+template <class M> inline constexpr Handler iIM_2x = chipOnly<M, im<M, 2>>;
+template <class M> inline constexpr Handler IIed = chipOnly<M, nop>;
 
 // ---- Block transfers and compares ------------------------------------------------------
 //   LDI A0, LDD A8      (DE) := (HL); HL, DE step; BC - 1.
@@ -103,48 +174,76 @@ inline constexpr Handler
 //   CPI A1, CPD A9      A - (HL) sets S Z H, N 1, P/V = BC != 0, C kept, bits 5, 3 0
 //   CPIR B1, CPDR B9    the whole search in one step, 5 cycles per comparison
 //   Cost: 4 per step, plus the extras above
+// The chip: LDI's bits 3 and 5 are bits 3 and 1 of A + the byte moved;
+// CPI's bits 3 and 5 are bits 3 and 1 of A - (HL) - H (the new H); CPI's
+// WZ steps with HL.  Every repeating form (CPIR too) does one step and goes
+// back onto itself by PC - 2 while it repeats, for 5 T-states more (21 in
+// all, 16 for the last), leaving WZ = PC + 1; interrupts fall in between.
 
 template <int Step>
 void stepHL() {
     Z80_vars.rHL = static_cast<uint16_t>(Z80_vars.rHL + Step);
 }
-template <int Step>
+// Bits 3 and 5 of the chip's LDI and CPI: bits 3 and 1 of n.
+inline uint8_t blockXY(unsigned n) { return static_cast<uint8_t>((n & 0x08) | ((n << 4) & 0x20)); }
+
+// Back onto the instruction for another round.
+// The flags were set before these cycles, and the step still ends with them.
+template <class M>
+void repeatStep() {
+    addCycles<M>(M::blockRepeat);
+    if constexpr (M::nmos) Z80_vars.qStamp += M::blockRepeat;
+    Z80_vars.rPC = static_cast<uint16_t>(Z80_vars.rPC - 2);
+    setWZ<M>(Z80_vars.rPC + 1);
+}
+
+template <class M, int Step>
 void ldBlock() {
-    writeMem(Z80_vars.rDE, readMem(Z80_vars.rHL));
+    uint8_t v = readMem(Z80_vars.rHL);
+    writeMem(Z80_vars.rDE, v);
     stepHL<Step>();
     Z80_vars.rDE = static_cast<uint16_t>(Z80_vars.rDE + Step);
     --Z80_vars.rBC;
-    flags() = static_cast<uint8_t>((flags() & (fgS | fgZ | fgC | fgXY)) | (Z80_vars.rBC ? fgV : 0));
+    if constexpr (M::nmos)
+        setFlags<M>((flags() & (fgS | fgZ | fgC)) | (Z80_vars.rBC ? fgV : 0) | blockXY(v + Z80_vars.rA));
+    else
+        flags() = static_cast<uint8_t>((flags() & (fgS | fgZ | fgC | fgXY)) | (Z80_vars.rBC ? fgV : 0));
 }
-template <int Step>
+template <class M, int Step>
 void ldRepeat() {
-    ldBlock<Step>();
-    if (Z80_vars.rBC != 0) {
-        addCycles(1);
-        Z80_vars.rPC = static_cast<uint16_t>(Z80_vars.rPC - 2);
-    }
+    ldBlock<M, Step>();
+    if (Z80_vars.rBC != 0) repeatStep<M>();
 }
 // One comparison; true when A equals the byte.
-template <int Step>
+template <class M, int Step>
 bool cpBlock() {
     uint8_t m = readMem(Z80_vars.rHL);
     uint8_t keep = carry();
-    uint8_t r = sub8(Z80_vars.rA, m, 0);
+    uint8_t r = sub8<M>(Z80_vars.rA, m, 0);
     stepHL<Step>();
     --Z80_vars.rBC;
-    flags() = static_cast<uint8_t>((flags() & (fgS | fgZ | fgH | fgN)) | keep |
-                                   (Z80_vars.rBC ? fgV : 0));
+    unsigned f = (flags() & (fgS | fgZ | fgH | fgN)) | keep | (Z80_vars.rBC ? fgV : 0);
+    if constexpr (M::nmos) {
+        Z80_vars.rWZ = static_cast<uint16_t>(Z80_vars.rWZ + Step);
+        setFlags<M>(f | blockXY(r - ((f & fgH) ? 1 : 0)));
+    } else {
+        flags() = static_cast<uint8_t>(f);
+    }
     return r == 0;
 }
-template <int Step>
+template <class M, int Step>
 void cpOnce() {
-    cpBlock<Step>();
+    cpBlock<M, Step>();
 }
-template <int Step>
+template <class M, int Step>
 void cpRepeat() {
+    if constexpr (M::nmos) {
+        if (!cpBlock<M, Step>() && Z80_vars.rBC != 0) repeatStep<M>();
+        return;
+    }
     for (;;) {
-        addCycles(5);
-        if (cpBlock<Step>() || Z80_vars.rBC == 0) return;
+        addCycles<M>(5);
+        if (cpBlock<M, Step>() || Z80_vars.rBC == 0) return;
     }
 }
 
@@ -155,6 +254,45 @@ void cpRepeat() {
 //   OTIR B3, OTDR BB       was at the start; ends with Z 1.  B = 0 means 256.
 // B still holds its old value while doIn / doOut run; HL and B are current
 // in the register block at every call.  Cost: 4, plus 5 per byte repeated.
+// The chip: OUTI decrements B before the output.  S Z and bits 5, 3 from
+// the new B, N bit 7 of the byte moved; with k = the byte + (C + 1) & 0xFF
+// (INI), + (C - 1) & 0xFF (IND) or + the new L (OUTI, OUTD): H and C when
+// k > 255, P the even parity of (k & 7) xor B.  WZ = BC + 1 / BC - 1 (BC
+// before INI's decrement, after OUTI's).  The repeating forms do one byte
+// per step and go back by PC - 2 like LDIR.
+
+template <class M, bool In, int Step>
+void ioStepNmos() {
+    uint8_t v, k;
+    if constexpr (In) {
+        Z80_vars.rWZ = static_cast<uint16_t>(Z80_vars.rBC + Step);
+        v = static_cast<uint8_t>(doIn(C::get()));
+        writeMem(Z80_vars.rHL, v);
+        stepHL<Step>();
+        B::set(static_cast<uint8_t>(B::get() - 1));
+        k = static_cast<uint8_t>(C::get() + Step);
+    } else {
+        B::set(static_cast<uint8_t>(B::get() - 1));
+        v = readMem(Z80_vars.rHL);
+        doOut(C::get(), v);
+        stepHL<Step>();
+        Z80_vars.rWZ = static_cast<uint16_t>(Z80_vars.rBC + Step);
+        k = L::get();
+    }
+    unsigned sum = unsigned{v} + k;
+    uint8_t b = B::get();
+    setFlags<M>(SZXY[b] | ((v & 0x80) >> 6) | (sum > 0xFF ? fgH | fgC : 0) |
+                (SZP[((sum & 7) ^ b) & 0xFF] & fgP));
+}
+template <class M, bool In, int Step>
+void ioOnceNmos() {
+    ioStepNmos<M, In, Step>();
+}
+template <class M, bool In, int Step>
+void ioRepeatNmos() {
+    ioStepNmos<M, In, Step>();
+    if (B::get() != 0) repeatStep<M>();
+}
 
 template <int Step>
 void inByte(uint8_t port) {
@@ -178,19 +316,34 @@ template <void (*Transfer)(uint8_t)>
 void blockIORepeat() {
     uint8_t port = C::get();
     do {
-        addCycles(5);
+        addCycles<Own>(5);
         Transfer(port);
     } while (B::get() != 0);
     flags() = static_cast<uint8_t>(carry() | fgZ);
 }
+template <class M, bool In, int Step>
+inline constexpr Handler ioOnce =
+    M::nmos ? ioOnceNmos<M, In, Step> : blockIOOnce<In ? inByte<Step> : outByte<Step>>;
+template <class M, bool In, int Step>
+inline constexpr Handler ioRepeat =
+    M::nmos ? ioRepeatNmos<M, In, Step> : blockIORepeat<In ? inByte<Step> : outByte<Step>>;
 
-inline constexpr Handler
-    iLDI = ldBlock<1>, iLDD = ldBlock<-1>, iLDIR = ldRepeat<1>, iLDDR = ldRepeat<-1>,
-    iCPI = cpOnce<1>, iCPD = cpOnce<-1>, iCPIR = cpRepeat<1>, iCPDR = cpRepeat<-1>,
-    iINI = blockIOOnce<inByte<1>>, iIND = blockIOOnce<inByte<-1>>,
-    iINIR = blockIORepeat<inByte<1>>, iINDR = blockIORepeat<inByte<-1>>,
-    iOUTI = blockIOOnce<outByte<1>>, iOUTD = blockIOOnce<outByte<-1>>,
-    iOTIR = blockIORepeat<outByte<1>>, iOTDR = blockIORepeat<outByte<-1>>;
+template <class M> inline constexpr Handler iLDI = ldBlock<M, 1>;
+template <class M> inline constexpr Handler iLDD = ldBlock<M, -1>;
+template <class M> inline constexpr Handler iLDIR = ldRepeat<M, 1>;
+template <class M> inline constexpr Handler iLDDR = ldRepeat<M, -1>;
+template <class M> inline constexpr Handler iCPI = cpOnce<M, 1>;
+template <class M> inline constexpr Handler iCPD = cpOnce<M, -1>;
+template <class M> inline constexpr Handler iCPIR = cpRepeat<M, 1>;
+template <class M> inline constexpr Handler iCPDR = cpRepeat<M, -1>;
+template <class M> inline constexpr Handler iINI = ioOnce<M, true, 1>;
+template <class M> inline constexpr Handler iIND = ioOnce<M, true, -1>;
+template <class M> inline constexpr Handler iINIR = ioRepeat<M, true, 1>;
+template <class M> inline constexpr Handler iINDR = ioRepeat<M, true, -1>;
+template <class M> inline constexpr Handler iOUTI = ioOnce<M, false, 1>;
+template <class M> inline constexpr Handler iOUTD = ioOnce<M, false, -1>;
+template <class M> inline constexpr Handler iOTIR = ioRepeat<M, false, 1>;
+template <class M> inline constexpr Handler iOTDR = ioRepeat<M, false, -1>;
 
 // ---- Tape traps -------------------------------------------------------------------------
 //   ED FD  find a sync mark   F = 0x00 found / 0x01 not; A kept; then as RET
@@ -202,24 +355,28 @@ inline constexpr Handler
 
 constexpr uint16_t kTapeWriteReturn = 0x20ED;  // where the ROM's byte-write routine returns
 
+template <class M>
 inline void tapeFindProgTrap() {
     int r = tapeFindProg();
     Z80_vars.rF = static_cast<uint8_t>(r >> 8);
-    ret();
+    ret<M>();
 }
+template <class M>
 inline void tapeReadTrap() {
     int r = tapeRead();
     Z80_vars.rA = static_cast<uint8_t>(r);
     Z80_vars.rF = static_cast<uint8_t>(r >> 8);
-    ret();
+    ret<M>();
 }
+template <class M>
 inline void tapeWriteTrap() {
     int r = tapeWrite(Z80_vars.rA);
     Z80_vars.rF = static_cast<uint8_t>(r >> 8);
     Z80_vars.rPC = kTapeWriteReturn;
 }
 
-inline constexpr Handler iTAPE_FINDPROG = tapeFindProgTrap, iTAPE_READ = tapeReadTrap,
-                         iTAPE_WRITE = tapeWriteTrap;
+template <class M> inline constexpr Handler iTAPE_FINDPROG = tapeFindProgTrap<M>;
+template <class M> inline constexpr Handler iTAPE_READ = tapeReadTrap<M>;
+template <class M> inline constexpr Handler iTAPE_WRITE = tapeWriteTrap<M>;
 
 }  // namespace z80

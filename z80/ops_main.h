@@ -11,23 +11,44 @@ namespace z80 {
 
 // ---- Operands that are not registers ------------------------------------------
 
+// The chip's WZ after the accesses through (BC), (DE) and (nn): the address
+// + 1 after a read; after a write of A, the low byte of address + 1 with A
+// in the high byte.
 struct Imm {  // n: the byte at PC
     static uint8_t get() { return fetch8(); }
 };
-template <class RR>
-struct Mem {  // (BC), (DE), (HL)
-    static uint8_t get() { return readMem(RR::get()); }
-    static void set(uint8_t v) { writeMem(RR::get(), v); }
+struct MemHL {  // (HL)
+    static uint8_t get() { return readMem(Z80_vars.rHL); }
+    static void set(uint8_t v) { writeMem(Z80_vars.rHL, v); }
 };
-using MemHL = Mem<HL>;
-struct MemNN {  // (nn)
-    static uint8_t get() { return readMem(fetch16()); }
-    static void set(uint8_t v) { writeMem(fetch16(), v); }
+template <class M, class RR>
+struct MemWZ {  // (BC), (DE): only with A
+    static uint8_t get() {
+        setWZ<M>(RR::get() + 1);
+        return readMem(RR::get());
+    }
+    static void set(uint8_t v) {
+        setWZ<M>(((RR::get() + 1) & 0xFF) | v << 8);
+        writeMem(RR::get(), v);
+    }
 };
-template <class X>
+template <class M>
+struct MemNN {  // (nn): only with A
+    static uint8_t get() {
+        uint16_t nn = fetch16();
+        setWZ<M>(nn + 1);
+        return readMem(nn);
+    }
+    static void set(uint8_t v) {
+        uint16_t nn = fetch16();
+        setWZ<M>(((nn + 1) & 0xFF) | v << 8);
+        writeMem(nn, v);
+    }
+};
+template <class M, class X>
 struct MemIdx {  // (IX+d), (IY+d), for single accesses
-    static uint8_t get() { return readMem(indexAddress<X>()); }
-    static void set(uint8_t v) { writeMem(indexAddress<X>(), v); }
+    static uint8_t get() { return readMem(indexAddress<M, X>()); }
+    static void set(uint8_t v) { writeMem(indexAddress<M, X>(), v); }
 };
 
 // ---- 8-bit loads -----------------------------------------------------------------
@@ -41,40 +62,90 @@ void ld() {
     Dst::set(Src::get());
 }
 
-inline constexpr Handler
-    iLD_B_B = ld<B, B>, iLD_B_C = ld<B, C>, iLD_B_D = ld<B, D>, iLD_B_E = ld<B, E>,
-    iLD_B_H = ld<B, H>, iLD_B_L = ld<B, L>, iLD_B_A = ld<B, A>,
-    iLD_C_B = ld<C, B>, iLD_C_C = ld<C, C>, iLD_C_D = ld<C, D>, iLD_C_E = ld<C, E>,
-    iLD_C_H = ld<C, H>, iLD_C_L = ld<C, L>, iLD_C_A = ld<C, A>,
-    iLD_D_B = ld<D, B>, iLD_D_C = ld<D, C>, iLD_D_D = ld<D, D>, iLD_D_E = ld<D, E>,
-    iLD_D_H = ld<D, H>, iLD_D_L = ld<D, L>, iLD_D_A = ld<D, A>,
-    iLD_E_B = ld<E, B>, iLD_E_C = ld<E, C>, iLD_E_D = ld<E, D>, iLD_E_E = ld<E, E>,
-    iLD_E_H = ld<E, H>, iLD_E_L = ld<E, L>, iLD_E_A = ld<E, A>,
-    iLD_H_B = ld<H, B>, iLD_H_C = ld<H, C>, iLD_H_D = ld<H, D>, iLD_H_E = ld<H, E>,
-    iLD_H_H = ld<H, H>, iLD_H_L = ld<H, L>, iLD_H_A = ld<H, A>,
-    iLD_L_B = ld<L, B>, iLD_L_C = ld<L, C>, iLD_L_D = ld<L, D>, iLD_L_E = ld<L, E>,
-    iLD_L_H = ld<L, H>, iLD_L_L = ld<L, L>, iLD_L_A = ld<L, A>,
-    iLD_A_B = ld<A, B>, iLD_A_C = ld<A, C>, iLD_A_D = ld<A, D>, iLD_A_E = ld<A, E>,
-    iLD_A_H = ld<A, H>, iLD_A_L = ld<A, L>, iLD_A_A = ld<A, A>,
-
-    iLD_B_n = ld<B, Imm>, iLD_C_n = ld<C, Imm>, iLD_D_n = ld<D, Imm>, iLD_E_n = ld<E, Imm>,
-    iLD_H_n = ld<H, Imm>, iLD_L_n = ld<L, Imm>, iLD_A_n = ld<A, Imm>, iLD_mHL_n = ld<MemHL, Imm>,
-
-    iLD_B_mHL = ld<B, MemHL>, iLD_C_mHL = ld<C, MemHL>, iLD_D_mHL = ld<D, MemHL>,
-    iLD_E_mHL = ld<E, MemHL>, iLD_H_mHL = ld<H, MemHL>, iLD_L_mHL = ld<L, MemHL>,
-    iLD_A_mHL = ld<A, MemHL>,
-    iLD_mHL_B = ld<MemHL, B>, iLD_mHL_C = ld<MemHL, C>, iLD_mHL_D = ld<MemHL, D>,
-    iLD_mHL_E = ld<MemHL, E>, iLD_mHL_H = ld<MemHL, H>, iLD_mHL_L = ld<MemHL, L>,
-    iLD_mHL_A = ld<MemHL, A>,
-
-    iLD_A_mBC = ld<A, Mem<BC>>, iLD_A_mDE = ld<A, Mem<DE>>, iLD_A_mnn = ld<A, MemNN>,
-    iLD_mBC_A = ld<Mem<BC>, A>, iLD_mDE_A = ld<Mem<DE>, A>, iLD_mnn_A = ld<MemNN, A>;
+template <class M> inline constexpr Handler iLD_B_B = ld<B, B>;
+template <class M> inline constexpr Handler iLD_B_C = ld<B, C>;
+template <class M> inline constexpr Handler iLD_B_D = ld<B, D>;
+template <class M> inline constexpr Handler iLD_B_E = ld<B, E>;
+template <class M> inline constexpr Handler iLD_B_H = ld<B, H>;
+template <class M> inline constexpr Handler iLD_B_L = ld<B, L>;
+template <class M> inline constexpr Handler iLD_B_A = ld<B, A>;
+template <class M> inline constexpr Handler iLD_C_B = ld<C, B>;
+template <class M> inline constexpr Handler iLD_C_C = ld<C, C>;
+template <class M> inline constexpr Handler iLD_C_D = ld<C, D>;
+template <class M> inline constexpr Handler iLD_C_E = ld<C, E>;
+template <class M> inline constexpr Handler iLD_C_H = ld<C, H>;
+template <class M> inline constexpr Handler iLD_C_L = ld<C, L>;
+template <class M> inline constexpr Handler iLD_C_A = ld<C, A>;
+template <class M> inline constexpr Handler iLD_D_B = ld<D, B>;
+template <class M> inline constexpr Handler iLD_D_C = ld<D, C>;
+template <class M> inline constexpr Handler iLD_D_D = ld<D, D>;
+template <class M> inline constexpr Handler iLD_D_E = ld<D, E>;
+template <class M> inline constexpr Handler iLD_D_H = ld<D, H>;
+template <class M> inline constexpr Handler iLD_D_L = ld<D, L>;
+template <class M> inline constexpr Handler iLD_D_A = ld<D, A>;
+template <class M> inline constexpr Handler iLD_E_B = ld<E, B>;
+template <class M> inline constexpr Handler iLD_E_C = ld<E, C>;
+template <class M> inline constexpr Handler iLD_E_D = ld<E, D>;
+template <class M> inline constexpr Handler iLD_E_E = ld<E, E>;
+template <class M> inline constexpr Handler iLD_E_H = ld<E, H>;
+template <class M> inline constexpr Handler iLD_E_L = ld<E, L>;
+template <class M> inline constexpr Handler iLD_E_A = ld<E, A>;
+template <class M> inline constexpr Handler iLD_H_B = ld<H, B>;
+template <class M> inline constexpr Handler iLD_H_C = ld<H, C>;
+template <class M> inline constexpr Handler iLD_H_D = ld<H, D>;
+template <class M> inline constexpr Handler iLD_H_E = ld<H, E>;
+template <class M> inline constexpr Handler iLD_H_H = ld<H, H>;
+template <class M> inline constexpr Handler iLD_H_L = ld<H, L>;
+template <class M> inline constexpr Handler iLD_H_A = ld<H, A>;
+template <class M> inline constexpr Handler iLD_L_B = ld<L, B>;
+template <class M> inline constexpr Handler iLD_L_C = ld<L, C>;
+template <class M> inline constexpr Handler iLD_L_D = ld<L, D>;
+template <class M> inline constexpr Handler iLD_L_E = ld<L, E>;
+template <class M> inline constexpr Handler iLD_L_H = ld<L, H>;
+template <class M> inline constexpr Handler iLD_L_L = ld<L, L>;
+template <class M> inline constexpr Handler iLD_L_A = ld<L, A>;
+template <class M> inline constexpr Handler iLD_A_B = ld<A, B>;
+template <class M> inline constexpr Handler iLD_A_C = ld<A, C>;
+template <class M> inline constexpr Handler iLD_A_D = ld<A, D>;
+template <class M> inline constexpr Handler iLD_A_E = ld<A, E>;
+template <class M> inline constexpr Handler iLD_A_H = ld<A, H>;
+template <class M> inline constexpr Handler iLD_A_L = ld<A, L>;
+template <class M> inline constexpr Handler iLD_A_A = ld<A, A>;
+template <class M> inline constexpr Handler iLD_B_n = ld<B, Imm>;
+template <class M> inline constexpr Handler iLD_C_n = ld<C, Imm>;
+template <class M> inline constexpr Handler iLD_D_n = ld<D, Imm>;
+template <class M> inline constexpr Handler iLD_E_n = ld<E, Imm>;
+template <class M> inline constexpr Handler iLD_H_n = ld<H, Imm>;
+template <class M> inline constexpr Handler iLD_L_n = ld<L, Imm>;
+template <class M> inline constexpr Handler iLD_A_n = ld<A, Imm>;
+template <class M> inline constexpr Handler iLD_mHL_n = ld<MemHL, Imm>;
+template <class M> inline constexpr Handler iLD_B_mHL = ld<B, MemHL>;
+template <class M> inline constexpr Handler iLD_C_mHL = ld<C, MemHL>;
+template <class M> inline constexpr Handler iLD_D_mHL = ld<D, MemHL>;
+template <class M> inline constexpr Handler iLD_E_mHL = ld<E, MemHL>;
+template <class M> inline constexpr Handler iLD_H_mHL = ld<H, MemHL>;
+template <class M> inline constexpr Handler iLD_L_mHL = ld<L, MemHL>;
+template <class M> inline constexpr Handler iLD_A_mHL = ld<A, MemHL>;
+template <class M> inline constexpr Handler iLD_mHL_B = ld<MemHL, B>;
+template <class M> inline constexpr Handler iLD_mHL_C = ld<MemHL, C>;
+template <class M> inline constexpr Handler iLD_mHL_D = ld<MemHL, D>;
+template <class M> inline constexpr Handler iLD_mHL_E = ld<MemHL, E>;
+template <class M> inline constexpr Handler iLD_mHL_H = ld<MemHL, H>;
+template <class M> inline constexpr Handler iLD_mHL_L = ld<MemHL, L>;
+template <class M> inline constexpr Handler iLD_mHL_A = ld<MemHL, A>;
+template <class M> inline constexpr Handler iLD_A_mBC = ld<A, MemWZ<M, BC>>;
+template <class M> inline constexpr Handler iLD_A_mDE = ld<A, MemWZ<M, DE>>;
+template <class M> inline constexpr Handler iLD_A_mnn = ld<A, MemNN<M>>;
+template <class M> inline constexpr Handler iLD_mBC_A = ld<MemWZ<M, BC>, A>;
+template <class M> inline constexpr Handler iLD_mDE_A = ld<MemWZ<M, DE>, A>;
+template <class M> inline constexpr Handler iLD_mnn_A = ld<MemNN<M>, A>;
 
 // ---- 16-bit loads, exchanges, stack -------------------------------------------------
 //   LD rr,nn 01..31   LD (nn),HL 22   LD HL,(nn) 2A   LD SP,HL F9
 //   PUSH rr C5..F5    POP rr C1..F1    EX DE,HL EB   EX AF,AF' 08   EXX D9
 //   EX (SP),HL E3     INC rr 03..33    DEC rr 0B..3B
-//   No flags, except that POP AF loads all of F.
+//   No flags, except that POP AF loads all of F.  The chip's WZ: nn + 1
+//   after the (nn) forms, the word read after EX (SP),HL.
 //   Cost: LD rr,nn 3; (nn) forms 5; LD SP,HL 1; PUSH, POP 3; EX (SP),HL 5;
 //   the other exchanges and INC/DEC rr 1
 
@@ -82,13 +153,17 @@ template <class RR>
 void ldNN() {
     RR::set(fetch16());
 }
-template <class RR>
+template <class M, class RR>
 void ldMnnRR() {
-    write16(fetch16(), RR::get());
+    uint16_t nn = fetch16();
+    write16(nn, RR::get());
+    setWZ<M>(nn + 1);
 }
-template <class RR>
+template <class M, class RR>
 void ldRRmnn() {
-    RR::set(read16(fetch16()));
+    uint16_t nn = fetch16();
+    RR::set(read16(nn));
+    setWZ<M>(nn + 1);
 }
 template <class Dst, class Src>
 void ld16() {
@@ -111,11 +186,12 @@ void dec16() {
     RR::set(static_cast<uint16_t>(RR::get() - 1));
 }
 // The word at SP and RR change places; the low byte is at SP.
-template <class RR>
+template <class M, class RR>
 void exSP() {
     uint16_t v = read16(Z80_vars.rSP);
     write16(Z80_vars.rSP, RR::get());
     RR::set(v);
+    setWZ<M>(v);
 }
 inline void exDEHL() {
     uint16_t t = Z80_vars.rDE;
@@ -141,14 +217,33 @@ inline void exx() {
     swapPair<&Z80Regs::rHL, &Z80Regs::rsHL>();
 }
 
-inline constexpr Handler
-    iLD_BC_nn = ldNN<BC>, iLD_DE_nn = ldNN<DE>, iLD_HL_nn = ldNN<HL>, iLD_SP_nn = ldNN<SP>,
-    iLD_mnn_HL = ldMnnRR<HL>, iLD_HL_mnn = ldRRmnn<HL>, iLD_SP_HL = ld16<SP, HL>,
-    iPUSH_BC = push<BC>, iPUSH_DE = push<DE>, iPUSH_HL = push<HL>, iPUSH_AF = push<AF>,
-    iPOP_BC = pop<BC>, iPOP_DE = pop<DE>, iPOP_HL = pop<HL>, iPOP_AF = pop<AF>,
-    iINC_BC = inc16<BC>, iINC_DE = inc16<DE>, iINC_HL = inc16<HL>, iINC_SP = inc16<SP>,
-    iDEC_BC = dec16<BC>, iDEC_DE = dec16<DE>, iDEC_HL = dec16<HL>, iDEC_SP = dec16<SP>,
-    iEX_mSP_HL = exSP<HL>, iEX_DE_HL = exDEHL, iEX_AF_AFp = exAF, iEXX = exx;
+template <class M> inline constexpr Handler iLD_BC_nn = ldNN<BC>;
+template <class M> inline constexpr Handler iLD_DE_nn = ldNN<DE>;
+template <class M> inline constexpr Handler iLD_HL_nn = ldNN<HL>;
+template <class M> inline constexpr Handler iLD_SP_nn = ldNN<SP>;
+template <class M> inline constexpr Handler iLD_mnn_HL = ldMnnRR<M, HL>;
+template <class M> inline constexpr Handler iLD_HL_mnn = ldRRmnn<M, HL>;
+template <class M> inline constexpr Handler iLD_SP_HL = ld16<SP, HL>;
+template <class M> inline constexpr Handler iPUSH_BC = push<BC>;
+template <class M> inline constexpr Handler iPUSH_DE = push<DE>;
+template <class M> inline constexpr Handler iPUSH_HL = push<HL>;
+template <class M> inline constexpr Handler iPUSH_AF = push<AF>;
+template <class M> inline constexpr Handler iPOP_BC = pop<BC>;
+template <class M> inline constexpr Handler iPOP_DE = pop<DE>;
+template <class M> inline constexpr Handler iPOP_HL = pop<HL>;
+template <class M> inline constexpr Handler iPOP_AF = pop<AF>;
+template <class M> inline constexpr Handler iINC_BC = inc16<BC>;
+template <class M> inline constexpr Handler iINC_DE = inc16<DE>;
+template <class M> inline constexpr Handler iINC_HL = inc16<HL>;
+template <class M> inline constexpr Handler iINC_SP = inc16<SP>;
+template <class M> inline constexpr Handler iDEC_BC = dec16<BC>;
+template <class M> inline constexpr Handler iDEC_DE = dec16<DE>;
+template <class M> inline constexpr Handler iDEC_HL = dec16<HL>;
+template <class M> inline constexpr Handler iDEC_SP = dec16<SP>;
+template <class M> inline constexpr Handler iEX_mSP_HL = exSP<M, HL>;
+template <class M> inline constexpr Handler iEX_DE_HL = exDEHL;
+template <class M> inline constexpr Handler iEX_AF_AFp = exAF;
+template <class M> inline constexpr Handler iEXX = exx;
 
 // ---- 8-bit arithmetic and logic ----------------------------------------------------
 //   80-BF: operation in bits 5-3 (ADD ADC SUB SBC AND XOR OR CP), operand in
@@ -166,60 +261,122 @@ void modify() {
     R::set(Op(R::get()));
 }
 
-inline constexpr Handler
-    iADD_A_B = alu<opADD, B>, iADD_A_C = alu<opADD, C>, iADD_A_D = alu<opADD, D>,
-    iADD_A_E = alu<opADD, E>, iADD_A_H = alu<opADD, H>, iADD_A_L = alu<opADD, L>,
-    iADD_A_mHL = alu<opADD, MemHL>, iADD_A_A = alu<opADD, A>, iADD_A_n = alu<opADD, Imm>,
-    iADC_A_B = alu<opADC, B>, iADC_A_C = alu<opADC, C>, iADC_A_D = alu<opADC, D>,
-    iADC_A_E = alu<opADC, E>, iADC_A_H = alu<opADC, H>, iADC_A_L = alu<opADC, L>,
-    iADC_A_mHL = alu<opADC, MemHL>, iADC_A_A = alu<opADC, A>, iADC_A_n = alu<opADC, Imm>,
-    iSUB_B = alu<opSUB, B>, iSUB_C = alu<opSUB, C>, iSUB_D = alu<opSUB, D>,
-    iSUB_E = alu<opSUB, E>, iSUB_H = alu<opSUB, H>, iSUB_L = alu<opSUB, L>,
-    iSUB_mHL = alu<opSUB, MemHL>, iSUB_A = alu<opSUB, A>, iSUB_n = alu<opSUB, Imm>,
-    iSBC_A_B = alu<opSBC, B>, iSBC_A_C = alu<opSBC, C>, iSBC_A_D = alu<opSBC, D>,
-    iSBC_A_E = alu<opSBC, E>, iSBC_A_H = alu<opSBC, H>, iSBC_A_L = alu<opSBC, L>,
-    iSBC_A_mHL = alu<opSBC, MemHL>, iSBC_A_A = alu<opSBC, A>, iSBC_A_n = alu<opSBC, Imm>,
-    iAND_B = alu<opAND, B>, iAND_C = alu<opAND, C>, iAND_D = alu<opAND, D>,
-    iAND_E = alu<opAND, E>, iAND_H = alu<opAND, H>, iAND_L = alu<opAND, L>,
-    iAND_mHL = alu<opAND, MemHL>, iAND_A = alu<opAND, A>, iAND_n = alu<opAND, Imm>,
-    iXOR_B = alu<opXOR, B>, iXOR_C = alu<opXOR, C>, iXOR_D = alu<opXOR, D>,
-    iXOR_E = alu<opXOR, E>, iXOR_H = alu<opXOR, H>, iXOR_L = alu<opXOR, L>,
-    iXOR_mHL = alu<opXOR, MemHL>, iXOR_A = alu<opXOR, A>, iXOR_n = alu<opXOR, Imm>,
-    iOR_B = alu<opOR, B>, iOR_C = alu<opOR, C>, iOR_D = alu<opOR, D>,
-    iOR_E = alu<opOR, E>, iOR_H = alu<opOR, H>, iOR_L = alu<opOR, L>,
-    iOR_mHL = alu<opOR, MemHL>, iOR_A = alu<opOR, A>, iOR_n = alu<opOR, Imm>,
-    iCP_B = alu<opCP, B>, iCP_C = alu<opCP, C>, iCP_D = alu<opCP, D>,
-    iCP_E = alu<opCP, E>, iCP_H = alu<opCP, H>, iCP_L = alu<opCP, L>,
-    iCP_mHL = alu<opCP, MemHL>, iCP_A = alu<opCP, A>, iCP_n = alu<opCP, Imm>,
-
-    iINC_B = modify<inc8, B>, iINC_C = modify<inc8, C>, iINC_D = modify<inc8, D>,
-    iINC_E = modify<inc8, E>, iINC_H = modify<inc8, H>, iINC_L = modify<inc8, L>,
-    iINC_mHL = modify<inc8, MemHL>, iINC_A = modify<inc8, A>,
-    iDEC_B = modify<dec8, B>, iDEC_C = modify<dec8, C>, iDEC_D = modify<dec8, D>,
-    iDEC_E = modify<dec8, E>, iDEC_H = modify<dec8, H>, iDEC_L = modify<dec8, L>,
-    iDEC_mHL = modify<dec8, MemHL>, iDEC_A = modify<dec8, A>;
+template <class M> inline constexpr Handler iADD_A_B = alu<opADD<M>, B>;
+template <class M> inline constexpr Handler iADD_A_C = alu<opADD<M>, C>;
+template <class M> inline constexpr Handler iADD_A_D = alu<opADD<M>, D>;
+template <class M> inline constexpr Handler iADD_A_E = alu<opADD<M>, E>;
+template <class M> inline constexpr Handler iADD_A_H = alu<opADD<M>, H>;
+template <class M> inline constexpr Handler iADD_A_L = alu<opADD<M>, L>;
+template <class M> inline constexpr Handler iADD_A_mHL = alu<opADD<M>, MemHL>;
+template <class M> inline constexpr Handler iADD_A_A = alu<opADD<M>, A>;
+template <class M> inline constexpr Handler iADD_A_n = alu<opADD<M>, Imm>;
+template <class M> inline constexpr Handler iADC_A_B = alu<opADC<M>, B>;
+template <class M> inline constexpr Handler iADC_A_C = alu<opADC<M>, C>;
+template <class M> inline constexpr Handler iADC_A_D = alu<opADC<M>, D>;
+template <class M> inline constexpr Handler iADC_A_E = alu<opADC<M>, E>;
+template <class M> inline constexpr Handler iADC_A_H = alu<opADC<M>, H>;
+template <class M> inline constexpr Handler iADC_A_L = alu<opADC<M>, L>;
+template <class M> inline constexpr Handler iADC_A_mHL = alu<opADC<M>, MemHL>;
+template <class M> inline constexpr Handler iADC_A_A = alu<opADC<M>, A>;
+template <class M> inline constexpr Handler iADC_A_n = alu<opADC<M>, Imm>;
+template <class M> inline constexpr Handler iSUB_B = alu<opSUB<M>, B>;
+template <class M> inline constexpr Handler iSUB_C = alu<opSUB<M>, C>;
+template <class M> inline constexpr Handler iSUB_D = alu<opSUB<M>, D>;
+template <class M> inline constexpr Handler iSUB_E = alu<opSUB<M>, E>;
+template <class M> inline constexpr Handler iSUB_H = alu<opSUB<M>, H>;
+template <class M> inline constexpr Handler iSUB_L = alu<opSUB<M>, L>;
+template <class M> inline constexpr Handler iSUB_mHL = alu<opSUB<M>, MemHL>;
+template <class M> inline constexpr Handler iSUB_A = alu<opSUB<M>, A>;
+template <class M> inline constexpr Handler iSUB_n = alu<opSUB<M>, Imm>;
+template <class M> inline constexpr Handler iSBC_A_B = alu<opSBC<M>, B>;
+template <class M> inline constexpr Handler iSBC_A_C = alu<opSBC<M>, C>;
+template <class M> inline constexpr Handler iSBC_A_D = alu<opSBC<M>, D>;
+template <class M> inline constexpr Handler iSBC_A_E = alu<opSBC<M>, E>;
+template <class M> inline constexpr Handler iSBC_A_H = alu<opSBC<M>, H>;
+template <class M> inline constexpr Handler iSBC_A_L = alu<opSBC<M>, L>;
+template <class M> inline constexpr Handler iSBC_A_mHL = alu<opSBC<M>, MemHL>;
+template <class M> inline constexpr Handler iSBC_A_A = alu<opSBC<M>, A>;
+template <class M> inline constexpr Handler iSBC_A_n = alu<opSBC<M>, Imm>;
+template <class M> inline constexpr Handler iAND_B = alu<opAND<M>, B>;
+template <class M> inline constexpr Handler iAND_C = alu<opAND<M>, C>;
+template <class M> inline constexpr Handler iAND_D = alu<opAND<M>, D>;
+template <class M> inline constexpr Handler iAND_E = alu<opAND<M>, E>;
+template <class M> inline constexpr Handler iAND_H = alu<opAND<M>, H>;
+template <class M> inline constexpr Handler iAND_L = alu<opAND<M>, L>;
+template <class M> inline constexpr Handler iAND_mHL = alu<opAND<M>, MemHL>;
+template <class M> inline constexpr Handler iAND_A = alu<opAND<M>, A>;
+template <class M> inline constexpr Handler iAND_n = alu<opAND<M>, Imm>;
+template <class M> inline constexpr Handler iXOR_B = alu<opXOR<M>, B>;
+template <class M> inline constexpr Handler iXOR_C = alu<opXOR<M>, C>;
+template <class M> inline constexpr Handler iXOR_D = alu<opXOR<M>, D>;
+template <class M> inline constexpr Handler iXOR_E = alu<opXOR<M>, E>;
+template <class M> inline constexpr Handler iXOR_H = alu<opXOR<M>, H>;
+template <class M> inline constexpr Handler iXOR_L = alu<opXOR<M>, L>;
+template <class M> inline constexpr Handler iXOR_mHL = alu<opXOR<M>, MemHL>;
+template <class M> inline constexpr Handler iXOR_A = alu<opXOR<M>, A>;
+template <class M> inline constexpr Handler iXOR_n = alu<opXOR<M>, Imm>;
+template <class M> inline constexpr Handler iOR_B = alu<opOR<M>, B>;
+template <class M> inline constexpr Handler iOR_C = alu<opOR<M>, C>;
+template <class M> inline constexpr Handler iOR_D = alu<opOR<M>, D>;
+template <class M> inline constexpr Handler iOR_E = alu<opOR<M>, E>;
+template <class M> inline constexpr Handler iOR_H = alu<opOR<M>, H>;
+template <class M> inline constexpr Handler iOR_L = alu<opOR<M>, L>;
+template <class M> inline constexpr Handler iOR_mHL = alu<opOR<M>, MemHL>;
+template <class M> inline constexpr Handler iOR_A = alu<opOR<M>, A>;
+template <class M> inline constexpr Handler iOR_n = alu<opOR<M>, Imm>;
+template <class M> inline constexpr Handler iCP_B = alu<opCP<M>, B>;
+template <class M> inline constexpr Handler iCP_C = alu<opCP<M>, C>;
+template <class M> inline constexpr Handler iCP_D = alu<opCP<M>, D>;
+template <class M> inline constexpr Handler iCP_E = alu<opCP<M>, E>;
+template <class M> inline constexpr Handler iCP_H = alu<opCP<M>, H>;
+template <class M> inline constexpr Handler iCP_L = alu<opCP<M>, L>;
+template <class M> inline constexpr Handler iCP_mHL = alu<opCP<M>, MemHL>;
+template <class M> inline constexpr Handler iCP_A = alu<opCP<M>, A>;
+template <class M> inline constexpr Handler iCP_n = alu<opCP<M>, Imm>;
+template <class M> inline constexpr Handler iINC_B = modify<inc8<M>, B>;
+template <class M> inline constexpr Handler iINC_C = modify<inc8<M>, C>;
+template <class M> inline constexpr Handler iINC_D = modify<inc8<M>, D>;
+template <class M> inline constexpr Handler iINC_E = modify<inc8<M>, E>;
+template <class M> inline constexpr Handler iINC_H = modify<inc8<M>, H>;
+template <class M> inline constexpr Handler iINC_L = modify<inc8<M>, L>;
+template <class M> inline constexpr Handler iINC_mHL = modify<inc8<M>, MemHL>;
+template <class M> inline constexpr Handler iINC_A = modify<inc8<M>, A>;
+template <class M> inline constexpr Handler iDEC_B = modify<dec8<M>, B>;
+template <class M> inline constexpr Handler iDEC_C = modify<dec8<M>, C>;
+template <class M> inline constexpr Handler iDEC_D = modify<dec8<M>, D>;
+template <class M> inline constexpr Handler iDEC_E = modify<dec8<M>, E>;
+template <class M> inline constexpr Handler iDEC_H = modify<dec8<M>, H>;
+template <class M> inline constexpr Handler iDEC_L = modify<dec8<M>, L>;
+template <class M> inline constexpr Handler iDEC_mHL = modify<dec8<M>, MemHL>;
+template <class M> inline constexpr Handler iDEC_A = modify<dec8<M>, A>;
 
 // ---- ADD HL,rr, accumulator rotates, DAA, CPL, SCF, CCF ---------------------------
-//   ADD HL,rr 09..39: flags in alu.h (H always 0).  CPL 2F changes no flag.
-//   SCF 37: S Z P, bits 5, 3 kept, H 0, N 0, C 1.
-//   CCF 3F: S Z P, bits 5, 3 kept, N 0, H and C inverted.
+//   ADD HL,rr 09..39, DAA 27, CPL 2F, SCF 37, CCF 3F: flags in alu.h.
 //   Cost: ADD HL,rr 3; the others 1
 
-// ADD / ADC / SBC of two register pairs, the result to the first.
-template <uint16_t (*Op)(uint16_t, uint16_t), class Dst, class Src>
+// ADD / ADC / SBC of two register pairs, the result to the first; the
+// chip's WZ is the first operand + 1.
+template <class M, uint16_t (*Op)(uint16_t, uint16_t), class Dst, class Src>
 void arith16() {
-    Dst::set(Op(Dst::get(), Src::get()));
+    uint16_t d = Dst::get();
+    setWZ<M>(d + 1);
+    Dst::set(Op(d, Src::get()));
 }
-inline void cpl() { Z80_vars.rA = static_cast<uint8_t>(~Z80_vars.rA); }
-inline void scf() { flags() = static_cast<uint8_t>((flags() & fgKeepSZP) | fgC); }
-inline void ccf() { flags() = static_cast<uint8_t>((flags() & ~fgN) ^ (fgH | fgC)); }
 inline void nop() {}
 
-inline constexpr Handler
-    iADD_HL_BC = arith16<add16, HL, BC>, iADD_HL_DE = arith16<add16, HL, DE>,
-    iADD_HL_HL = arith16<add16, HL, HL>, iADD_HL_SP = arith16<add16, HL, SP>,
-    iRLCA = opRLCA, iRRCA = opRRCA, iRLA = opRLA, iRRA = opRRA,
-    iDAA = opDAA, iCPL = cpl, iSCF = scf, iCCF = ccf, iNOP = nop;
+template <class M> inline constexpr Handler iADD_HL_BC = arith16<M, add16<M>, HL, BC>;
+template <class M> inline constexpr Handler iADD_HL_DE = arith16<M, add16<M>, HL, DE>;
+template <class M> inline constexpr Handler iADD_HL_HL = arith16<M, add16<M>, HL, HL>;
+template <class M> inline constexpr Handler iADD_HL_SP = arith16<M, add16<M>, HL, SP>;
+template <class M> inline constexpr Handler iRLCA = opRLCA<M>;
+template <class M> inline constexpr Handler iRRCA = opRRCA<M>;
+template <class M> inline constexpr Handler iRLA = opRLA<M>;
+template <class M> inline constexpr Handler iRRA = opRRA<M>;
+template <class M> inline constexpr Handler iDAA = opDAA<M>;
+template <class M> inline constexpr Handler iCPL = opCPL<M>;
+template <class M> inline constexpr Handler iSCF = opSCF<M>;
+template <class M> inline constexpr Handler iCCF = opCCF<M>;
+template <class M> inline constexpr Handler iNOP = nop;
 
 // ---- Jumps, calls, returns --------------------------------------------------------
 //   JR e 18   JR cc,e 20..38 (+1 taken)   DJNZ e 10 (+1 taken)
@@ -227,7 +384,10 @@ inline constexpr Handler
 //   CALL nn CD   CALL cc,nn C4..FC (+1 taken)   RET C9   RET cc C0..F8 (+2 taken)
 //   RST p C7..FF (pushes the address after the RST)
 //   No flags.  Cost: JR 3, JR cc 2, DJNZ 2, JP 3, JP (HL) 1, CALL 5, CALL cc 3,
-//   RET 3, RET cc 1, RST 3, from the cycle table; the taken extras come here.
+//   RET 3, RET cc 1, RST 3, from the cycle table; the taken extras come here
+//   (the chip's: JR cc and DJNZ +5, CALL cc +7, RET cc +6 T-states).
+//   The chip's WZ is the target of every jump, call and return, taken or
+//   not, except JP (HL) and a JR or DJNZ not taken.
 
 template <uint8_t Flag, bool Set>
 struct Cond {
@@ -240,100 +400,174 @@ using CY = Cond<fgC, true>;
 using PO = Cond<fgP, false>;
 using PE = Cond<fgP, true>;
 using P = Cond<fgS, false>;
-using M = Cond<fgS, true>;
+using MI = Cond<fgS, true>;
 
+template <class M>
 inline void jumpRelative(uint8_t e) {
     Z80_vars.rPC = static_cast<uint16_t>(Z80_vars.rPC + static_cast<int8_t>(e));
+    setWZ<M>(Z80_vars.rPC);
 }
-inline void jr() { jumpRelative(fetch8()); }
-template <class Cc>
+template <class M>
+inline void jr() {
+    jumpRelative<M>(fetch8());
+}
+template <class M, class Cc>
 void jrIf() {
     uint8_t e = fetch8();
     if (Cc::holds()) {
-        jumpRelative(e);
-        addCycles(1);
+        jumpRelative<M>(e);
+        addCycles<M>(M::jrTaken);
     }
 }
+template <class M>
 inline void djnz() {
     uint8_t e = fetch8();
     B::set(static_cast<uint8_t>(B::get() - 1));
     if (B::get() != 0) {
-        jumpRelative(e);
-        addCycles(1);
+        jumpRelative<M>(e);
+        addCycles<M>(M::jrTaken);
     }
 }
-inline void jp() { Z80_vars.rPC = fetch16(); }
-template <class Cc>
+template <class M>
+inline void jp() {
+    Z80_vars.rPC = fetch16();
+    setWZ<M>(Z80_vars.rPC);
+}
+template <class M, class Cc>
 void jpIf() {
     uint16_t nn = fetch16();
+    setWZ<M>(nn);
     if (Cc::holds()) Z80_vars.rPC = nn;
 }
 template <class RR>
 void jpReg() {
     Z80_vars.rPC = RR::get();
 }
+template <class M>
 inline void call() {
     uint16_t nn = fetch16();
     push16(Z80_vars.rPC);
     Z80_vars.rPC = nn;
+    setWZ<M>(nn);
 }
-template <class Cc>
+template <class M, class Cc>
 void callIf() {
     uint16_t nn = fetch16();
+    setWZ<M>(nn);
     if (Cc::holds()) {
         push16(Z80_vars.rPC);
         Z80_vars.rPC = nn;
-        addCycles(1);
+        addCycles<M>(M::callTaken);
     }
 }
-inline void ret() { Z80_vars.rPC = pop16(); }
-template <class Cc>
+template <class M>
+inline void ret() {
+    Z80_vars.rPC = pop16();
+    setWZ<M>(Z80_vars.rPC);
+}
+template <class M, class Cc>
 void retIf() {
     if (Cc::holds()) {
-        Z80_vars.rPC = pop16();
-        addCycles(2);
+        ret<M>();
+        addCycles<M>(M::retTaken);
     }
 }
-template <uint16_t Address>
+template <class M, uint16_t Address>
 void rst() {
     push16(Z80_vars.rPC);
     Z80_vars.rPC = Address;
+    setWZ<M>(Address);
 }
 
-inline constexpr Handler
-    iJR_e = jr, iJR_NZ = jrIf<NZ>, iJR_Z = jrIf<Z>, iJR_NC = jrIf<NC>, iJR_C = jrIf<CY>,
-    iDJNZ = djnz, iJP_nn = jp, iJP_mHL = jpReg<HL>,
-    iJP_NZ = jpIf<NZ>, iJP_Z = jpIf<Z>, iJP_NC = jpIf<NC>, iJP_C = jpIf<CY>,
-    iJP_PO = jpIf<PO>, iJP_PE = jpIf<PE>, iJP_P = jpIf<P>, iJP_M = jpIf<M>,
-    iCALL_nn = call,
-    iCALL_NZ = callIf<NZ>, iCALL_Z = callIf<Z>, iCALL_NC = callIf<NC>, iCALL_C = callIf<CY>,
-    iCALL_PO = callIf<PO>, iCALL_PE = callIf<PE>, iCALL_P = callIf<P>, iCALL_M = callIf<M>,
-    iRET_ = ret,
-    iRET_NZ = retIf<NZ>, iRET_Z = retIf<Z>, iRET_NC = retIf<NC>, iRET_C = retIf<CY>,
-    iRET_PO = retIf<PO>, iRET_PE = retIf<PE>, iRET_P = retIf<P>, iRET_M = retIf<M>,
-    iRST_00 = rst<0x00>, iRST_08 = rst<0x08>, iRST_10 = rst<0x10>, iRST_18 = rst<0x18>,
-    iRST_20 = rst<0x20>, iRST_28 = rst<0x28>, iRST_30 = rst<0x30>, iRST_38 = rst<0x38>;
+template <class M> inline constexpr Handler iJR_e = jr<M>;
+template <class M> inline constexpr Handler iJR_NZ = jrIf<M, NZ>;
+template <class M> inline constexpr Handler iJR_Z = jrIf<M, Z>;
+template <class M> inline constexpr Handler iJR_NC = jrIf<M, NC>;
+template <class M> inline constexpr Handler iJR_C = jrIf<M, CY>;
+template <class M> inline constexpr Handler iDJNZ = djnz<M>;
+template <class M> inline constexpr Handler iJP_nn = jp<M>;
+template <class M> inline constexpr Handler iJP_mHL = jpReg<HL>;
+template <class M> inline constexpr Handler iJP_NZ = jpIf<M, NZ>;
+template <class M> inline constexpr Handler iJP_Z = jpIf<M, Z>;
+template <class M> inline constexpr Handler iJP_NC = jpIf<M, NC>;
+template <class M> inline constexpr Handler iJP_C = jpIf<M, CY>;
+template <class M> inline constexpr Handler iJP_PO = jpIf<M, PO>;
+template <class M> inline constexpr Handler iJP_PE = jpIf<M, PE>;
+template <class M> inline constexpr Handler iJP_P = jpIf<M, P>;
+template <class M> inline constexpr Handler iJP_M = jpIf<M, MI>;
+template <class M> inline constexpr Handler iCALL_nn = call<M>;
+template <class M> inline constexpr Handler iCALL_NZ = callIf<M, NZ>;
+template <class M> inline constexpr Handler iCALL_Z = callIf<M, Z>;
+template <class M> inline constexpr Handler iCALL_NC = callIf<M, NC>;
+template <class M> inline constexpr Handler iCALL_C = callIf<M, CY>;
+template <class M> inline constexpr Handler iCALL_PO = callIf<M, PO>;
+template <class M> inline constexpr Handler iCALL_PE = callIf<M, PE>;
+template <class M> inline constexpr Handler iCALL_P = callIf<M, P>;
+template <class M> inline constexpr Handler iCALL_M = callIf<M, MI>;
+template <class M> inline constexpr Handler iRET_ = ret<M>;
+template <class M> inline constexpr Handler iRET_NZ = retIf<M, NZ>;
+template <class M> inline constexpr Handler iRET_Z = retIf<M, Z>;
+template <class M> inline constexpr Handler iRET_NC = retIf<M, NC>;
+template <class M> inline constexpr Handler iRET_C = retIf<M, CY>;
+template <class M> inline constexpr Handler iRET_PO = retIf<M, PO>;
+template <class M> inline constexpr Handler iRET_PE = retIf<M, PE>;
+template <class M> inline constexpr Handler iRET_P = retIf<M, P>;
+template <class M> inline constexpr Handler iRET_M = retIf<M, MI>;
+template <class M> inline constexpr Handler iRST_00 = rst<M, 0x00>;
+template <class M> inline constexpr Handler iRST_08 = rst<M, 0x08>;
+template <class M> inline constexpr Handler iRST_10 = rst<M, 0x10>;
+template <class M> inline constexpr Handler iRST_18 = rst<M, 0x18>;
+template <class M> inline constexpr Handler iRST_20 = rst<M, 0x20>;
+template <class M> inline constexpr Handler iRST_28 = rst<M, 0x28>;
+template <class M> inline constexpr Handler iRST_30 = rst<M, 0x30>;
+template <class M> inline constexpr Handler iRST_38 = rst<M, 0x38>;
 
 // ---- I/O, HALT, DI, EI -------------------------------------------------------------
 //   OUT (n),A D3, IN A,(n) DB: the port is n alone (A is not put on the upper
-//   address lines).  IN changes A only, no flags.
+//   address lines).  IN changes A only, no flags.  The chip's WZ: A * 256 +
+//   n + 1 after IN; n + 1 in the low byte, A in the high byte after OUT.
 //   HALT 76 moves PC back onto itself, so it runs again each pass until an
-//   interrupt is accepted.  DI F3 / EI FB act at the very next pass.
+//   interrupt is accepted (on the chip: NOPs, each an M1 that counts in R).
+//   DI F3 / EI FB: this core's act at the very next pass; the chip's DI and
+//   EI set both flip-flops, and no interrupt is accepted right after EI.
 //   Cost: OUT, IN 3; HALT, DI, EI 1
 
+template <class M>
 inline void outNA() {
     uint8_t port = fetch8();
+    setWZ<M>(((port + 1) & 0xFF) | Z80_vars.rA << 8);
     doOut(port, Z80_vars.rA);
 }
+template <class M>
 inline void inAN() {
     uint8_t port = fetch8();
+    setWZ<M>((Z80_vars.rA << 8 | port) + 1);
     uint8_t v = static_cast<uint8_t>(doIn(port));
     Z80_vars.rA = v;
 }
-inline void halt() { --Z80_vars.rPC; }
-inline void di() { Z80_vars.rIFF = 0; }
-inline void ei() { Z80_vars.rIFF = 1; }
+template <class M>
+inline void halt() {
+    --Z80_vars.rPC;
+    if constexpr (M::nmos) Z80_vars.after = kAfterHalt;
+}
+template <class M>
+inline void di() {
+    Z80_vars.rIFF = 0;
+    if constexpr (M::nmos) Z80_vars.rIFF2 = 0;
+}
+template <class M>
+inline void ei() {
+    Z80_vars.rIFF = 1;
+    if constexpr (M::nmos) {
+        Z80_vars.rIFF2 = 1;
+        Z80_vars.after = kAfterEI;
+    }
+}
 
-inline constexpr Handler iOUT_n_A = outNA, iIN_A_n = inAN, iHALT = halt, iDI = di, iEI = ei;
+template <class M> inline constexpr Handler iOUT_n_A = outNA<M>;
+template <class M> inline constexpr Handler iIN_A_n = inAN<M>;
+template <class M> inline constexpr Handler iHALT = halt<M>;
+template <class M> inline constexpr Handler iDI = di<M>;
+template <class M> inline constexpr Handler iEI = ei<M>;
 
 }  // namespace z80

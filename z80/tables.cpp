@@ -3,6 +3,9 @@
 // of its last opcode byte alone (the prefix slots cost 0); branch and block
 // handlers add their extras themselves.  II fills every slot without an
 // instruction and enters the monitor.
+#include <array>
+#include <utility>
+
 #include "z80/ops_ed.h"
 #include "z80/ops_index.h"
 
@@ -16,49 +19,78 @@ namespace z80 {
 // Each byte is fetched, then its table's cycles are added, then the
 // handler runs; the whole chain is one instruction step.
 
+template <class M>
 void iCB() {
-    uint8_t op = fetchOpcode();
-    addCycles(clocksCB[op]);
-    CBoptable[op]();
+    uint8_t op = fetchOpcode<M>();
+    addCycles<M>(Cycles<M>::cb[op]);
+    Tables<M>::CBoptable[op]();
 }
 
+template <class M>
 void iED() {
-    uint8_t op = fetchOpcode();
-    addCycles(clocksED[op]);
-    EDoptable[op]();
+    uint8_t op = fetchOpcode<M>();
+    addCycles<M>(Cycles<M>::ed[op]);
+    Tables<M>::EDoptable[op]();
 }
 
 // After DD or FD.  A further DD or FD only switches the table (the last one
 // counts), so a chain of prefixes is walked here rather than by nested
 // calls; memory full of prefixes ends the step after one trip round the
 // 64 KB instead of running forever.
+template <class M>
 static void runIndexed(const Handler* table) {
     for (int n = 0; n < 0x10000; ++n) {
-        uint8_t op = fetchOpcode();
-        addCycles(clocksXX[op]);
+        uint8_t op = fetchOpcode<M>();
+        addCycles<M>(Cycles<M>::xx[op]);
         Handler h = table[op];
-        if (h == iIX) {
-            table = DDoptable;
-        } else if (h == iIY) {
-            table = FDoptable;
+        if (h == iIX<M>) {
+            table = Tables<M>::DDoptable;
+        } else if (h == iIY<M>) {
+            table = Tables<M>::FDoptable;
         } else {
             h();
             return;
         }
     }
 }
-void iIX() { runIndexed(DDoptable); }
-void iIY() { runIndexed(FDoptable); }
+template <class M>
+void iIX() {
+    runIndexed<M>(Tables<M>::DDoptable);
+}
+template <class M>
+void iIY() {
+    runIndexed<M>(Tables<M>::FDoptable);
+}
 
-// DD CB d op: d, then the operation byte, which adds its cycles but no R.
+// DD CB d op: d, then the operation byte, which adds its cycles but no R
+// (on the chip neither byte is an M1).  The chip runs every slot
+// (chipIndexedCB); the address is its WZ.
+template <std::size_t... Op>
+constexpr std::array<IndexedHandler, 256> chipIndexedTable(std::index_sequence<Op...>) {
+    return {chipIndexedCB<static_cast<int>(Op)>()...};
+}
+constexpr std::array<IndexedHandler, 256> chipDDCBoptable = chipIndexedTable(std::make_index_sequence<256>());
+
+template <class M>
 static void runIndexedBitOp(uint16_t index, const IndexedHandler* table) {
     uint16_t address = static_cast<uint16_t>(index + static_cast<int8_t>(fetch8()));
     uint8_t op = fetch8();
-    addCycles(clocksXXCB[op]);
-    table[op](address);
+    addCycles<M>(Cycles<M>::xxcb[op]);
+    if constexpr (M::nmos) {
+        Z80_vars.rWZ = address;
+        chipDDCBoptable[op](address);
+    } else {
+        table[op](address);
+    }
 }
-void iIXCB() { runIndexedBitOp(Z80_vars.rIX, DDCBoptable); }
-void iIYCB() { runIndexedBitOp(Z80_vars.rIY, FDCBoptable); }
+template <class M>
+void iIXCB() {
+    runIndexedBitOp<M>(Z80_vars.rIX, DDCBoptable);
+}
+template <class M>
+void iIYCB() {
+    runIndexedBitOp<M>(Z80_vars.rIY, FDCBoptable);
+}
 
 // An undefined opcode: the monitor is entered before the next instruction,
 // with PC past every byte fetched for this one.
@@ -69,104 +101,109 @@ void II(uint16_t) { trace = 1; }
 
 // ---- Handler tables (row: high digit of the opcode, column: low digit) ----------
 
-const Handler optable[256] = {
-    //       x0         x1         x2          x3          x4         x5         x6          x7         x8          x9          xA          xB         xC        xD        xE          xF
-    /* 0x */ iNOP,      iLD_BC_nn, iLD_mBC_A,  iINC_BC,    iINC_B,    iDEC_B,    iLD_B_n,    iRLCA,     iEX_AF_AFp, iADD_HL_BC, iLD_A_mBC,  iDEC_BC,   iINC_C,   iDEC_C,   iLD_C_n,    iRRCA,
-    /* 1x */ iDJNZ,     iLD_DE_nn, iLD_mDE_A,  iINC_DE,    iINC_D,    iDEC_D,    iLD_D_n,    iRLA,      iJR_e,      iADD_HL_DE, iLD_A_mDE,  iDEC_DE,   iINC_E,   iDEC_E,   iLD_E_n,    iRRA,
-    /* 2x */ iJR_NZ,    iLD_HL_nn, iLD_mnn_HL, iINC_HL,    iINC_H,    iDEC_H,    iLD_H_n,    iDAA,      iJR_Z,      iADD_HL_HL, iLD_HL_mnn, iDEC_HL,   iINC_L,   iDEC_L,   iLD_L_n,    iCPL,
-    /* 3x */ iJR_NC,    iLD_SP_nn, iLD_mnn_A,  iINC_SP,    iINC_mHL,  iDEC_mHL,  iLD_mHL_n,  iSCF,      iJR_C,      iADD_HL_SP, iLD_A_mnn,  iDEC_SP,   iINC_A,   iDEC_A,   iLD_A_n,    iCCF,
-    /* 4x */ iLD_B_B,   iLD_B_C,   iLD_B_D,    iLD_B_E,    iLD_B_H,   iLD_B_L,   iLD_B_mHL,  iLD_B_A,   iLD_C_B,    iLD_C_C,    iLD_C_D,    iLD_C_E,   iLD_C_H,  iLD_C_L,  iLD_C_mHL,  iLD_C_A,
-    /* 5x */ iLD_D_B,   iLD_D_C,   iLD_D_D,    iLD_D_E,    iLD_D_H,   iLD_D_L,   iLD_D_mHL,  iLD_D_A,   iLD_E_B,    iLD_E_C,    iLD_E_D,    iLD_E_E,   iLD_E_H,  iLD_E_L,  iLD_E_mHL,  iLD_E_A,
-    /* 6x */ iLD_H_B,   iLD_H_C,   iLD_H_D,    iLD_H_E,    iLD_H_H,   iLD_H_L,   iLD_H_mHL,  iLD_H_A,   iLD_L_B,    iLD_L_C,    iLD_L_D,    iLD_L_E,   iLD_L_H,  iLD_L_L,  iLD_L_mHL,  iLD_L_A,
-    /* 7x */ iLD_mHL_B, iLD_mHL_C, iLD_mHL_D,  iLD_mHL_E,  iLD_mHL_H, iLD_mHL_L, iHALT,      iLD_mHL_A, iLD_A_B,    iLD_A_C,    iLD_A_D,    iLD_A_E,   iLD_A_H,  iLD_A_L,  iLD_A_mHL,  iLD_A_A,
-    /* 8x */ iADD_A_B,  iADD_A_C,  iADD_A_D,   iADD_A_E,   iADD_A_H,  iADD_A_L,  iADD_A_mHL, iADD_A_A,  iADC_A_B,   iADC_A_C,   iADC_A_D,   iADC_A_E,  iADC_A_H, iADC_A_L, iADC_A_mHL, iADC_A_A,
-    /* 9x */ iSUB_B,    iSUB_C,    iSUB_D,     iSUB_E,     iSUB_H,    iSUB_L,    iSUB_mHL,   iSUB_A,    iSBC_A_B,   iSBC_A_C,   iSBC_A_D,   iSBC_A_E,  iSBC_A_H, iSBC_A_L, iSBC_A_mHL, iSBC_A_A,
-    /* Ax */ iAND_B,    iAND_C,    iAND_D,     iAND_E,     iAND_H,    iAND_L,    iAND_mHL,   iAND_A,    iXOR_B,     iXOR_C,     iXOR_D,     iXOR_E,    iXOR_H,   iXOR_L,   iXOR_mHL,   iXOR_A,
-    /* Bx */ iOR_B,     iOR_C,     iOR_D,      iOR_E,      iOR_H,     iOR_L,     iOR_mHL,    iOR_A,     iCP_B,      iCP_C,      iCP_D,      iCP_E,     iCP_H,    iCP_L,    iCP_mHL,    iCP_A,
-    /* Cx */ iRET_NZ,   iPOP_BC,   iJP_NZ,     iJP_nn,     iCALL_NZ,  iPUSH_BC,  iADD_A_n,   iRST_00,   iRET_Z,     iRET_,      iJP_Z,      iCB,       iCALL_Z,  iCALL_nn, iADC_A_n,   iRST_08,
-    /* Dx */ iRET_NC,   iPOP_DE,   iJP_NC,     iOUT_n_A,   iCALL_NC,  iPUSH_DE,  iSUB_n,     iRST_10,   iRET_C,     iEXX,       iJP_C,      iIN_A_n,   iCALL_C,  iIX,      iSBC_A_n,   iRST_18,
-    /* Ex */ iRET_PO,   iPOP_HL,   iJP_PO,     iEX_mSP_HL, iCALL_PO,  iPUSH_HL,  iAND_n,     iRST_20,   iRET_PE,    iJP_mHL,    iJP_PE,     iEX_DE_HL, iCALL_PE, iED,      iXOR_n,     iRST_28,
-    /* Fx */ iRET_P,    iPOP_AF,   iJP_P,      iDI,        iCALL_P,   iPUSH_AF,  iOR_n,      iRST_30,   iRET_M,     iLD_SP_HL,  iJP_M,      iEI,       iCALL_M,  iIY,      iCP_n,      iRST_38,
+template <class M>
+const Handler Tables<M>::optable[256] = {
+    //       x0            x1            x2             x3             x4            x5            x6             x7            x8             x9             xA             xB            xC           xD           xE             xF
+    /* 0x */ iNOP<M>,      iLD_BC_nn<M>, iLD_mBC_A<M>,  iINC_BC<M>,    iINC_B<M>,    iDEC_B<M>,    iLD_B_n<M>,    iRLCA<M>,     iEX_AF_AFp<M>, iADD_HL_BC<M>, iLD_A_mBC<M>,  iDEC_BC<M>,   iINC_C<M>,   iDEC_C<M>,   iLD_C_n<M>,    iRRCA<M>,
+    /* 1x */ iDJNZ<M>,     iLD_DE_nn<M>, iLD_mDE_A<M>,  iINC_DE<M>,    iINC_D<M>,    iDEC_D<M>,    iLD_D_n<M>,    iRLA<M>,      iJR_e<M>,      iADD_HL_DE<M>, iLD_A_mDE<M>,  iDEC_DE<M>,   iINC_E<M>,   iDEC_E<M>,   iLD_E_n<M>,    iRRA<M>,
+    /* 2x */ iJR_NZ<M>,    iLD_HL_nn<M>, iLD_mnn_HL<M>, iINC_HL<M>,    iINC_H<M>,    iDEC_H<M>,    iLD_H_n<M>,    iDAA<M>,      iJR_Z<M>,      iADD_HL_HL<M>, iLD_HL_mnn<M>, iDEC_HL<M>,   iINC_L<M>,   iDEC_L<M>,   iLD_L_n<M>,    iCPL<M>,
+    /* 3x */ iJR_NC<M>,    iLD_SP_nn<M>, iLD_mnn_A<M>,  iINC_SP<M>,    iINC_mHL<M>,  iDEC_mHL<M>,  iLD_mHL_n<M>,  iSCF<M>,      iJR_C<M>,      iADD_HL_SP<M>, iLD_A_mnn<M>,  iDEC_SP<M>,   iINC_A<M>,   iDEC_A<M>,   iLD_A_n<M>,    iCCF<M>,
+    /* 4x */ iLD_B_B<M>,   iLD_B_C<M>,   iLD_B_D<M>,    iLD_B_E<M>,    iLD_B_H<M>,   iLD_B_L<M>,   iLD_B_mHL<M>,  iLD_B_A<M>,   iLD_C_B<M>,    iLD_C_C<M>,    iLD_C_D<M>,    iLD_C_E<M>,   iLD_C_H<M>,  iLD_C_L<M>,  iLD_C_mHL<M>,  iLD_C_A<M>,
+    /* 5x */ iLD_D_B<M>,   iLD_D_C<M>,   iLD_D_D<M>,    iLD_D_E<M>,    iLD_D_H<M>,   iLD_D_L<M>,   iLD_D_mHL<M>,  iLD_D_A<M>,   iLD_E_B<M>,    iLD_E_C<M>,    iLD_E_D<M>,    iLD_E_E<M>,   iLD_E_H<M>,  iLD_E_L<M>,  iLD_E_mHL<M>,  iLD_E_A<M>,
+    /* 6x */ iLD_H_B<M>,   iLD_H_C<M>,   iLD_H_D<M>,    iLD_H_E<M>,    iLD_H_H<M>,   iLD_H_L<M>,   iLD_H_mHL<M>,  iLD_H_A<M>,   iLD_L_B<M>,    iLD_L_C<M>,    iLD_L_D<M>,    iLD_L_E<M>,   iLD_L_H<M>,  iLD_L_L<M>,  iLD_L_mHL<M>,  iLD_L_A<M>,
+    /* 7x */ iLD_mHL_B<M>, iLD_mHL_C<M>, iLD_mHL_D<M>,  iLD_mHL_E<M>,  iLD_mHL_H<M>, iLD_mHL_L<M>, iHALT<M>,      iLD_mHL_A<M>, iLD_A_B<M>,    iLD_A_C<M>,    iLD_A_D<M>,    iLD_A_E<M>,   iLD_A_H<M>,  iLD_A_L<M>,  iLD_A_mHL<M>,  iLD_A_A<M>,
+    /* 8x */ iADD_A_B<M>,  iADD_A_C<M>,  iADD_A_D<M>,   iADD_A_E<M>,   iADD_A_H<M>,  iADD_A_L<M>,  iADD_A_mHL<M>, iADD_A_A<M>,  iADC_A_B<M>,   iADC_A_C<M>,   iADC_A_D<M>,   iADC_A_E<M>,  iADC_A_H<M>, iADC_A_L<M>, iADC_A_mHL<M>, iADC_A_A<M>,
+    /* 9x */ iSUB_B<M>,    iSUB_C<M>,    iSUB_D<M>,     iSUB_E<M>,     iSUB_H<M>,    iSUB_L<M>,    iSUB_mHL<M>,   iSUB_A<M>,    iSBC_A_B<M>,   iSBC_A_C<M>,   iSBC_A_D<M>,   iSBC_A_E<M>,  iSBC_A_H<M>, iSBC_A_L<M>, iSBC_A_mHL<M>, iSBC_A_A<M>,
+    /* Ax */ iAND_B<M>,    iAND_C<M>,    iAND_D<M>,     iAND_E<M>,     iAND_H<M>,    iAND_L<M>,    iAND_mHL<M>,   iAND_A<M>,    iXOR_B<M>,     iXOR_C<M>,     iXOR_D<M>,     iXOR_E<M>,    iXOR_H<M>,   iXOR_L<M>,   iXOR_mHL<M>,   iXOR_A<M>,
+    /* Bx */ iOR_B<M>,     iOR_C<M>,     iOR_D<M>,      iOR_E<M>,      iOR_H<M>,     iOR_L<M>,     iOR_mHL<M>,    iOR_A<M>,     iCP_B<M>,      iCP_C<M>,      iCP_D<M>,      iCP_E<M>,     iCP_H<M>,    iCP_L<M>,    iCP_mHL<M>,    iCP_A<M>,
+    /* Cx */ iRET_NZ<M>,   iPOP_BC<M>,   iJP_NZ<M>,     iJP_nn<M>,     iCALL_NZ<M>,  iPUSH_BC<M>,  iADD_A_n<M>,   iRST_00<M>,   iRET_Z<M>,     iRET_<M>,      iJP_Z<M>,      iCB<M>,       iCALL_Z<M>,  iCALL_nn<M>, iADC_A_n<M>,   iRST_08<M>,
+    /* Dx */ iRET_NC<M>,   iPOP_DE<M>,   iJP_NC<M>,     iOUT_n_A<M>,   iCALL_NC<M>,  iPUSH_DE<M>,  iSUB_n<M>,     iRST_10<M>,   iRET_C<M>,     iEXX<M>,       iJP_C<M>,      iIN_A_n<M>,   iCALL_C<M>,  iIX<M>,      iSBC_A_n<M>,   iRST_18<M>,
+    /* Ex */ iRET_PO<M>,   iPOP_HL<M>,   iJP_PO<M>,     iEX_mSP_HL<M>, iCALL_PO<M>,  iPUSH_HL<M>,  iAND_n<M>,     iRST_20<M>,   iRET_PE<M>,    iJP_mHL<M>,    iJP_PE<M>,     iEX_DE_HL<M>, iCALL_PE<M>, iED<M>,      iXOR_n<M>,     iRST_28<M>,
+    /* Fx */ iRET_P<M>,    iPOP_AF<M>,   iJP_P<M>,      iDI<M>,        iCALL_P<M>,   iPUSH_AF<M>,  iOR_n<M>,      iRST_30<M>,   iRET_M<M>,     iLD_SP_HL<M>,  iJP_M<M>,      iEI<M>,       iCALL_M<M>,  iIY<M>,      iCP_n<M>,      iRST_38<M>,
 };
 
-const Handler CBoptable[256] = {
-    //       x0        x1        x2        x3        x4        x5        x6          x7        x8        x9        xA        xB        xC        xD        xE          xF
-    /* 0x */ iRLC_B,   iRLC_C,   iRLC_D,   iRLC_E,   iRLC_H,   iRLC_L,   iRLC_mHL,   iRLC_A,   iRRC_B,   iRRC_C,   iRRC_D,   iRRC_E,   iRRC_H,   iRRC_L,   iRRC_mHL,   iRRC_A,
-    /* 1x */ iRL_B,    iRL_C,    iRL_D,    iRL_E,    iRL_H,    iRL_L,    iRL_mHL,    iRL_A,    iRR_B,    iRR_C,    iRR_D,    iRR_E,    iRR_H,    iRR_L,    iRR_mHL,    iRR_A,
-    /* 2x */ iSLA_B,   iSLA_C,   iSLA_D,   iSLA_E,   iSLA_H,   iSLA_L,   iSLA_mHL,   iSLA_A,   iSRA_B,   iSRA_C,   iSRA_D,   iSRA_E,   iSRA_H,   iSRA_L,   iSRA_mHL,   iSRA_A,
-    /* 3x */ iSLL_B,   iSLL_C,   iSLL_D,   iSLL_E,   iSLL_H,   iSLL_L,   iSLL_mHL,   iSLL_A,   iSRL_B,   iSRL_C,   iSRL_D,   iSRL_E,   iSRL_H,   iSRL_L,   iSRL_mHL,   iSRL_A,
-    /* 4x */ iBIT_0_B, iBIT_0_C, iBIT_0_D, iBIT_0_E, iBIT_0_H, iBIT_0_L, iBIT_0_mHL, iBIT_0_A, iBIT_1_B, iBIT_1_C, iBIT_1_D, iBIT_1_E, iBIT_1_H, iBIT_1_L, iBIT_1_mHL, iBIT_1_A,
-    /* 5x */ iBIT_2_B, iBIT_2_C, iBIT_2_D, iBIT_2_E, iBIT_2_H, iBIT_2_L, iBIT_2_mHL, iBIT_2_A, iBIT_3_B, iBIT_3_C, iBIT_3_D, iBIT_3_E, iBIT_3_H, iBIT_3_L, iBIT_3_mHL, iBIT_3_A,
-    /* 6x */ iBIT_4_B, iBIT_4_C, iBIT_4_D, iBIT_4_E, iBIT_4_H, iBIT_4_L, iBIT_4_mHL, iBIT_4_A, iBIT_5_B, iBIT_5_C, iBIT_5_D, iBIT_5_E, iBIT_5_H, iBIT_5_L, iBIT_5_mHL, iBIT_5_A,
-    /* 7x */ iBIT_6_B, iBIT_6_C, iBIT_6_D, iBIT_6_E, iBIT_6_H, iBIT_6_L, iBIT_6_mHL, iBIT_6_A, iBIT_7_B, iBIT_7_C, iBIT_7_D, iBIT_7_E, iBIT_7_H, iBIT_7_L, iBIT_7_mHL, iBIT_7_A,
-    /* 8x */ iRES_0_B, iRES_0_C, iRES_0_D, iRES_0_E, iRES_0_H, iRES_0_L, iRES_0_mHL, iRES_0_A, iRES_1_B, iRES_1_C, iRES_1_D, iRES_1_E, iRES_1_H, iRES_1_L, iRES_1_mHL, iRES_1_A,
-    /* 9x */ iRES_2_B, iRES_2_C, iRES_2_D, iRES_2_E, iRES_2_H, iRES_2_L, iRES_2_mHL, iRES_2_A, iRES_3_B, iRES_3_C, iRES_3_D, iRES_3_E, iRES_3_H, iRES_3_L, iRES_3_mHL, iRES_3_A,
-    /* Ax */ iRES_4_B, iRES_4_C, iRES_4_D, iRES_4_E, iRES_4_H, iRES_4_L, iRES_4_mHL, iRES_4_A, iRES_5_B, iRES_5_C, iRES_5_D, iRES_5_E, iRES_5_H, iRES_5_L, iRES_5_mHL, iRES_5_A,
-    /* Bx */ iRES_6_B, iRES_6_C, iRES_6_D, iRES_6_E, iRES_6_H, iRES_6_L, iRES_6_mHL, iRES_6_A, iRES_7_B, iRES_7_C, iRES_7_D, iRES_7_E, iRES_7_H, iRES_7_L, iRES_7_mHL, iRES_7_A,
-    /* Cx */ iSET_0_B, iSET_0_C, iSET_0_D, iSET_0_E, iSET_0_H, iSET_0_L, iSET_0_mHL, iSET_0_A, iSET_1_B, iSET_1_C, iSET_1_D, iSET_1_E, iSET_1_H, iSET_1_L, iSET_1_mHL, iSET_1_A,
-    /* Dx */ iSET_2_B, iSET_2_C, iSET_2_D, iSET_2_E, iSET_2_H, iSET_2_L, iSET_2_mHL, iSET_2_A, iSET_3_B, iSET_3_C, iSET_3_D, iSET_3_E, iSET_3_H, iSET_3_L, iSET_3_mHL, iSET_3_A,
-    /* Ex */ iSET_4_B, iSET_4_C, iSET_4_D, iSET_4_E, iSET_4_H, iSET_4_L, iSET_4_mHL, iSET_4_A, iSET_5_B, iSET_5_C, iSET_5_D, iSET_5_E, iSET_5_H, iSET_5_L, iSET_5_mHL, iSET_5_A,
-    /* Fx */ iSET_6_B, iSET_6_C, iSET_6_D, iSET_6_E, iSET_6_H, iSET_6_L, iSET_6_mHL, iSET_6_A, iSET_7_B, iSET_7_C, iSET_7_D, iSET_7_E, iSET_7_H, iSET_7_L, iSET_7_mHL, iSET_7_A,
+template <class M>
+const Handler Tables<M>::CBoptable[256] = {
+    //       x0           x1           x2           x3           x4           x5           x6             x7           x8           x9           xA           xB           xC           xD           xE             xF
+    /* 0x */ iRLC_B<M>,   iRLC_C<M>,   iRLC_D<M>,   iRLC_E<M>,   iRLC_H<M>,   iRLC_L<M>,   iRLC_mHL<M>,   iRLC_A<M>,   iRRC_B<M>,   iRRC_C<M>,   iRRC_D<M>,   iRRC_E<M>,   iRRC_H<M>,   iRRC_L<M>,   iRRC_mHL<M>,   iRRC_A<M>,
+    /* 1x */ iRL_B<M>,    iRL_C<M>,    iRL_D<M>,    iRL_E<M>,    iRL_H<M>,    iRL_L<M>,    iRL_mHL<M>,    iRL_A<M>,    iRR_B<M>,    iRR_C<M>,    iRR_D<M>,    iRR_E<M>,    iRR_H<M>,    iRR_L<M>,    iRR_mHL<M>,    iRR_A<M>,
+    /* 2x */ iSLA_B<M>,   iSLA_C<M>,   iSLA_D<M>,   iSLA_E<M>,   iSLA_H<M>,   iSLA_L<M>,   iSLA_mHL<M>,   iSLA_A<M>,   iSRA_B<M>,   iSRA_C<M>,   iSRA_D<M>,   iSRA_E<M>,   iSRA_H<M>,   iSRA_L<M>,   iSRA_mHL<M>,   iSRA_A<M>,
+    /* 3x */ iSLL_B<M>,   iSLL_C<M>,   iSLL_D<M>,   iSLL_E<M>,   iSLL_H<M>,   iSLL_L<M>,   iSLL_mHL<M>,   iSLL_A<M>,   iSRL_B<M>,   iSRL_C<M>,   iSRL_D<M>,   iSRL_E<M>,   iSRL_H<M>,   iSRL_L<M>,   iSRL_mHL<M>,   iSRL_A<M>,
+    /* 4x */ iBIT_0_B<M>, iBIT_0_C<M>, iBIT_0_D<M>, iBIT_0_E<M>, iBIT_0_H<M>, iBIT_0_L<M>, iBIT_0_mHL<M>, iBIT_0_A<M>, iBIT_1_B<M>, iBIT_1_C<M>, iBIT_1_D<M>, iBIT_1_E<M>, iBIT_1_H<M>, iBIT_1_L<M>, iBIT_1_mHL<M>, iBIT_1_A<M>,
+    /* 5x */ iBIT_2_B<M>, iBIT_2_C<M>, iBIT_2_D<M>, iBIT_2_E<M>, iBIT_2_H<M>, iBIT_2_L<M>, iBIT_2_mHL<M>, iBIT_2_A<M>, iBIT_3_B<M>, iBIT_3_C<M>, iBIT_3_D<M>, iBIT_3_E<M>, iBIT_3_H<M>, iBIT_3_L<M>, iBIT_3_mHL<M>, iBIT_3_A<M>,
+    /* 6x */ iBIT_4_B<M>, iBIT_4_C<M>, iBIT_4_D<M>, iBIT_4_E<M>, iBIT_4_H<M>, iBIT_4_L<M>, iBIT_4_mHL<M>, iBIT_4_A<M>, iBIT_5_B<M>, iBIT_5_C<M>, iBIT_5_D<M>, iBIT_5_E<M>, iBIT_5_H<M>, iBIT_5_L<M>, iBIT_5_mHL<M>, iBIT_5_A<M>,
+    /* 7x */ iBIT_6_B<M>, iBIT_6_C<M>, iBIT_6_D<M>, iBIT_6_E<M>, iBIT_6_H<M>, iBIT_6_L<M>, iBIT_6_mHL<M>, iBIT_6_A<M>, iBIT_7_B<M>, iBIT_7_C<M>, iBIT_7_D<M>, iBIT_7_E<M>, iBIT_7_H<M>, iBIT_7_L<M>, iBIT_7_mHL<M>, iBIT_7_A<M>,
+    /* 8x */ iRES_0_B<M>, iRES_0_C<M>, iRES_0_D<M>, iRES_0_E<M>, iRES_0_H<M>, iRES_0_L<M>, iRES_0_mHL<M>, iRES_0_A<M>, iRES_1_B<M>, iRES_1_C<M>, iRES_1_D<M>, iRES_1_E<M>, iRES_1_H<M>, iRES_1_L<M>, iRES_1_mHL<M>, iRES_1_A<M>,
+    /* 9x */ iRES_2_B<M>, iRES_2_C<M>, iRES_2_D<M>, iRES_2_E<M>, iRES_2_H<M>, iRES_2_L<M>, iRES_2_mHL<M>, iRES_2_A<M>, iRES_3_B<M>, iRES_3_C<M>, iRES_3_D<M>, iRES_3_E<M>, iRES_3_H<M>, iRES_3_L<M>, iRES_3_mHL<M>, iRES_3_A<M>,
+    /* Ax */ iRES_4_B<M>, iRES_4_C<M>, iRES_4_D<M>, iRES_4_E<M>, iRES_4_H<M>, iRES_4_L<M>, iRES_4_mHL<M>, iRES_4_A<M>, iRES_5_B<M>, iRES_5_C<M>, iRES_5_D<M>, iRES_5_E<M>, iRES_5_H<M>, iRES_5_L<M>, iRES_5_mHL<M>, iRES_5_A<M>,
+    /* Bx */ iRES_6_B<M>, iRES_6_C<M>, iRES_6_D<M>, iRES_6_E<M>, iRES_6_H<M>, iRES_6_L<M>, iRES_6_mHL<M>, iRES_6_A<M>, iRES_7_B<M>, iRES_7_C<M>, iRES_7_D<M>, iRES_7_E<M>, iRES_7_H<M>, iRES_7_L<M>, iRES_7_mHL<M>, iRES_7_A<M>,
+    /* Cx */ iSET_0_B<M>, iSET_0_C<M>, iSET_0_D<M>, iSET_0_E<M>, iSET_0_H<M>, iSET_0_L<M>, iSET_0_mHL<M>, iSET_0_A<M>, iSET_1_B<M>, iSET_1_C<M>, iSET_1_D<M>, iSET_1_E<M>, iSET_1_H<M>, iSET_1_L<M>, iSET_1_mHL<M>, iSET_1_A<M>,
+    /* Dx */ iSET_2_B<M>, iSET_2_C<M>, iSET_2_D<M>, iSET_2_E<M>, iSET_2_H<M>, iSET_2_L<M>, iSET_2_mHL<M>, iSET_2_A<M>, iSET_3_B<M>, iSET_3_C<M>, iSET_3_D<M>, iSET_3_E<M>, iSET_3_H<M>, iSET_3_L<M>, iSET_3_mHL<M>, iSET_3_A<M>,
+    /* Ex */ iSET_4_B<M>, iSET_4_C<M>, iSET_4_D<M>, iSET_4_E<M>, iSET_4_H<M>, iSET_4_L<M>, iSET_4_mHL<M>, iSET_4_A<M>, iSET_5_B<M>, iSET_5_C<M>, iSET_5_D<M>, iSET_5_E<M>, iSET_5_H<M>, iSET_5_L<M>, iSET_5_mHL<M>, iSET_5_A<M>,
+    /* Fx */ iSET_6_B<M>, iSET_6_C<M>, iSET_6_D<M>, iSET_6_E<M>, iSET_6_H<M>, iSET_6_L<M>, iSET_6_mHL<M>, iSET_6_A<M>, iSET_7_B<M>, iSET_7_C<M>, iSET_7_D<M>, iSET_7_E<M>, iSET_7_H<M>, iSET_7_L<M>, iSET_7_mHL<M>, iSET_7_A<M>,
 };
 
-const Handler EDoptable[256] = {
-    //       x0        x1         x2          x3          x4    x5     x6     x7       x8        x9         xA          xB          xC    xD              xE          xF
-    /* 0x */ II,       II,        II,         II,         II,   II,    II,    II,      II,       II,        II,         II,         II,   II,             II,         II,
-    /* 1x */ II,       II,        II,         II,         II,   II,    II,    II,      II,       II,        II,         II,         II,   II,             II,         II,
-    /* 2x */ II,       II,        II,         II,         II,   II,    II,    II,      II,       II,        II,         II,         II,   II,             II,         II,
-    /* 3x */ II,       II,        II,         II,         II,   II,    II,    II,      II,       II,        II,         II,         II,   II,             II,         II,
-    /* 4x */ iIN_B_mC, iOUT_mC_B, iSBC_HL_BC, iLD_mnn_BC, iNEG, iRETN, iIM_0, iLD_I_A, iIN_C_mC, iOUT_mC_C, iADC_HL_BC, iLD_BC_mnn, iNEG, iRETI,          II,         iLD_R_A,
-    /* 5x */ iIN_D_mC, iOUT_mC_D, iSBC_HL_DE, iLD_mnn_DE, iNEG, II,    iIM_1, iLD_A_I, iIN_E_mC, iOUT_mC_E, iADC_HL_DE, iLD_DE_mnn, iNEG, II,             iIM_2,      iLD_A_R,
-    /* 6x */ iIN_H_mC, iOUT_mC_H, iSBC_HL_HL, iLD_mnn_HL, iNEG, II,    II,    iRRD,    iIN_L_mC, iOUT_mC_L, iADC_HL_HL, iLD_HL_mnn, iNEG, II,             II,         iRLD,
-    /* 7x */ iIN_0_mC, iOUT_mC_0, iSBC_HL_SP, iLD_mnn_SP, iNEG, II,    II,    II,      iIN_A_mC, iOUT_mC_A, iADC_HL_SP, iLD_SP_mnn, iNEG, II,             II,         II,
-    /* 8x */ II,       II,        II,         II,         II,   II,    II,    II,      II,       II,        II,         II,         II,   II,             II,         II,
-    /* 9x */ II,       II,        II,         II,         II,   II,    II,    II,      II,       II,        II,         II,         II,   II,             II,         II,
-    /* Ax */ iLDI,     iCPI,      iINI,       iOUTI,      II,   II,    II,    II,      iLDD,     iCPD,      iIND,       iOUTD,      II,   II,             II,         II,
-    /* Bx */ iLDIR,    iCPIR,     iINIR,      iOTIR,      II,   II,    II,    II,      iLDDR,    iCPDR,     iINDR,      iOTDR,      II,   II,             II,         II,
-    /* Cx */ II,       II,        II,         II,         II,   II,    II,    II,      II,       II,        II,         II,         II,   II,             II,         II,
-    /* Dx */ II,       II,        II,         II,         II,   II,    II,    II,      II,       II,        II,         II,         II,   II,             II,         II,
-    /* Ex */ II,       II,        II,         II,         II,   II,    II,    II,      II,       II,        II,         II,         II,   II,             II,         II,
-    /* Fx */ II,       II,        II,         II,         II,   II,    II,    II,      II,       II,        II,         II,         II,   iTAPE_FINDPROG, iTAPE_READ, iTAPE_WRITE,
+template <class M>
+const Handler Tables<M>::EDoptable[256] = {
+    //       x0           x1            x2             x3             x4       x5          x6         x7          x8           x9            xA             xB             xC       xD                 xE             xF
+    /* 0x */ IIed<M>,     IIed<M>,      IIed<M>,       IIed<M>,       IIed<M>, IIed<M>,    IIed<M>,   IIed<M>,    IIed<M>,     IIed<M>,      IIed<M>,       IIed<M>,       IIed<M>, IIed<M>,           IIed<M>,       IIed<M>,
+    /* 1x */ IIed<M>,     IIed<M>,      IIed<M>,       IIed<M>,       IIed<M>, IIed<M>,    IIed<M>,   IIed<M>,    IIed<M>,     IIed<M>,      IIed<M>,       IIed<M>,       IIed<M>, IIed<M>,           IIed<M>,       IIed<M>,
+    /* 2x */ IIed<M>,     IIed<M>,      IIed<M>,       IIed<M>,       IIed<M>, IIed<M>,    IIed<M>,   IIed<M>,    IIed<M>,     IIed<M>,      IIed<M>,       IIed<M>,       IIed<M>, IIed<M>,           IIed<M>,       IIed<M>,
+    /* 3x */ IIed<M>,     IIed<M>,      IIed<M>,       IIed<M>,       IIed<M>, IIed<M>,    IIed<M>,   IIed<M>,    IIed<M>,     IIed<M>,      IIed<M>,       IIed<M>,       IIed<M>, IIed<M>,           IIed<M>,       IIed<M>,
+    /* 4x */ iIN_B_mC<M>, iOUT_mC_B<M>, iSBC_HL_BC<M>, iLD_mnn_BC<M>, iNEG<M>, iRETN<M>,   iIM_0<M>,  iLD_I_A<M>, iIN_C_mC<M>, iOUT_mC_C<M>, iADC_HL_BC<M>, iLD_BC_mnn<M>, iNEG<M>, iRETI<M>,          iIM_0x<M>,     iLD_R_A<M>,
+    /* 5x */ iIN_D_mC<M>, iOUT_mC_D<M>, iSBC_HL_DE<M>, iLD_mnn_DE<M>, iNEG<M>, iRETN_x<M>, iIM_1<M>,  iLD_A_I<M>, iIN_E_mC<M>, iOUT_mC_E<M>, iADC_HL_DE<M>, iLD_DE_mnn<M>, iNEG<M>, iRETN_x<M>,        iIM_2<M>,      iLD_A_R<M>,
+    /* 6x */ iIN_H_mC<M>, iOUT_mC_H<M>, iSBC_HL_HL<M>, iLD_mnn_HL<M>, iNEG<M>, iRETN_x<M>, iIM_0x<M>, iRRD<M>,    iIN_L_mC<M>, iOUT_mC_L<M>, iADC_HL_HL<M>, iLD_HL_mnn<M>, iNEG<M>, iRETN_x<M>,        iIM_0x<M>,     iRLD<M>,
+    /* 7x */ iIN_0_mC<M>, iOUT_mC_0<M>, iSBC_HL_SP<M>, iLD_mnn_SP<M>, iNEG<M>, iRETN_x<M>, iIM_1x<M>, IIed<M>,    iIN_A_mC<M>, iOUT_mC_A<M>, iADC_HL_SP<M>, iLD_SP_mnn<M>, iNEG<M>, iRETN_x<M>,        iIM_2x<M>,     IIed<M>,
+    /* 8x */ IIed<M>,     IIed<M>,      IIed<M>,       IIed<M>,       IIed<M>, IIed<M>,    IIed<M>,   IIed<M>,    IIed<M>,     IIed<M>,      IIed<M>,       IIed<M>,       IIed<M>, IIed<M>,           IIed<M>,       IIed<M>,
+    /* 9x */ IIed<M>,     IIed<M>,      IIed<M>,       IIed<M>,       IIed<M>, IIed<M>,    IIed<M>,   IIed<M>,    IIed<M>,     IIed<M>,      IIed<M>,       IIed<M>,       IIed<M>, IIed<M>,           IIed<M>,       IIed<M>,
+    /* Ax */ iLDI<M>,     iCPI<M>,      iINI<M>,       iOUTI<M>,      IIed<M>, IIed<M>,    IIed<M>,   IIed<M>,    iLDD<M>,     iCPD<M>,      iIND<M>,       iOUTD<M>,      IIed<M>, IIed<M>,           IIed<M>,       IIed<M>,
+    /* Bx */ iLDIR<M>,    iCPIR<M>,     iINIR<M>,      iOTIR<M>,      IIed<M>, IIed<M>,    IIed<M>,   IIed<M>,    iLDDR<M>,    iCPDR<M>,     iINDR<M>,      iOTDR<M>,      IIed<M>, IIed<M>,           IIed<M>,       IIed<M>,
+    /* Cx */ IIed<M>,     IIed<M>,      IIed<M>,       IIed<M>,       IIed<M>, IIed<M>,    IIed<M>,   IIed<M>,    IIed<M>,     IIed<M>,      IIed<M>,       IIed<M>,       IIed<M>, IIed<M>,           IIed<M>,       IIed<M>,
+    /* Dx */ IIed<M>,     IIed<M>,      IIed<M>,       IIed<M>,       IIed<M>, IIed<M>,    IIed<M>,   IIed<M>,    IIed<M>,     IIed<M>,      IIed<M>,       IIed<M>,       IIed<M>, IIed<M>,           IIed<M>,       IIed<M>,
+    /* Ex */ IIed<M>,     IIed<M>,      IIed<M>,       IIed<M>,       IIed<M>, IIed<M>,    IIed<M>,   IIed<M>,    IIed<M>,     IIed<M>,      IIed<M>,       IIed<M>,       IIed<M>, IIed<M>,           IIed<M>,       IIed<M>,
+    /* Fx */ IIed<M>,     IIed<M>,      IIed<M>,       IIed<M>,       IIed<M>, IIed<M>,    IIed<M>,   IIed<M>,    IIed<M>,     IIed<M>,      IIed<M>,       IIed<M>,       IIed<M>, iTAPE_FINDPROG<M>, iTAPE_READ<M>, iTAPE_WRITE<M>,
 };
 
-const Handler DDoptable[256] = {
-    //       x0         x1         x2          x3          x4           x5           x6          x7         x8          x9          xA          xB         xC           xD           xE          xF
-    /* 0x */ iNOP,      iLD_BC_nn, iLD_mBC_A,  iINC_BC,    iINC_B,      iDEC_B,      iLD_B_n,    iRLCA,     iEX_AF_AFp, iADD_IX_BC, iLD_A_mBC,  iDEC_BC,   iINC_C,      iDEC_C,      iLD_C_n,    iRRCA,
-    /* 1x */ iDJNZ,     iLD_DE_nn, iLD_mDE_A,  iINC_DE,    iINC_D,      iDEC_D,      iLD_D_n,    iRLA,      iJR_e,      iADD_IX_DE, iLD_A_mDE,  iDEC_DE,   iINC_E,      iDEC_E,      iLD_E_n,    iRRA,
-    /* 2x */ iJR_NZ,    iLD_IX_nn, iLD_mnn_IX, iINC_IX,    iINC_IXH,    iDEC_IXH,    iLD_IXH_n,  iDAA,      iJR_Z,      iADD_IX_IX, iLD_IX_mnn, iDEC_IX,   iINC_IXL,    iDEC_IXL,    iLD_IXL_n,  iCPL,
-    /* 3x */ iJR_NC,    iLD_SP_nn, iLD_mnn_A,  iINC_SP,    iINC_mIX,    iDEC_mIX,    iLD_mIX_n,  iSCF,      iJR_C,      iADD_IX_SP, iLD_A_mnn,  iDEC_SP,   iINC_A,      iDEC_A,      iLD_A_n,    iCCF,
-    /* 4x */ iLD_B_B,   iLD_B_C,   iLD_B_D,    iLD_B_E,    iLD_B_IXH,   iLD_B_IXL,   iLD_B_mIX,  iLD_B_A,   iLD_C_B,    iLD_C_C,    iLD_C_D,    iLD_C_E,   iLD_C_IXH,   iLD_C_IXL,   iLD_C_mIX,  iLD_C_A,
-    /* 5x */ iLD_D_B,   iLD_D_C,   iLD_D_D,    iLD_D_E,    iLD_D_IXH,   iLD_D_IXL,   iLD_D_mIX,  iLD_D_A,   iLD_E_B,    iLD_E_C,    iLD_E_D,    iLD_E_E,   iLD_E_IXH,   iLD_E_IXL,   iLD_E_mIX,  iLD_E_A,
-    /* 6x */ iLD_IXH_B, iLD_IXH_C, iLD_IXH_D,  iLD_IXH_E,  iLD_IXH_IXH, iLD_IXH_IXL, iLD_H_mIX,  iLD_IXH_A, iLD_IXL_B,  iLD_IXL_C,  iLD_IXL_D,  iLD_IXL_E, iLD_IXL_IXH, iLD_IXL_IXL, iLD_L_mIX,  iLD_IXL_A,
-    /* 7x */ iLD_mIX_B, iLD_mIX_C, iLD_mIX_D,  iLD_mIX_E,  iLD_mIX_H,   iLD_mIX_L,   iHALT,      iLD_mIX_A, iLD_A_B,    iLD_A_C,    iLD_A_D,    iLD_A_E,   iLD_A_IXH,   iLD_A_IXL,   iLD_A_mIX,  iLD_A_A,
-    /* 8x */ iADD_A_B,  iADD_A_C,  iADD_A_D,   iADD_A_E,   iADD_A_IXH,  iADD_A_IXL,  iADD_A_mIX, iADD_A_A,  iADC_A_B,   iADC_A_C,   iADC_A_D,   iADC_A_E,  iADC_A_IXH,  iADC_A_IXL,  iADC_A_mIX, iADC_A_A,
-    /* 9x */ iSUB_B,    iSUB_C,    iSUB_D,     iSUB_E,     iSUB_IXH,    iSUB_IXL,    iSUB_mIX,   iSUB_A,    iSBC_A_B,   iSBC_A_C,   iSBC_A_D,   iSBC_A_E,  iSBC_A_IXH,  iSBC_A_IXL,  iSBC_A_mIX, iSBC_A_A,
-    /* Ax */ iAND_B,    iAND_C,    iAND_D,     iAND_E,     iAND_IXH,    iAND_IXL,    iAND_mIX,   iAND_A,    iXOR_B,     iXOR_C,     iXOR_D,     iXOR_E,    iXOR_IXH,    iXOR_IXL,    iXOR_mIX,   iXOR_A,
-    /* Bx */ iOR_B,     iOR_C,     iOR_D,      iOR_E,      iOR_IXH,     iOR_IXL,     iOR_mIX,    iOR_A,     iCP_B,      iCP_C,      iCP_D,      iCP_E,     iCP_IXH,     iCP_IXL,     iCP_mIX,    iCP_A,
-    /* Cx */ iRET_NZ,   iPOP_BC,   iJP_NZ,     iJP_nn,     iCALL_NZ,    iPUSH_BC,    iADD_A_n,   iRST_00,   iRET_Z,     iRET_,      iJP_Z,      iIXCB,     iCALL_Z,     iCALL_nn,    iADC_A_n,   iRST_08,
-    /* Dx */ iRET_NC,   iPOP_DE,   iJP_NC,     iOUT_n_A,   iCALL_NC,    iPUSH_DE,    iSUB_n,     iRST_10,   iRET_C,     iEXX,       iJP_C,      iIN_A_n,   iCALL_C,     iIX,         iSBC_A_n,   iRST_18,
-    /* Ex */ iRET_PO,   iPOP_IX,   iJP_PO,     iEX_mSP_IX, iCALL_PO,    iPUSH_IX,    iAND_n,     iRST_20,   iRET_PE,    iJP_mIX,    iJP_PE,     iEX_DE_HL, iCALL_PE,    iED,         iXOR_n,     iRST_28,
-    /* Fx */ iRET_P,    iPOP_AF,   iJP_P,      iDI,        iCALL_P,     iPUSH_AF,    iOR_n,      iRST_30,   iRET_M,     iLD_SP_IX,  iJP_M,      iEI,       iCALL_M,     iIY,         iCP_n,      iRST_38,
+template <class M>
+const Handler Tables<M>::DDoptable[256] = {
+    //       x0            x1            x2             x3             x4              x5              x6             x7            x8             x9             xA             xB            xC              xD              xE             xF
+    /* 0x */ iNOP<M>,      iLD_BC_nn<M>, iLD_mBC_A<M>,  iINC_BC<M>,    iINC_B<M>,      iDEC_B<M>,      iLD_B_n<M>,    iRLCA<M>,     iEX_AF_AFp<M>, iADD_IX_BC<M>, iLD_A_mBC<M>,  iDEC_BC<M>,   iINC_C<M>,      iDEC_C<M>,      iLD_C_n<M>,    iRRCA<M>,
+    /* 1x */ iDJNZ<M>,     iLD_DE_nn<M>, iLD_mDE_A<M>,  iINC_DE<M>,    iINC_D<M>,      iDEC_D<M>,      iLD_D_n<M>,    iRLA<M>,      iJR_e<M>,      iADD_IX_DE<M>, iLD_A_mDE<M>,  iDEC_DE<M>,   iINC_E<M>,      iDEC_E<M>,      iLD_E_n<M>,    iRRA<M>,
+    /* 2x */ iJR_NZ<M>,    iLD_IX_nn<M>, iLD_mnn_IX<M>, iINC_IX<M>,    iINC_IXH<M>,    iDEC_IXH<M>,    iLD_IXH_n<M>,  iDAA<M>,      iJR_Z<M>,      iADD_IX_IX<M>, iLD_IX_mnn<M>, iDEC_IX<M>,   iINC_IXL<M>,    iDEC_IXL<M>,    iLD_IXL_n<M>,  iCPL<M>,
+    /* 3x */ iJR_NC<M>,    iLD_SP_nn<M>, iLD_mnn_A<M>,  iINC_SP<M>,    iINC_mIX<M>,    iDEC_mIX<M>,    iLD_mIX_n<M>,  iSCF<M>,      iJR_C<M>,      iADD_IX_SP<M>, iLD_A_mnn<M>,  iDEC_SP<M>,   iINC_A<M>,      iDEC_A<M>,      iLD_A_n<M>,    iCCF<M>,
+    /* 4x */ iLD_B_B<M>,   iLD_B_C<M>,   iLD_B_D<M>,    iLD_B_E<M>,    iLD_B_IXH<M>,   iLD_B_IXL<M>,   iLD_B_mIX<M>,  iLD_B_A<M>,   iLD_C_B<M>,    iLD_C_C<M>,    iLD_C_D<M>,    iLD_C_E<M>,   iLD_C_IXH<M>,   iLD_C_IXL<M>,   iLD_C_mIX<M>,  iLD_C_A<M>,
+    /* 5x */ iLD_D_B<M>,   iLD_D_C<M>,   iLD_D_D<M>,    iLD_D_E<M>,    iLD_D_IXH<M>,   iLD_D_IXL<M>,   iLD_D_mIX<M>,  iLD_D_A<M>,   iLD_E_B<M>,    iLD_E_C<M>,    iLD_E_D<M>,    iLD_E_E<M>,   iLD_E_IXH<M>,   iLD_E_IXL<M>,   iLD_E_mIX<M>,  iLD_E_A<M>,
+    /* 6x */ iLD_IXH_B<M>, iLD_IXH_C<M>, iLD_IXH_D<M>,  iLD_IXH_E<M>,  iLD_IXH_IXH<M>, iLD_IXH_IXL<M>, iLD_H_mIX<M>,  iLD_IXH_A<M>, iLD_IXL_B<M>,  iLD_IXL_C<M>,  iLD_IXL_D<M>,  iLD_IXL_E<M>, iLD_IXL_IXH<M>, iLD_IXL_IXL<M>, iLD_L_mIX<M>,  iLD_IXL_A<M>,
+    /* 7x */ iLD_mIX_B<M>, iLD_mIX_C<M>, iLD_mIX_D<M>,  iLD_mIX_E<M>,  iLD_mIX_H<M>,   iLD_mIX_L<M>,   iHALT<M>,      iLD_mIX_A<M>, iLD_A_B<M>,    iLD_A_C<M>,    iLD_A_D<M>,    iLD_A_E<M>,   iLD_A_IXH<M>,   iLD_A_IXL<M>,   iLD_A_mIX<M>,  iLD_A_A<M>,
+    /* 8x */ iADD_A_B<M>,  iADD_A_C<M>,  iADD_A_D<M>,   iADD_A_E<M>,   iADD_A_IXH<M>,  iADD_A_IXL<M>,  iADD_A_mIX<M>, iADD_A_A<M>,  iADC_A_B<M>,   iADC_A_C<M>,   iADC_A_D<M>,   iADC_A_E<M>,  iADC_A_IXH<M>,  iADC_A_IXL<M>,  iADC_A_mIX<M>, iADC_A_A<M>,
+    /* 9x */ iSUB_B<M>,    iSUB_C<M>,    iSUB_D<M>,     iSUB_E<M>,     iSUB_IXH<M>,    iSUB_IXL<M>,    iSUB_mIX<M>,   iSUB_A<M>,    iSBC_A_B<M>,   iSBC_A_C<M>,   iSBC_A_D<M>,   iSBC_A_E<M>,  iSBC_A_IXH<M>,  iSBC_A_IXL<M>,  iSBC_A_mIX<M>, iSBC_A_A<M>,
+    /* Ax */ iAND_B<M>,    iAND_C<M>,    iAND_D<M>,     iAND_E<M>,     iAND_IXH<M>,    iAND_IXL<M>,    iAND_mIX<M>,   iAND_A<M>,    iXOR_B<M>,     iXOR_C<M>,     iXOR_D<M>,     iXOR_E<M>,    iXOR_IXH<M>,    iXOR_IXL<M>,    iXOR_mIX<M>,   iXOR_A<M>,
+    /* Bx */ iOR_B<M>,     iOR_C<M>,     iOR_D<M>,      iOR_E<M>,      iOR_IXH<M>,     iOR_IXL<M>,     iOR_mIX<M>,    iOR_A<M>,     iCP_B<M>,      iCP_C<M>,      iCP_D<M>,      iCP_E<M>,     iCP_IXH<M>,     iCP_IXL<M>,     iCP_mIX<M>,    iCP_A<M>,
+    /* Cx */ iRET_NZ<M>,   iPOP_BC<M>,   iJP_NZ<M>,     iJP_nn<M>,     iCALL_NZ<M>,    iPUSH_BC<M>,    iADD_A_n<M>,   iRST_00<M>,   iRET_Z<M>,     iRET_<M>,      iJP_Z<M>,      iIXCB<M>,     iCALL_Z<M>,     iCALL_nn<M>,    iADC_A_n<M>,   iRST_08<M>,
+    /* Dx */ iRET_NC<M>,   iPOP_DE<M>,   iJP_NC<M>,     iOUT_n_A<M>,   iCALL_NC<M>,    iPUSH_DE<M>,    iSUB_n<M>,     iRST_10<M>,   iRET_C<M>,     iEXX<M>,       iJP_C<M>,      iIN_A_n<M>,   iCALL_C<M>,     iIX<M>,         iSBC_A_n<M>,   iRST_18<M>,
+    /* Ex */ iRET_PO<M>,   iPOP_IX<M>,   iJP_PO<M>,     iEX_mSP_IX<M>, iCALL_PO<M>,    iPUSH_IX<M>,    iAND_n<M>,     iRST_20<M>,   iRET_PE<M>,    iJP_mIX<M>,    iJP_PE<M>,     iEX_DE_HL<M>, iCALL_PE<M>,    iED<M>,         iXOR_n<M>,     iRST_28<M>,
+    /* Fx */ iRET_P<M>,    iPOP_AF<M>,   iJP_P<M>,      iDI<M>,        iCALL_P<M>,     iPUSH_AF<M>,    iOR_n<M>,      iRST_30<M>,   iRET_M<M>,     iLD_SP_IX<M>,  iJP_M<M>,      iEI<M>,       iCALL_M<M>,     iIY<M>,         iCP_n<M>,      iRST_38<M>,
 };
 
-const Handler FDoptable[256] = {
-    //       x0         x1         x2          x3          x4           x5           x6          x7         x8          x9          xA          xB         xC           xD           xE          xF
-    /* 0x */ iNOP,      iLD_BC_nn, iLD_mBC_A,  iINC_BC,    iINC_B,      iDEC_B,      iLD_B_n,    iRLCA,     iEX_AF_AFp, iADD_IY_BC, iLD_A_mBC,  iDEC_BC,   iINC_C,      iDEC_C,      iLD_C_n,    iRRCA,
-    /* 1x */ iDJNZ,     iLD_DE_nn, iLD_mDE_A,  iINC_DE,    iINC_D,      iDEC_D,      iLD_D_n,    iRLA,      iJR_e,      iADD_IY_DE, iLD_A_mDE,  iDEC_DE,   iINC_E,      iDEC_E,      iLD_E_n,    iRRA,
-    /* 2x */ iJR_NZ,    iLD_IY_nn, iLD_mnn_IY, iINC_IY,    iINC_IYH,    iDEC_IYH,    iLD_IYH_n,  iDAA,      iJR_Z,      iADD_IY_IY, iLD_IY_mnn, iDEC_IY,   iINC_IYL,    iDEC_IYL,    iLD_IYL_n,  iCPL,
-    /* 3x */ iJR_NC,    iLD_SP_nn, iLD_mnn_A,  iINC_SP,    iINC_mIY,    iDEC_mIY,    iLD_mIY_n,  iSCF,      iJR_C,      iADD_IY_SP, iLD_A_mnn,  iDEC_SP,   iINC_A,      iDEC_A,      iLD_A_n,    iCCF,
-    /* 4x */ iLD_B_B,   iLD_B_C,   iLD_B_D,    iLD_B_E,    iLD_B_IYH,   iLD_B_IYL,   iLD_B_mIY,  iLD_B_A,   iLD_C_B,    iLD_C_C,    iLD_C_D,    iLD_C_E,   iLD_C_IYH,   iLD_C_IYL,   iLD_C_mIY,  iLD_C_A,
-    /* 5x */ iLD_D_B,   iLD_D_C,   iLD_D_D,    iLD_D_E,    iLD_D_IYH,   iLD_D_IYL,   iLD_D_mIY,  iLD_D_A,   iLD_E_B,    iLD_E_C,    iLD_E_D,    iLD_E_E,   iLD_E_IYH,   iLD_E_IYL,   iLD_E_mIY,  iLD_E_A,
-    /* 6x */ iLD_IYH_B, iLD_IYH_C, iLD_IYH_D,  iLD_IYH_E,  iLD_IYH_IYH, iLD_IYH_IYL, iLD_H_mIY,  iLD_IYH_A, iLD_IYL_B,  iLD_IYL_C,  iLD_IYL_D,  iLD_IYL_E, iLD_IYL_IYH, iLD_IYL_IYL, iLD_L_mIY,  iLD_IYL_A,
-    /* 7x */ iLD_mIY_B, iLD_mIY_C, iLD_mIY_D,  iLD_mIY_E,  iLD_mIY_H,   iLD_mIY_L,   iHALT,      iLD_mIY_A, iLD_A_B,    iLD_A_C,    iLD_A_D,    iLD_A_E,   iLD_A_IYH,   iLD_A_IYL,   iLD_A_mIY,  iLD_A_A,
-    /* 8x */ iADD_A_B,  iADD_A_C,  iADD_A_D,   iADD_A_E,   iADD_A_IYH,  iADD_A_IYL,  iADD_A_mIY, iADD_A_A,  iADC_A_B,   iADC_A_C,   iADC_A_D,   iADC_A_E,  iADC_A_IYH,  iADC_A_IYL,  iADC_A_mIY, iADC_A_A,
-    /* 9x */ iSUB_B,    iSUB_C,    iSUB_D,     iSUB_E,     iSUB_IYH,    iSUB_IYL,    iSUB_mIY,   iSUB_A,    iSBC_A_B,   iSBC_A_C,   iSBC_A_D,   iSBC_A_E,  iSBC_A_IYH,  iSBC_A_IYL,  iSBC_A_mIY, iSBC_A_A,
-    /* Ax */ iAND_B,    iAND_C,    iAND_D,     iAND_E,     iAND_IYH,    iAND_IYL,    iAND_mIY,   iAND_A,    iXOR_B,     iXOR_C,     iXOR_D,     iXOR_E,    iXOR_IYH,    iXOR_IYL,    iXOR_mIY,   iXOR_A,
-    /* Bx */ iOR_B,     iOR_C,     iOR_D,      iOR_E,      iOR_IYH,     iOR_IYL,     iOR_mIY,    iOR_A,     iCP_B,      iCP_C,      iCP_D,      iCP_E,     iCP_IYH,     iCP_IYL,     iCP_mIY,    iCP_A,
-    /* Cx */ iRET_NZ,   iPOP_BC,   iJP_NZ,     iJP_nn,     iCALL_NZ,    iPUSH_BC,    iADD_A_n,   iRST_00,   iRET_Z,     iRET_,      iJP_Z,      iIYCB,     iCALL_Z,     iCALL_nn,    iADC_A_n,   iRST_08,
-    /* Dx */ iRET_NC,   iPOP_DE,   iJP_NC,     iOUT_n_A,   iCALL_NC,    iPUSH_DE,    iSUB_n,     iRST_10,   iRET_C,     iEXX,       iJP_C,      iIN_A_n,   iCALL_C,     iIX,         iSBC_A_n,   iRST_18,
-    /* Ex */ iRET_PO,   iPOP_IY,   iJP_PO,     iEX_mSP_IY, iCALL_PO,    iPUSH_IY,    iAND_n,     iRST_20,   iRET_PE,    iJP_mIY,    iJP_PE,     iEX_DE_HL, iCALL_PE,    iED,         iXOR_n,     iRST_28,
-    /* Fx */ iRET_P,    iPOP_AF,   iJP_P,      iDI,        iCALL_P,     iPUSH_AF,    iOR_n,      iRST_30,   iRET_M,     iLD_SP_IY,  iJP_M,      iEI,       iCALL_M,     iIY,         iCP_n,      iRST_38,
+template <class M>
+const Handler Tables<M>::FDoptable[256] = {
+    //       x0            x1            x2             x3             x4              x5              x6             x7            x8             x9             xA             xB            xC              xD              xE             xF
+    /* 0x */ iNOP<M>,      iLD_BC_nn<M>, iLD_mBC_A<M>,  iINC_BC<M>,    iINC_B<M>,      iDEC_B<M>,      iLD_B_n<M>,    iRLCA<M>,     iEX_AF_AFp<M>, iADD_IY_BC<M>, iLD_A_mBC<M>,  iDEC_BC<M>,   iINC_C<M>,      iDEC_C<M>,      iLD_C_n<M>,    iRRCA<M>,
+    /* 1x */ iDJNZ<M>,     iLD_DE_nn<M>, iLD_mDE_A<M>,  iINC_DE<M>,    iINC_D<M>,      iDEC_D<M>,      iLD_D_n<M>,    iRLA<M>,      iJR_e<M>,      iADD_IY_DE<M>, iLD_A_mDE<M>,  iDEC_DE<M>,   iINC_E<M>,      iDEC_E<M>,      iLD_E_n<M>,    iRRA<M>,
+    /* 2x */ iJR_NZ<M>,    iLD_IY_nn<M>, iLD_mnn_IY<M>, iINC_IY<M>,    iINC_IYH<M>,    iDEC_IYH<M>,    iLD_IYH_n<M>,  iDAA<M>,      iJR_Z<M>,      iADD_IY_IY<M>, iLD_IY_mnn<M>, iDEC_IY<M>,   iINC_IYL<M>,    iDEC_IYL<M>,    iLD_IYL_n<M>,  iCPL<M>,
+    /* 3x */ iJR_NC<M>,    iLD_SP_nn<M>, iLD_mnn_A<M>,  iINC_SP<M>,    iINC_mIY<M>,    iDEC_mIY<M>,    iLD_mIY_n<M>,  iSCF<M>,      iJR_C<M>,      iADD_IY_SP<M>, iLD_A_mnn<M>,  iDEC_SP<M>,   iINC_A<M>,      iDEC_A<M>,      iLD_A_n<M>,    iCCF<M>,
+    /* 4x */ iLD_B_B<M>,   iLD_B_C<M>,   iLD_B_D<M>,    iLD_B_E<M>,    iLD_B_IYH<M>,   iLD_B_IYL<M>,   iLD_B_mIY<M>,  iLD_B_A<M>,   iLD_C_B<M>,    iLD_C_C<M>,    iLD_C_D<M>,    iLD_C_E<M>,   iLD_C_IYH<M>,   iLD_C_IYL<M>,   iLD_C_mIY<M>,  iLD_C_A<M>,
+    /* 5x */ iLD_D_B<M>,   iLD_D_C<M>,   iLD_D_D<M>,    iLD_D_E<M>,    iLD_D_IYH<M>,   iLD_D_IYL<M>,   iLD_D_mIY<M>,  iLD_D_A<M>,   iLD_E_B<M>,    iLD_E_C<M>,    iLD_E_D<M>,    iLD_E_E<M>,   iLD_E_IYH<M>,   iLD_E_IYL<M>,   iLD_E_mIY<M>,  iLD_E_A<M>,
+    /* 6x */ iLD_IYH_B<M>, iLD_IYH_C<M>, iLD_IYH_D<M>,  iLD_IYH_E<M>,  iLD_IYH_IYH<M>, iLD_IYH_IYL<M>, iLD_H_mIY<M>,  iLD_IYH_A<M>, iLD_IYL_B<M>,  iLD_IYL_C<M>,  iLD_IYL_D<M>,  iLD_IYL_E<M>, iLD_IYL_IYH<M>, iLD_IYL_IYL<M>, iLD_L_mIY<M>,  iLD_IYL_A<M>,
+    /* 7x */ iLD_mIY_B<M>, iLD_mIY_C<M>, iLD_mIY_D<M>,  iLD_mIY_E<M>,  iLD_mIY_H<M>,   iLD_mIY_L<M>,   iHALT<M>,      iLD_mIY_A<M>, iLD_A_B<M>,    iLD_A_C<M>,    iLD_A_D<M>,    iLD_A_E<M>,   iLD_A_IYH<M>,   iLD_A_IYL<M>,   iLD_A_mIY<M>,  iLD_A_A<M>,
+    /* 8x */ iADD_A_B<M>,  iADD_A_C<M>,  iADD_A_D<M>,   iADD_A_E<M>,   iADD_A_IYH<M>,  iADD_A_IYL<M>,  iADD_A_mIY<M>, iADD_A_A<M>,  iADC_A_B<M>,   iADC_A_C<M>,   iADC_A_D<M>,   iADC_A_E<M>,  iADC_A_IYH<M>,  iADC_A_IYL<M>,  iADC_A_mIY<M>, iADC_A_A<M>,
+    /* 9x */ iSUB_B<M>,    iSUB_C<M>,    iSUB_D<M>,     iSUB_E<M>,     iSUB_IYH<M>,    iSUB_IYL<M>,    iSUB_mIY<M>,   iSUB_A<M>,    iSBC_A_B<M>,   iSBC_A_C<M>,   iSBC_A_D<M>,   iSBC_A_E<M>,  iSBC_A_IYH<M>,  iSBC_A_IYL<M>,  iSBC_A_mIY<M>, iSBC_A_A<M>,
+    /* Ax */ iAND_B<M>,    iAND_C<M>,    iAND_D<M>,     iAND_E<M>,     iAND_IYH<M>,    iAND_IYL<M>,    iAND_mIY<M>,   iAND_A<M>,    iXOR_B<M>,     iXOR_C<M>,     iXOR_D<M>,     iXOR_E<M>,    iXOR_IYH<M>,    iXOR_IYL<M>,    iXOR_mIY<M>,   iXOR_A<M>,
+    /* Bx */ iOR_B<M>,     iOR_C<M>,     iOR_D<M>,      iOR_E<M>,      iOR_IYH<M>,     iOR_IYL<M>,     iOR_mIY<M>,    iOR_A<M>,     iCP_B<M>,      iCP_C<M>,      iCP_D<M>,      iCP_E<M>,     iCP_IYH<M>,     iCP_IYL<M>,     iCP_mIY<M>,    iCP_A<M>,
+    /* Cx */ iRET_NZ<M>,   iPOP_BC<M>,   iJP_NZ<M>,     iJP_nn<M>,     iCALL_NZ<M>,    iPUSH_BC<M>,    iADD_A_n<M>,   iRST_00<M>,   iRET_Z<M>,     iRET_<M>,      iJP_Z<M>,      iIYCB<M>,     iCALL_Z<M>,     iCALL_nn<M>,    iADC_A_n<M>,   iRST_08<M>,
+    /* Dx */ iRET_NC<M>,   iPOP_DE<M>,   iJP_NC<M>,     iOUT_n_A<M>,   iCALL_NC<M>,    iPUSH_DE<M>,    iSUB_n<M>,     iRST_10<M>,   iRET_C<M>,     iEXX<M>,       iJP_C<M>,      iIN_A_n<M>,   iCALL_C<M>,     iIX<M>,         iSBC_A_n<M>,   iRST_18<M>,
+    /* Ex */ iRET_PO<M>,   iPOP_IY<M>,   iJP_PO<M>,     iEX_mSP_IY<M>, iCALL_PO<M>,    iPUSH_IY<M>,    iAND_n<M>,     iRST_20<M>,   iRET_PE<M>,    iJP_mIY<M>,    iJP_PE<M>,     iEX_DE_HL<M>, iCALL_PE<M>,    iED<M>,         iXOR_n<M>,     iRST_28<M>,
+    /* Fx */ iRET_P<M>,    iPOP_AF<M>,   iJP_P<M>,      iDI<M>,        iCALL_P<M>,     iPUSH_AF<M>,    iOR_n<M>,      iRST_30<M>,   iRET_M<M>,     iLD_SP_IY<M>,  iJP_M<M>,      iEI<M>,       iCALL_M<M>,     iIY<M>,         iCP_n<M>,      iRST_38<M>,
 };
 
 const IndexedHandler DDCBoptable[256] = {
@@ -311,6 +348,114 @@ const uint16_t clocksXXCB[256] = {
     /* Fx */ 0, 0, 0, 0, 0, 0, 6, 0, 0, 0, 0, 0, 0, 0, 6, 0,
 };
 
+
+// ---- T-state tables of the published chip (mode 1) -----------------------------
+// Each prefix byte costs its 4 T-states in the table of the byte before it
+// (CB, DD, ED, FD in `tstates`; DD, ED, FD in `tstatesXX`), so an entry is the
+// instruction's published count less 4 for each prefix: RLC B (CB 00) is 8 = 4 + 4,
+// LD A,(IX+d) (DD 7E) 19 = 4 + 15, RLC (IX+d) (DD CB d 06) 23 = 4 + 0 + 19.
+// Conditional instructions carry their not-taken count, the handlers add the
+// rest (Nmos in cpu.h); undefined ED opcodes are NOPs of 8.
+
+const uint16_t tstates[256] = {
+    //       x0  x1  x2  x3  x4  x5  x6  x7  x8  x9  xA  xB  xC  xD  xE  xF
+    /* 0x */  4, 10,  7,  6,  4,  4,  7,  4,  4, 11,  7,  6,  4,  4,  7,  4,
+    /* 1x */  8, 10,  7,  6,  4,  4,  7,  4, 12, 11,  7,  6,  4,  4,  7,  4,
+    /* 2x */  7, 10, 16,  6,  4,  4,  7,  4,  7, 11, 16,  6,  4,  4,  7,  4,
+    /* 3x */  7, 10, 13,  6, 11, 11, 10,  4,  7, 11, 13,  6,  4,  4,  7,  4,
+    /* 4x */  4,  4,  4,  4,  4,  4,  7,  4,  4,  4,  4,  4,  4,  4,  7,  4,
+    /* 5x */  4,  4,  4,  4,  4,  4,  7,  4,  4,  4,  4,  4,  4,  4,  7,  4,
+    /* 6x */  4,  4,  4,  4,  4,  4,  7,  4,  4,  4,  4,  4,  4,  4,  7,  4,
+    /* 7x */  7,  7,  7,  7,  7,  7,  4,  7,  4,  4,  4,  4,  4,  4,  7,  4,
+    /* 8x */  4,  4,  4,  4,  4,  4,  7,  4,  4,  4,  4,  4,  4,  4,  7,  4,
+    /* 9x */  4,  4,  4,  4,  4,  4,  7,  4,  4,  4,  4,  4,  4,  4,  7,  4,
+    /* Ax */  4,  4,  4,  4,  4,  4,  7,  4,  4,  4,  4,  4,  4,  4,  7,  4,
+    /* Bx */  4,  4,  4,  4,  4,  4,  7,  4,  4,  4,  4,  4,  4,  4,  7,  4,
+    /* Cx */  5, 10, 10, 10, 10, 11,  7, 11,  5, 10, 10,  4, 10, 17,  7, 11,
+    /* Dx */  5, 10, 10, 11, 10, 11,  7, 11,  5,  4, 10, 11, 10,  4,  7, 11,
+    /* Ex */  5, 10, 10, 19, 10, 11,  7, 11,  5,  4, 10,  4, 10,  4,  7, 11,
+    /* Fx */  5, 10, 10,  4, 10, 11,  7, 11,  5,  6, 10,  4, 10,  4,  7, 11,
+};
+const uint16_t tstatesCB[256] = {
+    //       x0  x1  x2  x3  x4  x5  x6  x7  x8  x9  xA  xB  xC  xD  xE  xF
+    /* 0x */  4,  4,  4,  4,  4,  4, 11,  4,  4,  4,  4,  4,  4,  4, 11,  4,
+    /* 1x */  4,  4,  4,  4,  4,  4, 11,  4,  4,  4,  4,  4,  4,  4, 11,  4,
+    /* 2x */  4,  4,  4,  4,  4,  4, 11,  4,  4,  4,  4,  4,  4,  4, 11,  4,
+    /* 3x */  4,  4,  4,  4,  4,  4, 11,  4,  4,  4,  4,  4,  4,  4, 11,  4,
+    /* 4x */  4,  4,  4,  4,  4,  4,  8,  4,  4,  4,  4,  4,  4,  4,  8,  4,
+    /* 5x */  4,  4,  4,  4,  4,  4,  8,  4,  4,  4,  4,  4,  4,  4,  8,  4,
+    /* 6x */  4,  4,  4,  4,  4,  4,  8,  4,  4,  4,  4,  4,  4,  4,  8,  4,
+    /* 7x */  4,  4,  4,  4,  4,  4,  8,  4,  4,  4,  4,  4,  4,  4,  8,  4,
+    /* 8x */  4,  4,  4,  4,  4,  4, 11,  4,  4,  4,  4,  4,  4,  4, 11,  4,
+    /* 9x */  4,  4,  4,  4,  4,  4, 11,  4,  4,  4,  4,  4,  4,  4, 11,  4,
+    /* Ax */  4,  4,  4,  4,  4,  4, 11,  4,  4,  4,  4,  4,  4,  4, 11,  4,
+    /* Bx */  4,  4,  4,  4,  4,  4, 11,  4,  4,  4,  4,  4,  4,  4, 11,  4,
+    /* Cx */  4,  4,  4,  4,  4,  4, 11,  4,  4,  4,  4,  4,  4,  4, 11,  4,
+    /* Dx */  4,  4,  4,  4,  4,  4, 11,  4,  4,  4,  4,  4,  4,  4, 11,  4,
+    /* Ex */  4,  4,  4,  4,  4,  4, 11,  4,  4,  4,  4,  4,  4,  4, 11,  4,
+    /* Fx */  4,  4,  4,  4,  4,  4, 11,  4,  4,  4,  4,  4,  4,  4, 11,  4,
+};
+const uint16_t tstatesED[256] = {
+    //       x0  x1  x2  x3  x4  x5  x6  x7  x8  x9  xA  xB  xC  xD  xE  xF
+    /* 0x */  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,
+    /* 1x */  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,
+    /* 2x */  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,
+    /* 3x */  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,
+    /* 4x */  8,  8, 11, 16,  4, 10,  4,  5,  8,  8, 11, 16,  4, 10,  4,  5,
+    /* 5x */  8,  8, 11, 16,  4, 10,  4,  5,  8,  8, 11, 16,  4, 10,  4,  5,
+    /* 6x */  8,  8, 11, 16,  4, 10,  4, 14,  8,  8, 11, 16,  4, 10,  4, 14,
+    /* 7x */  8,  8, 11, 16,  4, 10,  4,  4,  8,  8, 11, 16,  4, 10,  4,  4,
+    /* 8x */  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,
+    /* 9x */  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,
+    /* Ax */ 12, 12, 12, 12,  4,  4,  4,  4, 12, 12, 12, 12,  4,  4,  4,  4,
+    /* Bx */ 12, 12, 12, 12,  4,  4,  4,  4, 12, 12, 12, 12,  4,  4,  4,  4,
+    /* Cx */  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,
+    /* Dx */  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,
+    /* Ex */  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,
+    /* Fx */  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,  4,
+};
+const uint16_t tstatesXX[256] = {
+    //       x0  x1  x2  x3  x4  x5  x6  x7  x8  x9  xA  xB  xC  xD  xE  xF
+    /* 0x */  4, 10,  7,  6,  4,  4,  7,  4,  4, 11,  7,  6,  4,  4,  7,  4,
+    /* 1x */  8, 10,  7,  6,  4,  4,  7,  4, 12, 11,  7,  6,  4,  4,  7,  4,
+    /* 2x */  7, 10, 16,  6,  4,  4,  7,  4,  7, 11, 16,  6,  4,  4,  7,  4,
+    /* 3x */  7, 10, 13,  6, 19, 19, 15,  4,  7, 11, 13,  6,  4,  4,  7,  4,
+    /* 4x */  4,  4,  4,  4,  4,  4, 15,  4,  4,  4,  4,  4,  4,  4, 15,  4,
+    /* 5x */  4,  4,  4,  4,  4,  4, 15,  4,  4,  4,  4,  4,  4,  4, 15,  4,
+    /* 6x */  4,  4,  4,  4,  4,  4, 15,  4,  4,  4,  4,  4,  4,  4, 15,  4,
+    /* 7x */ 15, 15, 15, 15, 15, 15,  4, 15,  4,  4,  4,  4,  4,  4, 15,  4,
+    /* 8x */  4,  4,  4,  4,  4,  4, 15,  4,  4,  4,  4,  4,  4,  4, 15,  4,
+    /* 9x */  4,  4,  4,  4,  4,  4, 15,  4,  4,  4,  4,  4,  4,  4, 15,  4,
+    /* Ax */  4,  4,  4,  4,  4,  4, 15,  4,  4,  4,  4,  4,  4,  4, 15,  4,
+    /* Bx */  4,  4,  4,  4,  4,  4, 15,  4,  4,  4,  4,  4,  4,  4, 15,  4,
+    /* Cx */  5, 10, 10, 10, 10, 11,  7, 11,  5, 10, 10,  0, 10, 17,  7, 11,
+    /* Dx */  5, 10, 10, 11, 10, 11,  7, 11,  5,  4, 10, 11, 10,  4,  7, 11,
+    /* Ex */  5, 10, 10, 19, 10, 11,  7, 11,  5,  4, 10,  4, 10,  4,  7, 11,
+    /* Fx */  5, 10, 10,  4, 10, 11,  7, 11,  5,  6, 10,  4, 10,  4,  7, 11,
+};
+const uint16_t tstatesXXCB[256] = {
+    //       x0  x1  x2  x3  x4  x5  x6  x7  x8  x9  xA  xB  xC  xD  xE  xF
+    /* 0x */ 19, 19, 19, 19, 19, 19, 19, 19, 19, 19, 19, 19, 19, 19, 19, 19,
+    /* 1x */ 19, 19, 19, 19, 19, 19, 19, 19, 19, 19, 19, 19, 19, 19, 19, 19,
+    /* 2x */ 19, 19, 19, 19, 19, 19, 19, 19, 19, 19, 19, 19, 19, 19, 19, 19,
+    /* 3x */ 19, 19, 19, 19, 19, 19, 19, 19, 19, 19, 19, 19, 19, 19, 19, 19,
+    /* 4x */ 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16,
+    /* 5x */ 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16,
+    /* 6x */ 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16,
+    /* 7x */ 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16,
+    /* 8x */ 19, 19, 19, 19, 19, 19, 19, 19, 19, 19, 19, 19, 19, 19, 19, 19,
+    /* 9x */ 19, 19, 19, 19, 19, 19, 19, 19, 19, 19, 19, 19, 19, 19, 19, 19,
+    /* Ax */ 19, 19, 19, 19, 19, 19, 19, 19, 19, 19, 19, 19, 19, 19, 19, 19,
+    /* Bx */ 19, 19, 19, 19, 19, 19, 19, 19, 19, 19, 19, 19, 19, 19, 19, 19,
+    /* Cx */ 19, 19, 19, 19, 19, 19, 19, 19, 19, 19, 19, 19, 19, 19, 19, 19,
+    /* Dx */ 19, 19, 19, 19, 19, 19, 19, 19, 19, 19, 19, 19, 19, 19, 19, 19,
+    /* Ex */ 19, 19, 19, 19, 19, 19, 19, 19, 19, 19, 19, 19, 19, 19, 19, 19,
+    /* Fx */ 19, 19, 19, 19, 19, 19, 19, 19, 19, 19, 19, 19, 19, 19, 19, 19,
+};
 // clang-format on
+
+// The tables of both modes.
+template struct Tables<Own>;
+template struct Tables<Nmos>;
 
 }  // namespace z80

@@ -9,8 +9,29 @@ Z80Regs Z80_vars;
 int16_t quit;
 int16_t trace;
 int brkAddr = -1;
+int16_t cpu;
 
-void resetZ80() { Z80_vars = Z80Regs{}; }
+namespace {
+int selectedCpu = kCpuOwn;  // kCpuOwn or kCpuNmos
+}  // namespace
+
+void selectCpu(int mode) { selectedCpu = mode == kCpuNmos ? kCpuNmos : kCpuOwn; }
+int cpuMode() { return selectedCpu; }
+uint32_t frameBudget() { return selectedCpu == kCpuNmos ? kTStatesPerFrame : ifreq; }
+
+void addMachineCycles(int n) {
+    if (selectedCpu == kCpuNmos) {
+        // A refund (winding the tape) takes back no more than the frame has used.
+        int64_t t = int64_t{Z80_vars.cycles} + int64_t{n} * kTStatesPerFrame / ifreq;
+        Z80_vars.cycles = static_cast<uint32_t>(t < 0 ? 0 : t);
+    } else
+        Z80_vars.cycles = static_cast<uint16_t>(Z80_vars.cycles + n);
+}
+
+void resetZ80() {
+    Z80_vars = Z80Regs{};
+    Z80_vars.qStamp = kNoFlagResult;
+}
 
 // ---- Stored form ---------------------------------------------------------------
 
@@ -23,12 +44,23 @@ constexpr int kOffCycles = 0, kOffImode = 2, kOffA = 6, kOffF = 7, kOffBC = 8, k
 static_assert(kOffIFF + 1 == kZ80VarsSize, "the stored register block is 33 bytes");
 static_assert(kOffImode + 4 == kOffA && kOffAltHL + 2 == kOffI, "fields follow each other");
 
+// Mode 1's T-states in the 16-bit field: scaled to the 16550 machine cycles
+// of a frame of mode 0, so that the field means the same in both modes.
+uint16_t storedCycles() {
+    if (selectedCpu != kCpuNmos) return static_cast<uint16_t>(Z80_vars.cycles);
+    uint64_t scaled = uint64_t{Z80_vars.cycles} * ifreq / kTStatesPerFrame;
+    return static_cast<uint16_t>(scaled > 0xFFFF ? 0xFFFF : scaled);
+}
+uint32_t loadedCycles(uint16_t stored) {
+    if (selectedCpu != kCpuNmos) return stored;
+    return static_cast<uint32_t>(uint64_t{stored} * kTStatesPerFrame / ifreq);
+}
 
 }  // namespace
 
 void getZ80regs(uint8_t* b) {
     const Z80Regs& r = Z80_vars;
-    putLE16(b + kOffCycles, r.cycles);
+    putLE16(b + kOffCycles, storedCycles());
     putLE32(b + kOffImode, r.imode);
     b[kOffA] = r.rA;
     b[kOffF] = r.rF;
@@ -50,7 +82,7 @@ void getZ80regs(uint8_t* b) {
 
 void setZ80regs(const uint8_t* b) {
     Z80Regs& r = Z80_vars;
-    r.cycles = getLE16(b + kOffCycles);
+    r.cycles = loadedCycles(getLE16(b + kOffCycles));
     r.imode = getLE32(b + kOffImode);
     r.rA = b[kOffA];
     r.rF = b[kOffF];
@@ -68,33 +100,62 @@ void setZ80regs(const uint8_t* b) {
     r.rI = b[kOffI];
     r.rR = b[kOffR];
     r.rIFF = b[kOffIFF];
+    // What the block does not hold: the second flip-flop follows the first,
+    // WZ and Q start at 0, and a HALT at PC runs again before it waits.
+    r.rIFF2 = r.rIFF;
+    r.rWZ = 0;
+    r.qStamp = kNoFlagResult;
+    r.after = 0;
 }
 
 // ---- Run loop -----------------------------------------------------------------------
 
 namespace {
 
+using z80::Nmos;
+using z80::Own;
+
 constexpr uint8_t kHaltOpcode = 0x76;
-constexpr uint16_t kInterruptRestart = 0x0038;  // every interrupt mode restarts here
+constexpr uint16_t kInterruptRestart = 0x0038;  // this core: every interrupt mode restarts here
+constexpr uint8_t kDataBus = 0xFF;              // what the SVI's data bus holds during the acknowledge
+constexpr unsigned kAcknowledgeRst = 13, kAcknowledgeVector = 19;  // T-states: IM 0 / 1, IM 2
 
-// The interrupt is accepted between instructions: it costs no cycles and
-// no R, and a HALT is left by moving PC past it before PC is pushed.
-void acceptInterrupt() {
-    Z80_vars.rIFF = 0;
-    if (readMem(Z80_vars.rPC) == kHaltOpcode) ++Z80_vars.rPC;
-    z80::push16(Z80_vars.rPC);
-    Z80_vars.rPC = kInterruptRestart;
+// This core accepts the interrupt between instructions: it costs no cycles
+// and no R, and a HALT is left by moving PC past it before PC is pushed.
+// The chip's acknowledge is an M1 (R counts) of 13 T-states that clears both
+// flip-flops; IM 0 executes the instruction on the data bus, 0xFF = RST 38,
+// as IM 1 does; IM 2 jumps through the word at I * 256 + the data bus.
+// `last` is what the instruction before was (Z80Regs::after).
+template <class M>
+void acceptInterrupt(uint8_t last) {
+    if constexpr (M::nmos) {
+        if (last & kAfterLdAIR) Z80_vars.rF &= static_cast<uint8_t>(~fgP);
+        Z80_vars.rIFF = Z80_vars.rIFF2 = 0;
+        if (last & kAfterHalt) ++Z80_vars.rPC;
+        Z80_vars.rR = static_cast<uint8_t>((Z80_vars.rR & 0x80) | ((Z80_vars.rR + 1) & 0x7F));
+        z80::push16(Z80_vars.rPC);
+        if (Z80_vars.imode == 2) {
+            Z80_vars.rPC = z80::read16(static_cast<uint16_t>(Z80_vars.rI << 8 | kDataBus));
+            z80::addCycles<M>(kAcknowledgeVector);
+        } else {
+            Z80_vars.rPC = kInterruptRestart;
+            z80::addCycles<M>(kAcknowledgeRst);
+        }
+        Z80_vars.rWZ = Z80_vars.rPC;
+    } else {
+        Z80_vars.rIFF = 0;
+        if (readMem(Z80_vars.rPC) == kHaltOpcode) ++Z80_vars.rPC;
+        z80::push16(Z80_vars.rPC);
+        Z80_vars.rPC = kInterruptRestart;
+    }
 }
 
-}  // namespace
-
-void EmInstr() {
-    uint8_t op = z80::fetchOpcode();
-    z80::addCycles(z80::clocks[op]);
-    z80::optable[op]();
+template <class M>
+void step() {
+    uint8_t op = z80::fetchOpcode<M>();
+    z80::addCycles<M>(z80::Cycles<M>::main[op]);
+    z80::Tables<M>::optable[op]();
 }
-
-namespace {
 
 // Where the next runZ80 call goes on: the check after the one that stopped.
 enum class Resume { FrameCheck, InterruptCheck, Instruction };
@@ -103,12 +164,12 @@ uint32_t sinceFrame;   // instructions since the last frame stop, in this run
 
 bool monitorDue() { return trace || (brkAddr != -1 && Z80_vars.rPC == (brkAddr & 0xFFFF)); }
 
-}  // namespace
-
-// The loop of the four checks; a call that follows a stop jumps straight
-// to the check after the one that stopped, as if the loop had called the
-// frame handler or the monitor itself.
-Z80Stop runZ80() {
+// The loop of the four checks in one mode; a call that follows a stop jumps
+// straight to the check after the one that stopped, as if the loop had
+// called the frame handler or the monitor itself.
+template <class M>
+Z80Stop run() {
+    constexpr uint32_t budget = M::nmos ? kTStatesPerFrame : ifreq;
     uint32_t count = sinceFrame;   // a local copy: it stays in a register while the loop runs
     switch (resumeAt) {
         case Resume::FrameCheck: break;
@@ -116,27 +177,36 @@ Z80Stop runZ80() {
         case Resume::Instruction: goto instruction;
     }
     for (;;) {
-        if (Z80_vars.cycles >= ifreq) {
-            Z80_vars.cycles = static_cast<uint16_t>(Z80_vars.cycles - ifreq);
+        if (Z80_vars.cycles >= budget) {
+            Z80_vars.cycles = M::nmos ? Z80_vars.cycles - budget : static_cast<uint16_t>(Z80_vars.cycles - budget);
+            if constexpr (M::nmos) Z80_vars.qStamp -= budget;
             sinceFrame = 0;
             resumeAt = Resume::InterruptCheck;
             return Z80Stop::Frame;
-        } else if (++count >= kStallInstructions) {
+        } else if (!M::nmos && ++count >= kStallInstructions) {
             // A loop that costs no cycles: the frame comes anyway, the
-            // cycle count stays as it is.
+            // cycle count stays as it is.  (Every instruction of the chip
+            // costs T-states.)
             sinceFrame = 0;
             resumeAt = Resume::InterruptCheck;
             return Z80Stop::Frame;
         }
-    interruptCheck:
-        if (intrq && Z80_vars.rIFF) acceptInterrupt();
+    interruptCheck : {
+        // The chip accepts no interrupt right after EI.
+        uint8_t last = 0;
+        if constexpr (M::nmos) {
+            last = Z80_vars.after;
+            Z80_vars.after = 0;
+        }
+        if (intrq && Z80_vars.rIFF && !(last & kAfterEI)) acceptInterrupt<M>(last);
+    }
         if (monitorDue()) {
             sinceFrame = count;
             resumeAt = Resume::Instruction;
             return Z80Stop::Monitor;
         }
     instruction:
-        EmInstr();
+        step<M>();
         if (quit) {
             // The run ends: the next one starts afresh.
             sinceFrame = 0;
@@ -145,3 +215,15 @@ Z80Stop runZ80() {
         }
     }
 }
+
+}  // namespace
+
+void EmInstr() {
+    if (selectedCpu == kCpuNmos)
+        step<Nmos>();
+    else
+        step<Own>();
+}
+
+// The mode is read at every call: a reset between two calls may change it.
+Z80Stop runZ80() { return selectedCpu == kCpuNmos ? run<Nmos>() : run<Own>(); }

@@ -1,15 +1,21 @@
-// Zilog Z80 processor core.
+// Zilog Z80 processor core, in one of two modes chosen by selectCpu:
 //
-// One handler per opcode, chosen through 256-entry tables per prefix; time
-// is counted in machine cycles (M-cycles), 16550 of them per video frame.
-// The core follows its own flag, timing and interrupt rules where they
-// differ from the published chip; the instruction headers (z80/ops_*.h,
-// z80/alu.h) say where.
-//
-// Leaves out: the second interrupt flip-flop, interrupt modes 0 and 2
-// (every interrupt restarts at 0x0038), the non-maskable interrupt, wait
-// states, T-state timing inside an instruction, and bits 5 and 3 of F as
-// copies of results (they are 0 after every flag-setting instruction).
+// 0  this core's own rules (the default): time is counted in machine cycles
+//    (M-cycles), 16550 of them per video frame, and the core follows its
+//    own flag, timing and interrupt rules where they differ from the
+//    published chip; the instruction headers (z80/ops_*.h, z80/alu.h) say
+//    where.  It leaves out the second interrupt flip-flop, interrupt modes
+//    0 and 2 (every interrupt restarts at 0x0038), bits 5 and 3 of F as
+//    copies of results (they are 0 after every flag-setting instruction).
+// 1  the published NMOS Z80, undocumented behaviour included: every flag
+//    bit, the internal WZ register and the Q latch behind SCF / CCF, R on
+//    every M1 with bit 7 kept, IFF1 / IFF2, EI's one-instruction delay,
+//    HALT running NOPs, interrupt modes 0 / 1 / 2 with the data bus reading
+//    0xFF on this machine (IM 0 runs RST 38, IM 2 vectors through
+//    I * 256 + 0xFF), and T-states: 3579545 / 50 of them per frame, every
+//    repeating block instruction going round by PC - 2.
+// Both leave out the non-maskable interrupt, wait states and timing inside
+// an instruction.
 //
 // The CPU knows nothing of the SVI beyond the page table (machine/memory.h)
 // and its seams (z80/bus.h): doIn / doOut, the three tape traps ED FD /
@@ -18,10 +24,10 @@
 // two calls of runZ80, may read and change any of them, PC included, and
 // the core carries on from what it finds.
 //
-// Smallest use: resetZ80(), then call runZ80() and act on why it stopped
-// (the shell's emZ80 runs the frame handler or the monitor and calls it
-// again, until `quit`); or call EmInstr() to execute exactly one whole
-// instruction.
+// Smallest use: selectCpu(mode), resetZ80(), then call runZ80() and act on
+// why it stopped (the shell's emZ80 runs the frame handler or the monitor
+// and calls it again, until `quit`); or call EmInstr() to execute exactly
+// one whole instruction.
 #pragma once
 
 #include <cstdint>
@@ -31,9 +37,15 @@
 //   0 cycles(2)  2 imode(4)  6 A  7 F  8 BC  10 DE  12 HL  14 IX  16 IY
 //   18 PC  20 SP  22 A',F'  24 BC'  26 DE'  28 HL'  30 I  31 R  32 IFF
 // all little-endian; the accumulator pair is stored A first (rsFA too).
+// In mode 1 the 16-bit cycles field holds the T-states of the frame scaled
+// to the 16550 machine cycles of mode 0 (t * 16550 / 71590, rounded down),
+// and loading scales it back, so an image means the same point of the frame
+// in either mode (a few T-states of it are lost).  The state of mode 1 that
+// the block lacks is derived on load: IFF2 = IFF, WZ = 0, Q = 0.
 struct Z80Regs {
-    uint16_t cycles;  // machine cycles since the last frame-handler call (mod 65536)
-    uint32_t imode;   // 0-2, mode of the last IM instruction; consulted nowhere
+    uint32_t cycles;  // mode 0: machine cycles since the last frame-handler call
+                      // (mod 65536); mode 1: T-states since then
+    uint32_t imode;   // 0-2, mode of the last IM instruction; mode 0 consults it nowhere
     uint8_t rA;       // accumulator
     uint8_t rF;       // flags: fgS fgZ - fgH - fgP/fgV fgN fgC
     uint16_t rBC;     // B high, C low
@@ -49,13 +61,31 @@ struct Z80Regs {
     uint16_t rsHL;    // alternate HL'
     uint8_t rI;       // interrupt vector register, used by LD A,I / LD I,A only
     uint8_t rR;       // refresh counter, +1 per opcode fetch, all 8 bits
-    uint8_t rIFF;     // the single interrupt flip-flop, 0 or 1
+    uint8_t rIFF;     // interrupt flip-flop (IFF1 in mode 1), 0 or 1
+    // Mode 1 only; not stored:
+    uint8_t rIFF2;    // IFF2, 0 or 1: what LD A,I / LD A,R show and RETN restores
+    uint16_t rWZ;     // the internal WZ register (MEMPTR)
+    uint32_t qStamp;  // cycles when flags were last set (for Q); kNoFlagResult: none
+    uint8_t after;    // kAfterEI, kAfterLdAIR, kAfterHalt: what the last instruction
+                      // was, for the run loop's interrupt check (which clears it)
 };
 extern Z80Regs Z80_vars;
 
 constexpr int kZ80VarsSize = 33;    // bytes of the stored register block
 constexpr uint16_t ifreq = 16550;   // machine cycles per frame (0x40A6)
-// Some prefixed instructions cost 0 cycles in the tables (DD 18 e, a JR
+constexpr uint32_t kTStatesPerFrame = 3579545 / 50;  // mode 1: the 3.579545 MHz clock / 50
+constexpr uint8_t kAfterEI = 1, kAfterLdAIR = 2, kAfterHalt = 4;  // bits of Z80Regs::after
+constexpr uint32_t kNoFlagResult = 0x80000000;      // a qStamp no instruction ends at
+
+constexpr int kCpuOwn = 0, kCpuNmos = 1;  // the modes of selectCpu
+extern int16_t cpu;             // the -cpu option: the mode the machine's reset selects
+void selectCpu(int mode);       // kCpuOwn or kCpuNmos; takes effect at the next instruction
+int cpuMode();                  // the mode selected
+uint32_t frameBudget();         // ifreq in mode 0, kTStatesPerFrame in mode 1
+// Adds a cost given in machine cycles of mode 0 (the tape traps), scaled
+// to T-states in mode 1 so that it takes the same share of a frame.
+void addMachineCycles(int n);
+// Mode 0: some prefixed instructions cost 0 cycles in the tables (DD 18 e, a JR
 // behind a DD prefix, among them), so a loop of them (DD 18 FD jumps to
 // itself) would never reach the frame budget, and the frame handler with
 // the hot keys, the window and -frames would never run again.  A frame of
@@ -80,8 +110,8 @@ extern int brkAddr;       // breakpoint address, -1: none (the machine's "brk";
 
 // Why runZ80 returned.
 enum class Z80Stop {
-    Frame,     // the frame budget was reached (ifreq cycles are taken off), or
-               // kStallInstructions went by without it
+    Frame,     // the frame budget was reached (frameBudget() cycles are taken off),
+               // or, in mode 0, kStallInstructions went by without it
     Monitor,   // trace is set or PC is at brkAddr: the monitor is due
     Quit,      // quit was set by the instruction just executed (or before it)
 };

@@ -68,6 +68,29 @@ protected:
 
 // ---- State display --------------------------------------------------------
 
+// Opened from the running machine the monitor starts on a clear text
+// layer (the menu's lines would otherwise stay under it); a single step
+// keeps what is shown and goes on below it.
+TEST_F(Monitor, OpensOnAClearTextLayer) {
+    script.setColors(kWhite, kBlue);
+    for (int row = 1; row <= 25; ++row) {
+        script.gotoxy(1, row);
+        script.write("MAIN MENU left over");
+    }
+    script.typeLine("");   // one step
+    enter();
+    for (int row = 1; row <= 25; ++row) {
+        EXPECT_EQ(script.rowText(row).find("left over"), std::string::npos) << "row " << row;
+        EXPECT_EQ(script.cell(70, row).bg, kBlack) << "row " << row;
+    }
+    EXPECT_EQ(script.rowText(2).substr(0, 3), "AF=");
+    script.typeLine("g");
+    enter(2);   // after the step
+    EXPECT_EQ(script.rowText(2).substr(0, 3), "AF=");
+    EXPECT_EQ(script.rowText(8).substr(0, 3), "AF=") << "the step's state follows below";
+}
+
+
 struct StateCase {
     const char* what;
     Z80Regs regs;
@@ -391,7 +414,19 @@ TEST_F(MonitorHardware, OtherArgumentsOnlyShow) {
 
 // ---- Text screen ------------------------------------------------------------
 
-TEST_F(Monitor, TextScreenShowsCodesWithTheirColours) {
+// Text mode (VDP register 1 bit 4) has 40 columns, the other modes 32;
+// either way 24 rows, read from the start of video RAM.
+struct ScreenCase {
+    const char* what;
+    uint8_t register1;
+    int columns;
+};
+
+class MonitorTextScreen : public Monitor, public testing::WithParamInterface<ScreenCase> {};
+
+TEST_P(MonitorTextScreen, ShowsCodesWithTheirColours) {
+    const int cols = GetParam().columns;
+    VDP[1] = GetParam().register1;
     struct Code { uint8_t code; uint8_t ch; bool inverse; };
     const Code codes[] = {
         {0x21, 'A', false}, {0x81, 'A', true},  {0x00, ' ', false}, {0x3F, 0x5F, false},
@@ -401,27 +436,43 @@ TEST_F(Monitor, TextScreenShowsCodesWithTheirColours) {
     };
     // On the last text row, which is still on the console afterwards.
     int n = 0;
-    for (const Code& c : codes) VRAM[24 * 40 + n++] = c.code;
+    for (const Code& c : codes) VRAM[23 * cols + n++] = c.code;
     VRAM[0] = 0x21;   // the screen starts at the first byte of video RAM
     textscreen0();
     EXPECT_EQ(script.cursorRow(), 25);
     EXPECT_EQ(script.cursorCol(), 1);
-    int row = 24;
     n = 0;
     for (const Code& c : codes) {
         SCOPED_TRACE(n);
-        const ConsoleCell& cell = script.cell(1 + n++, row);
+        const ConsoleCell& cell = script.cell(1 + n++, 24);
         EXPECT_EQ(cell.ch, c.ch);
         EXPECT_EQ(cell.fg, c.inverse ? kBlack : kLightGrey);
         EXPECT_EQ(cell.bg, c.inverse ? kLightGrey : kBlack);
     }
     EXPECT_EQ(script.textColor(), kLightGrey);
     EXPECT_EQ(script.backColor(), kBlack);
-    // 25 rows of 40 characters, each ended by a line feed.
+    // 24 rows of the screen's width, each ended by a line feed.
     const std::string& t = script.transcript();
-    ASSERT_EQ(t.size(), 25u * 41u);
-    EXPECT_EQ(t.substr(0, 41), "A" + std::string(39, ' ') + "\n");
+    ASSERT_EQ(t.size(), 24u * static_cast<size_t>(cols + 1));
+    EXPECT_EQ(t.substr(0, static_cast<size_t>(cols + 1)), "A" + std::string(static_cast<size_t>(cols - 1), ' ') + "\n");
 }
+
+// A screen all of inverse characters, shown twice so that the console
+// scrolls: the highlight never runs past the screen's last column.
+TEST_P(MonitorTextScreen, HighlightEndsWithTheScreen) {
+    VDP[1] = GetParam().register1;
+    std::memset(VRAM, 0x81, 0x1000);
+    textscreen0();
+    textscreen0();
+    for (int row = 1; row <= 25; ++row)
+        for (int col = GetParam().columns + 1; col <= 80; ++col)
+            ASSERT_EQ(script.cell(col, row).bg, kBlack) << "row " << row << ", column " << col;
+    EXPECT_EQ(script.cell(1, 24).bg, kLightGrey);
+}
+
+INSTANTIATE_TEST_SUITE_P(, MonitorTextScreen,
+                         testing::Values(ScreenCase{"TextMode", 0x10, 40}, ScreenCase{"GraphicsModes", 0x00, 32}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 // ---- Video RAM dump ---------------------------------------------------------
 
@@ -455,8 +506,8 @@ TEST_F(MonitorVram, WritesAllOfVideoRam) {
 TEST_F(MonitorVram, SaysSoWhenTheFileCannotBeWritten) {
     ASSERT_EQ(mkdir(dir.file("vram.bin").c_str(), 0755), 0);   // a folder in the way
     vramdump();
-    EXPECT_EQ(script.transcript(),
-              "Dumping VRAM to VRAM.BIN...\nCannot write vram.bin: video RAM not saved.\n");
+    EXPECT_EQ(script.transcript(), "Dumping VRAM to VRAM.BIN...\nCannot write vram.bin: video RAM not saved.\n"
+                                   "vram.bin: not a regular file but a folder\n");
     struct stat st;
     ASSERT_EQ(stat(dir.file("vram.bin").c_str(), &st), 0);
     EXPECT_TRUE(S_ISDIR(st.st_mode));

@@ -91,11 +91,12 @@ INSTANTIATE_TEST_SUITE_P(
     caseName<BadFileCase>);
 
 TEST_F(DiskTest, ANameThatDoesNotFitIsRefused) {
-    std::string name(70, 'A');
+    std::string name(kNameSize, 'A');
     std::vector<uint8_t> image = patternImage(kDiskSizeSS);
     testing::internal::CaptureStderr();
     EXPECT_EQ(loadDisk(0, name.c_str(), image.data(), image.size()), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "File name too long (at most 63 characters): " + name + "\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "File name too long (at most " + std::to_string(kNameSize - 1) + " characters): " + name + "\n");
     EXPECT_EQ(diskDrive[0].size, 0u);
 }
 

@@ -61,12 +61,14 @@ TEST_F(UserFiles, FifoIsNoRecordingAndNoScreenshot) {
     EXPECT_EQ(wav.status, 1);
     EXPECT_NE(wav.output.find("Creating WAV dumpfile... FAILED\nPIPE.WAV: not a regular file but a FIFO\n"),
               std::string::npos) << wav.output;
-    SviRun snap = run({"-frames", "2", "-snap", "PIPE.PSG"});
-    EXPECT_EQ(snap.status, 0);
-    EXPECT_NE(snap.output.find("Cannot write the screenshot PIPE.PSG: not a regular file but a FIFO\n"),
+    // -snap is checked before the start, as every option is.
+    ASSERT_EQ(mkfifo(dir_.file("PIPE.BMP").c_str(), 0644), 0);
+    SviRun snap = run({"-frames", "2", "-snap", "pipe"});
+    EXPECT_EQ(snap.status, 1);
+    EXPECT_NE(snap.output.find("Cannot write the screenshot PIPE.BMP: not a regular file but a FIFO\n"),
               std::string::npos) << snap.output;
     struct stat st;
-    ASSERT_EQ(stat(dir_.file("PIPE.PSG").c_str(), &st), 0);
+    ASSERT_EQ(stat(dir_.file("PIPE.BMP").c_str(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
@@ -74,7 +76,7 @@ TEST_F(UserFiles, ScreenshotWithTheLongestNameTheFolderAllows) {
     std::string name = std::string(NAME_MAX - 4, 's') + ".bmp";
     SviRun r = run({"-frames", "2", "-snap", name});
     EXPECT_EQ(r.status, 0) << r.output;
-    EXPECT_EQ(readFile(dir_.file(name)).size(), 50230u) << r.output;
+    EXPECT_EQ(readFile(dir_.file(std::string(NAME_MAX - 4, 'S') + ".BMP")).size(), 50230u) << r.output;
 }
 
 }  // namespace

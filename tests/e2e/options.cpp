@@ -102,13 +102,13 @@ INSTANTIATE_TEST_SUITE_P(, CommandLineError,
                                          ErrorCase{{"-broken"}, "Missing parameter: -bin\n"},
                                          ErrorCase{{"-fast", "-joy1"}, "Missing parameter: -joy1\n"},
                                          ErrorCase{{"-ram64", "2;21"}, "Not a valid set of banks: 2;21\n"},
-                                         ErrorCase{{"-cart", std::string(70, 'c')},
-                                                   "File name too long (at most 63 characters): " +
-                                                       std::string(70, 'c') + "\n"}));
+                                         ErrorCase{{"-cart", std::string(4200, 'c')},
+                                                   "File name too long (at most 4095 characters): " +
+                                                       std::string(4200, 'c') + "\n"}));
 
 TEST(Help, ListsEveryOptionAndEndsWithStatus0) {
     TempDir dir;
-    for (const char* help : {"-help", "--help"}) {
+    for (const char* help : {"-help", "--help", "-h"}) {
         SviRun r = runSvi({help}, "", dir.path());
         EXPECT_EQ(r.status, 0) << help;
         EXPECT_NE(r.output.find("Usage: svi [options] [FILE]\n"), std::string::npos) << r.output;
@@ -116,7 +116,7 @@ TEST(Help, ListsEveryOptionAndEndsWithStatus0) {
              {"-traceio ", "-showspeed ", "-sound N ", "-cart FILE ", "-image FILE ", "-joy1 N ", "-joy2 N ",
               "-tape FILE ", "-rom FILE ", "-bin FILE ADDR ", "-pal N ", "-psg FILE ", "-tracepsg ", "-speed N ",
               "-smp FILE ", "-sprite N ", "-tracevdp ", "-model N ", "-ram16 ", "-ram64 BANKS ", "-tapa FILE ",
-              "-video N ", "-wav FILE ", "-pad N ", "-frames N ", "-snap FILE ", "-type TEXT ", "-help ", "-NAME "})
+              "-video N ", "-cpu N ", "-wav FILE ", "-pad N ", "-frames N ", "-snap FILE ", "-type TEXT ", "-go ", "-help ", "-NAME "})
             EXPECT_NE(r.output.find(std::string("\n  ") + option), std::string::npos) << option;
         EXPECT_EQ(r.output.find("Initializing"), std::string::npos) << "the machine is not started";
     }

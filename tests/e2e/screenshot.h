@@ -94,13 +94,15 @@ inline Picture textScreen(uint8_t bg) {
 }
 
 // Runs build/svi headless on the test ROM for frames frames, typing text
-// (if any), and reads the screenshot of the last frame into shot.
+// (if any), with the options in more, and reads the screenshot of the last
+// frame into shot.
 inline testing::AssertionResult shootRom(const std::string& rom, int frames, Picture& shot,
-                                         const std::string& text = "") {
+                                         const std::string& text = "", const std::vector<std::string>& more = {}) {
     TempDir dir;
     std::vector<std::string> args = {"-rom",   romPath(rom),           "-sound", "0",
                                       "-speed", "0",                    "-frames", std::to_string(frames),
                                       "-snap",  dir.file("SHOT.BMP")};
+    args.insert(args.end(), more.begin(), more.end());
     if (!text.empty()) {
         args.push_back("-type");
         args.push_back(text);

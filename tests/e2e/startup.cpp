@@ -56,7 +56,10 @@ TEST_P(RomLength, OnlyAFull32KbRomLoads) {
         EXPECT_NE(run.output.find("Loading ROM... OK\n" + note + "Patching ROM... OK\n"), std::string::npos) << run.output;
     } else {
         EXPECT_EQ(run.status, 1);
-        EXPECT_TRUE(run.output.ends_with("Loading ROM... FAILED\n")) << run.output;
+        EXPECT_NE(run.output.find("Loading ROM... FAILED\nSVI.ROM: too short: " + std::to_string(GetParam().size) +
+                                  " bytes, 32768 needed\nThe BASIC ROM is your own file: "),
+                  std::string::npos)
+            << run.output;
     }
 }
 
@@ -65,11 +68,17 @@ INSTANTIATE_TEST_SUITE_P(, RomLength,
                                            RomCase{"exact", 32768, true}, RomCase{"longer", 40000, true}),
                          [](const auto& info) { return std::to_string(info.param.size); });
 
-TEST(Startup, MissingRomFails) {
+// The one file every new user must bring: the lines after FAILED say
+// where it was looked for and how to give it.
+TEST(Startup, MissingRomFailsAndSaysHowToGiveIt) {
     TempDir dir;
     SviRun run = runSvi({"-sound", "0"}, "\x1b", dir.path());
     EXPECT_EQ(run.status, 1);
-    EXPECT_TRUE(run.output.ends_with("Loading ROM... FAILED\n")) << run.output;
+    std::string here = realFolder(dir.path());
+    EXPECT_TRUE(run.output.ends_with("Loading ROM... FAILED\nSVI.ROM: not found in " + here +
+                                     "\nThe BASIC ROM is your own file: give it with -rom FILE, or put it in " +
+                                     here + " as SVI.ROM.\n"))
+        << run.output;
 }
 
 TEST(Startup, RunsTheTestRomForTheFramesAsked) {

@@ -37,10 +37,11 @@ TEST(Notice, ANewerOneReplacesTheOneShown) {
     EXPECT_EQ(std::string(lastNotice()), "");
 }
 
-TEST(Notice, LongTextIsCutToItsField) {
+// A long path is told whole on the terminal; the picture keeps its field.
+TEST(Notice, LongTextIsCutToItsFieldOnlyOverThePicture) {
     testing::internal::CaptureStderr();
     notice("%s", std::string(500, 'x').c_str());
-    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string(500, 'x') + "\n");
     EXPECT_EQ(std::string(lastNotice()).size(), static_cast<size_t>(kNoticeSize - 1));
     clearNotice();
 }

@@ -134,10 +134,13 @@ INSTANTIATE_TEST_SUITE_P(, NoProgram,
                                          NoProgramCase{"NoSyncMark", std::string(9, '\x55') + "\x7F\xD3"}),
                          [](const auto& info) { return info.param.name; });
 
-TEST_F(AutorunRun, AMissingTapeStopsTheStartAsWithTape) {
+// A tape to start a program from must be there (-tape makes a missing
+// one as a new empty tape instead).
+TEST_F(AutorunRun, AMissingTapeStopsTheStart) {
     SviRun r = run({"-tapa", "missing"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_TRUE(r.output.ends_with("Loading tape image... FAILED\n")) << r.output;
+    EXPECT_NE(r.output.find("Loading tape image... FAILED\nMISSING.CAS: not found in "), std::string::npos)
+        << r.output;
 }
 
 // ---- No prompt: autorun gives up, the machine runs on --------------------------------
@@ -153,7 +156,9 @@ TEST_F(AutorunRun, GivesUpOnAProgramThatNeverShowsThePromptAndTypesNothing) {
     EXPECT_NE(r.output.find(kGaveUp), std::string::npos) << r.output;
     EXPECT_EQ(r.output.find(kGaveUp), r.output.rfind(kGaveUp)) << "one line";
     EXPECT_NE(r.output.find("Emulation stopped after 1600 frames."), std::string::npos) << r.output;
-    EXPECT_TRUE(readFile(dir.file("SHOT.BMP")) == shot) << "the echo program got no key";
+    // The line is also drawn over the window's picture for two seconds,
+    // which the screenshot at frame 1600 is taken within: it is not in it.
+    EXPECT_TRUE(readFile(dir.file("SHOT.BMP")) == shot) << "the echo program got no key, and no notice shows";
 }
 
 // ---- The order of -image, autorun and -bin ---------------------------------------

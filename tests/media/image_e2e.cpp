@@ -40,14 +40,15 @@ TEST(ImageOption, AShortImageStopsTheStartUp) {
     writeFile(dir.file("SHORT.IMG"), std::string(180674, '\0'));
     SviRun run = startWithImage(dir, "short");
     EXPECT_EQ(run.status, 1);
-    EXPECT_TRUE(run.output.ends_with("Loading image... FAILED\n")) << run.output;
+    EXPECT_TRUE(run.output.ends_with("Loading image... FAILED\nSHORT.IMG: too short: 180674 bytes, 180675 needed\n"))
+        << run.output;
 }
 
 TEST(ImageOption, AMissingImageStopsTheStartUp) {
     TempDir dir;
     SviRun run = startWithImage(dir, "none");
     EXPECT_EQ(run.status, 1);
-    EXPECT_TRUE(run.output.ends_with("Loading image... FAILED\n")) << run.output;
+    EXPECT_NE(run.output.find("Loading image... FAILED\nNONE.IMG: not found in "), std::string::npos) << run.output;
 }
 
 }  // namespace

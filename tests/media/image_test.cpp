@@ -176,6 +176,33 @@ TEST_F(ImageTest, SaveThenLoadGivesBackTheWholeMachine) {
     EXPECT_TRUE(sameState(saved, machineState()));
 }
 
+TEST_F(ImageTest, TheSameFileServesBothProcessorModes) {
+    // Saved with -cpu 1 half way through a frame of T-states: the same
+    // 180675 bytes, the frame position as machine cycles; IFF2 and WZ are
+    // not in the file and come back as IFF and 0.
+    selectCpu(kCpuNmos);
+    fillStoredState(1);
+    Z80_vars.cycles = kTStatesPerFrame / 2;
+    Z80_vars.rIFF = 1;
+    Z80_vars.rIFF2 = 0;
+    Z80_vars.rWZ = 0x1234;
+    const uint32_t savedCycles = Z80_vars.cycles;
+    const Parts saved = machineState();
+    saveImage(file("N.IMG").c_str());
+    EXPECT_EQ(readFile(file("N.IMG")).size(), kFileSize);
+    fillStoredState(2);
+    ASSERT_EQ(loadImage(file("N.IMG").c_str()), 1);
+    EXPECT_EQ(Z80_vars.rIFF2, 1);
+    EXPECT_EQ(Z80_vars.rWZ, 0);
+    EXPECT_NEAR(static_cast<double>(Z80_vars.cycles), kTStatesPerFrame / 2.0, 5.0);
+    Z80_vars.cycles = savedCycles;
+    EXPECT_TRUE(sameState(saved, machineState())) << "everything else as saved";
+    // Loaded with -cpu 0 it is the same point of the frame in machine cycles.
+    selectCpu(kCpuOwn);
+    ASSERT_EQ(loadImage(file("N.IMG").c_str()), 1);
+    EXPECT_EQ(Z80_vars.cycles, ifreq / 2u);
+}
+
 // Bytes the test sets before saving, and where they must stand.
 struct Placed {
     const char* what;

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <map>
 
+#include "host/files.h"
+#include "host/notice.h"
 #include "media/tape.h"
 #include "tape_fixture.h"
 #include "z80/z80.h"
@@ -25,23 +27,23 @@ bool exists(const std::string& path) {
 struct NameCase {
     const char* what;
     std::string given;
-    const char* name;  // tapeName after setTapeName
+    std::string name;  // tapeName after setTapeName
 };
 
 class TapeName : public TapeTest, public testing::WithParamInterface<NameCase> {};
 
 TEST_P(TapeName, ExtensionForcedAndUpperCased) {
     setTapeName(GetParam().given.c_str());
-    EXPECT_STREQ(getTapeName(), GetParam().name);
+    EXPECT_EQ(getTapeName(), GetParam().name);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tape, TapeName,
                          testing::Values(NameCase{"other extension", "demo.txt", "DEMO.CAS"},
                                          NameCase{"no extension", "demo", "DEMO.CAS"},
                                          NameCase{"in a folder", "games\\space.bin", "GAMES\\SPACE.CAS"},
-                                         NameCase{"63 characters fit", std::string(59, 'x'),
-                                                  "XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX.CAS"},
-                                         NameCase{"a longer name is no name", std::string(60, 'x'), ""},
+                                         NameCase{"the longest name fits", std::string(kNameSize - 5, 'x'),
+                                                  std::string(kNameSize - 5, 'X') + ".CAS"},
+                                         NameCase{"a longer name is no name", std::string(kNameSize - 4, 'x'), ""},
                                          NameCase{"an empty name is no name", "", ""}),
                          caseName<NameCase>);
 
@@ -80,7 +82,13 @@ TEST_P(OpenTape, FolderFirstUnlessTheNameIsInTheCurrentFolder) {
     EXPECT_EQ(cts, 0);
 }
 
-const std::string k60(60, 'f');  // a folder name that leaves room for no tape name
+// A folder that leaves room for no tape name: "./" again and again, the
+// current folder by a path that fits no name field.
+std::string farFolder() {
+    std::string folder;
+    while (folder.size() < static_cast<size_t>(kNameSize - 4)) folder += "./";
+    return folder;
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Tape, OpenTape,
@@ -94,8 +102,11 @@ INSTANTIATE_TEST_SUITE_P(
                  1, "./GAME.CAS", "CD"},
         OpenCase{"found whatever its case", "", "game", {{"game.cas", "ef"}}, 1, "GAME.CAS", "ef"},
         OpenCase{"an empty file is an empty tape", "", "game", {{"GAME.CAS", ""}}, 1, "GAME.CAS", ""},
-        OpenCase{"folder and name too long together", k60 + "/", "game",
-                 {{k60 + "/GAME.CAS", "AB"}, {"GAME.CAS", "CD"}}, 1, "GAME.CAS", "CD"},
+        OpenCase{"folder and name too long together", farFolder(), "game", {{"GAME.CAS", "CD"}}, 1, "GAME.CAS",
+                 "CD"},
+        OpenCase{"long folder and name", std::string(120, 'f') + "/", std::string(120, 'g'),
+                 {{std::string(120, 'f') + "/" + std::string(120, 'G') + ".CAS", "AB"}}, 1,
+                 std::string(120, 'f') + "/" + std::string(120, 'G') + ".CAS", "AB"},
         OpenCase{"missing", "tapes/", "game", {}, 0, "GAME.CAS", "old"},
         OpenCase{"no name", "", "", {}, -1, "", "old"}),
     caseName<OpenCase>);
@@ -133,7 +144,7 @@ TEST_F(TapeTest, CreateInTheCurrentFolderOrWhenTheFolderLeavesNoRoom) {
     EXPECT_STREQ(getTapeName(), "./HERE.CAS");
     EXPECT_TRUE(exists("HERE.CAS"));
 
-    setTapePath((k60 + "/").c_str());
+    setTapePath(farFolder().c_str());
     setTapeName("there");
     createTape();
     EXPECT_STREQ(getTapeName(), "THERE.CAS");
@@ -146,9 +157,8 @@ TEST_F(TapeTest, CreateLeavesAnExistingFileAlone) {
     put("KEEP.CAS", "precious");
     mount({'o', 'l', 'd'}, 0);
     setTapeName("keep");
-    testing::internal::CaptureStderr();
     createTape();
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Cannot create tape image KEEP.CAS: File exists\n");
+    EXPECT_STREQ(fileError(), "File exists");   // the caller tells the user
     EXPECT_EQ(tapeStatus, 0);
     closeTape();
     EXPECT_EQ(readFile("KEEP.CAS"), "precious");
@@ -177,7 +187,10 @@ TEST_F(TapeTest, AFailedSaveSaysSoAndKeepsTheTape) {
     setTapeName("nowhere/t");
     testing::internal::CaptureStderr();
     saveTape();
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Cannot save tape image NOWHERE/T.CAS\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Cannot save tape image NOWHERE/T.CAS: the folder does not exist\n");
+    EXPECT_STREQ(lastNotice(), "Cannot save tape image NOWHERE/T.CAS: the folder does not exist")
+        << "and over the picture";
     EXPECT_FALSE(exists("nowhere"));
     EXPECT_EQ(tapeStatus, 1);
     EXPECT_EQ(tapeLen, 1);

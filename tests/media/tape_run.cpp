@@ -1,5 +1,6 @@
 // The program with a cassette image, as the user starts it.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "support/run_svi.h"
 
@@ -16,11 +17,20 @@ TEST(TapeRun, ATapeGivenOnTheCommandLineIsLoadedAndKept) {
     EXPECT_EQ(readFile(dir.file("GAME.CAS")), tape);
 }
 
-TEST(TapeRun, AMissingTapeStopsTheStart) {
+// As the menu does, -tape makes a tape that is not there yet: a new empty
+// image, written when svi ends.
+TEST(TapeRun, AMissingTapeIsMadeAsANewEmptyTape) {
     TempDir dir;
-    SviRun run = runSvi({"-rom", romPath("spine"), "-sound", "0", "-tape", "missing"}, "x", dir.path());
-    EXPECT_EQ(run.status, 1);
-    EXPECT_TRUE(run.output.ends_with("Loading tape image... FAILED\n")) << run.output;
+    SviRun run = runSvi({"-rom", romPath("spine"), "-sound", "0", "-speed", "0", "-frames", "2", "-tape", "new.cas"},
+                        "x", dir.path());
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("Loading tape image... OK\nNEW.CAS: not found, so it is made as a new empty tape\n"),
+              std::string::npos)
+        << run.output;
+    struct stat st;
+    ASSERT_EQ(stat(dir.file("NEW.CAS").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_size, 0);
 }
 
 // The ROM's cassette routines, patched into traps, read the tape and write

@@ -159,6 +159,15 @@ TEST_F(Config, LimitsThatFitAreAccepted) {
     EXPECT_EQ(std::string(imgPath), std::string(62, 'i') + "\\");
 }
 
+// An argument or a folder takes as much of its line as it needs: a path
+// under a home folder is longer than a DOS-era field of 31 or 63.
+TEST_F(Config, ArgumentsAndFoldersAsLongAsTheirLine) {
+    std::string path = "/home/" + std::string(230, 'p');
+    EXPECT_EQ(read("[Configurations]\nlong=-cart " + path + "\n[Paths]\ntape=" + path + "\n"), kOK);
+    EXPECT_EQ(arguments(0), (std::vector<std::string>{"-cart", path}));
+    EXPECT_EQ(std::string(getTapePath()), path + "\\");
+}
+
 TEST_F(Config, OneHundredAndTwentyEightConfigurationsFit) {
     std::string text = "[Configurations]\n";
     for (int k = 0; k < 128; ++k) text += "c" + std::to_string(k) + "=\n";
@@ -210,10 +219,6 @@ INSTANTIATE_TEST_SUITE_P(
                   "\nLine 2: Configuration name too long (at most 63 characters)"},
         ErrorCase{"TooManyArguments", "[Configurations]\nx=" + ramOptions(33) + "\n",
                   "\nLine 2: Too many arguments (at most 32)"},
-        ErrorCase{"ArgumentTooLong", "[Configurations]\nx=-cart " + std::string(32, 'a') + "\n",
-                  "\nLine 2: Argument too long (at most 31 characters)"},
-        ErrorCase{"FolderTooLong", "[Paths]\ntape=" + std::string(63, 't') + "\n",
-                  "\nLine 2: Folder name too long (at most 63 characters, the closing \\ included)"},
         ErrorCase{"SeveralErrors", "[Paths]\ncart=x\nbad line\n[Configurations]\n[Path]\nok=\n",
                   "\nLine 3: Missing =\nLine 5: Unknown section"},
         ErrorCase{"LongLineCountsAsOneLine",

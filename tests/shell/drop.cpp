@@ -77,6 +77,13 @@ TEST_F(Drop, TapeGoesInAfterTheOldTapeIsSaved) {
     EXPECT_EQ(readFile(path("OLD.CAS")), "S");
     EXPECT_STREQ(getTapeName(), "FROGGER.CAS") << "below the current folder: named from it";
     EXPECT_EQ(tapeRead(), 't');
+
+    TempDir other;   // not below the current folder: its whole path is the name
+    const std::string far = other.path() + "/" + std::string(100, 'a') + ".cas";
+    writeFile(far, "x");
+    drop(far);
+    EXPECT_EQ(served(), "Tape " + std::string(100, 'A') + ".CAS inserted\n");
+    EXPECT_EQ(tapeRead(), 'x');
 }
 
 // A cartridge is read whole, up to 64 KB, into banks 11 and 12 (the rest
@@ -116,10 +123,8 @@ TEST_F(Drop, MachineImageIsLoadedAndBecomesTheQuickSave) {
 
 // Files that cannot be used are told, and the machine runs on as it was.
 TEST_F(Drop, FilesThatCannotBeUsedAreToldAndChangeNothing) {
-    TempDir other;   // not below the current folder: its whole path is the name
     writeFile(path("SHORT.IMG"), std::string(100, 'x'));
     std::strcpy(imgName, "QUICK.IMG");
-    std::string longName = other.path() + "/" + std::string(64, 'a') + ".cas";
     const struct {
         std::string path;
         std::string told;
@@ -130,7 +135,6 @@ TEST_F(Drop, FilesThatCannotBeUsedAreToldAndChangeNothing) {
         {path("GONE.ROM"), "Cannot plug in the cartridge GONE.ROM: No such file or directory\n"},
         {path("SHORT.IMG"), "Cannot load the machine image SHORT.IMG\n"},
         {path("NONE.CAS"), "Cannot open the tape NONE.CAS: No such file or directory\n"},
-        {longName, "Cannot use " + longName + ": its name is longer than 63 characters\n"},
     };
     Bank02[0x100] = 0x42;
     Bank11[0] = 0x99;

@@ -14,10 +14,13 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "host/files.h"
 #include "host/host.h"
 #include "host/notice.h"
+#include "host/sdl_host.h"
+#include "host/window_console.h"
 #include "machine/keyboard.h"
 #include "machine/memory.h"
 #include "media/autorun.h"
@@ -112,6 +115,7 @@ TEST_F(FrameHandler, F11SavesTheQuickImageOncePerPress) {
     EXPECT_FALSE(fileReadable(image.c_str()));
     push(SDL_SCANCODE_F11, false);
     push(SDL_SCANCODE_F11, true);
+    frame();   // the release: one change of a key a frame
     frame();
     EXPECT_EQ(readFile(image).size(), 180675u) << "a new press saves again";
 }
@@ -139,6 +143,38 @@ TEST_F(FrameHandler, FailedQuickSaveIsToldAndKeepsTheOldImage) {
     clearNotice();
 }
 
+// F10 opens the menu in the window's text layer; ESC, and F10 again,
+// leave it as item 9 does: the machine runs on.
+class MenuKey : public FrameHandler, public testing::WithParamInterface<SDL_Scancode> {};
+
+TEST_P(MenuKey, LeavesTheMenu) {
+    push(SDL_SCANCODE_F10, true);
+    push(SDL_SCANCODE_F10, false);
+    // The user presses the key while the menu shows, again and again
+    // until it has closed: a key pressed before the menu opened is dropped.
+    std::atomic<bool> closed{false};
+    std::thread user([&] {
+        while (!closed) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            SDL_Event e{};
+            e.type = SDL_KEYDOWN;
+            e.key.state = SDL_PRESSED;
+            e.key.keysym.scancode = GetParam();
+            e.key.keysym.sym = SDL_GetKeyFromScancode(GetParam());
+            SDL_PushEvent(&e);
+        }
+    });
+    frame();
+    closed = true;
+    user.join();
+    EXPECT_EQ(emuActive, 1) << "back in the emulation display";
+    EXPECT_EQ(quit, 0);
+    EXPECT_NE(windowConsole().rowText(3).find("MAIN MENU"), std::string::npos) << "the menu was shown";
+}
+
+INSTANTIATE_TEST_SUITE_P(, MenuKey, testing::Values(SDL_SCANCODE_ESCAPE, SDL_SCANCODE_F10),
+                         [](const auto& info) { return info.param == SDL_SCANCODE_ESCAPE ? "Esc" : "F10"; });
+
 TEST_F(FrameHandler, F7WindsOneProgramPerPressAndF6RewindsWhileHeld) {
     // Six programs, each a sync mark (twelve 0x55, then 0x7F) and a byte.
     tapeLen = 0;
@@ -158,6 +194,7 @@ TEST_F(FrameHandler, F7WindsOneProgramPerPressAndF6RewindsWhileHeld) {
     EXPECT_EQ(tapePos, afterMark[1]) << "held: no second wind";
     push(SDL_SCANCODE_F7, false);
     push(SDL_SCANCODE_F7, true);
+    frame();   // the release: one change of a key a frame
     frame();
     EXPECT_EQ(tapePos, afterMark[3]);
     push(SDL_SCANCODE_F7, false);
@@ -169,6 +206,65 @@ TEST_F(FrameHandler, F7WindsOneProgramPerPressAndF6RewindsWhileHeld) {
     EXPECT_EQ(tapePos, 0) << "F6 rewinds again while held";
     tapeStatus = 0;
     tapeLen = 0;
+}
+
+// Every hot key that acts on a file or the tape says what it did, once
+// per press, on the terminal and over the picture.
+TEST_F(FrameHandler, HotKeysSayWhatTheyDid) {
+    // Three programs, each a header and a data block behind a sync mark.
+    tapeLen = 0;
+    for (int block = 0; block < 6; ++block) {
+        for (int i = 0; i < 12; ++i) tapedata[tapeLen++] = 0x55;
+        tapedata[tapeLen++] = 0x7F;
+        tapedata[tapeLen++] = static_cast<uint8_t>(0xD0 + block);
+    }
+    tapeStatus = 1;
+    tapePos = 0;
+    TempDir dir;
+    std::snprintf(imgName, sizeof imgName, "%s", dir.file("QUICK.IMG").c_str());
+    struct Press {
+        SDL_Scancode key;
+        const char* said;
+    };
+    const Press presses[] = {
+        {SDL_SCANCODE_F7, "Tape at program 2"}, {SDL_SCANCODE_F7, "Tape at program 3"},
+        {SDL_SCANCODE_F7, "Tape at its end"},   {SDL_SCANCODE_F6, "Tape rewound"},
+        {SDL_SCANCODE_F11, "Saved QUICK.IMG"},
+    };
+    for (const Press& p : presses) {
+        clearNotice();
+        testing::internal::CaptureStderr();
+        push(p.key, true);
+        frame();
+        frame();   // still held: said once
+        push(p.key, false);
+        frame();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string(p.said) + "\n");
+        EXPECT_STREQ(lastNotice(), p.said);
+    }
+    // The last of them is drawn over the bottom of the window's picture,
+    // which is black all over without it.
+    std::vector<uint32_t> pixels;
+    int w = 0, h = 0;
+    ASSERT_TRUE(readWindowPixels(pixels, w, h));
+    int litBottom = 0, litElsewhere = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (pixels[static_cast<size_t>(y) * w + x] & 0x00FFFFFF) ++(y >= h - h / 25 ? litBottom : litElsewhere);
+    EXPECT_GT(litBottom, 0) << "Saved QUICK.IMG over the picture";
+    EXPECT_EQ(litElsewhere, 0);
+    tapeStatus = 0;
+    tapeLen = 0;
+    clearNotice();
+    testing::internal::CaptureStderr();
+    for (SDL_Scancode key : {SDL_SCANCODE_F6, SDL_SCANCODE_F7}) {
+        push(key, true);
+        frame();
+        push(key, false);
+        frame();
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "No tape to rewind\nNo tape to wind\n");
+    clearNotice();
 }
 
 TEST_F(FrameHandler, LeavingAndReenteringTheEmulationDisplayReleasesEveryKey) {

@@ -20,6 +20,7 @@
 #include "shell/menu.h"
 #include "shell/settings.h"
 #include "sound/record.h"
+#include "z80/z80.h"
 #include "support/run_svi.h"
 #include "support/virtual_pad.h"
 #include "z80/z80.h"
@@ -98,13 +99,22 @@ TEST_F(MainMenu, StatusListsThePadsPluggedIn) {
     ASSERT_TRUE(hostStartPads(nullptr)) << hostError();
     VirtualPad pad("A Pad With A Very Long Name Indeed");
     run({});
-    EXPECT_EQ(at(50, 19), "Gamepad 1: A Pad With A Very L") << "cut to fit the row";
-    EXPECT_EQ(script_.rowText(20).find("Gamepad"), std::string::npos);
+    EXPECT_EQ(at(50, 20), "Gamepad 1: A Pad With A Very L") << "cut to fit the row";
+    EXPECT_EQ(script_.rowText(21).find("Gamepad"), std::string::npos);
     pad.unplug();
     hostStopPads();
     testing::internal::GetCapturedStderr();
     run({});
-    EXPECT_EQ(script_.rowText(19).find("Gamepad"), std::string::npos);
+    EXPECT_EQ(script_.rowText(20).find("Gamepad"), std::string::npos);
+}
+
+TEST_F(MainMenu, TheStatusBlockEndsWithTheProcessorMode) {
+    run({});
+    EXPECT_EQ(at(50, 19), "Processor: own rules (-cpu 0)");
+    selectCpu(kCpuNmos);
+    run({});
+    EXPECT_EQ(at(50, 19), "Processor: NMOS Z80 (-cpu 1)");
+    selectCpu(kCpuOwn);
 }
 
 TEST_F(MainMenu, ClockFollowsTheSpeedOrTheMeasuredRate) {
@@ -217,6 +227,26 @@ TEST_F(MainMenu, MissingTapeAnsweredNoLeavesNoTape) {
     EXPECT_NE(script_.transcript().find("Select new tape image:"), std::string::npos);
 }
 
+// A tape name that finds something other than a readable file is no tape
+// to create: the reason is shown instead of the question, and nothing is
+// made.  A tape found under the name as typed is loaded.
+TEST_F(MainMenu, TapeThatCannotBeReadSaysWhy) {
+    ASSERT_EQ(mkdir(dir_.file("GAMES.CAS").c_str(), 0755), 0);
+    script_.typeLine("1");
+    script_.typeLine("games");
+    script_.type(" ");   // the key that dismisses the message
+    run({});
+    EXPECT_STREQ(getTapeName(), "");
+    EXPECT_NE(script_.transcript().find("GAMES.CAS: a folder, not a file"), std::string::npos);
+    EXPECT_EQ(script_.transcript().find("Create new?"), std::string::npos);
+
+    writeFile(dir_.file("my tape.bin"), "AB");
+    run({"1", "my tape.bin"});
+    EXPECT_STREQ(getTapeName(), "MY TAPE.CAS");
+    EXPECT_EQ(tapeLen, 2);
+    closeTape();
+}
+
 TEST_F(MainMenu, ImageThatCannotBeLoadedIsReportedAndChangesNothing) {
     writeFile(dir_.file("SHORT.IMG"), std::string(1000, '\x11'));
     writeFile(dir_.file("image.tmp"), "the user's own file");
@@ -226,6 +256,8 @@ TEST_F(MainMenu, ImageThatCannotBeLoadedIsReportedAndChangesNothing) {
     std::strcpy(imgName, "SHORT.IMG");
     run({});
     EXPECT_NE(script_.transcript().find("Couldn't load image!"), std::string::npos);
+    EXPECT_NE(script_.transcript().find("SHORT.IMG: too short: 1000 bytes, 180675 needed"), std::string::npos)
+        << "the reason follows";
     EXPECT_EQ(Bank02[0x100], 0x42);
     EXPECT_EQ(readFile(dir_.file("image.tmp")), "the user's own file");
 }
@@ -240,14 +272,31 @@ TEST_F(MainMenu, SavedImageLoadsBack) {
     EXPECT_EQ(readFile(dir_.file("SLOT.IMG")).size(), 180675u);
 }
 
-TEST_F(MainMenu, NamesThatDoNotFitAreRefused) {
-    std::string longName(70, 'n');
+// Every item that writes a file or starts or stops a recording says what
+// it did, on the terminal at once and over the picture when the machine
+// runs on.
+TEST_F(MainMenu, ActionsAreTold) {
+    testing::internal::CaptureStderr();
+    run({"6", "8", "3", "take", "5", "5", "4", "noise", "4", ""});
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Saved svi000.bmp\n"
+              "Saved QUICK.IMG\n"
+              "Recording PSG to TAKE.PSG\n"
+              "PSG recording stopped after 0 frames\n"
+              "Recording samples to NOISE.SMP\n"
+              "Sample recording stopped\n");
+    EXPECT_STREQ(lastNotice(), "Sample recording stopped");
+    clearNotice();
+}
+
+// A name longer than a DOS-era field of 63 characters is an ordinary name.
+TEST_F(MainMenu, LongNamesAreTaken) {
+    std::string longName(200, 'n');
     script_.typeLine("4");
     script_.typeLine(longName);
-    script_.type(" ");
     run({});
-    EXPECT_STREQ(smpName, "");
-    EXPECT_NE(script_.transcript().find("Name too long"), std::string::npos);
+    EXPECT_EQ(std::string(smpName), std::string(200, 'N') + ".SMP");
+    EXPECT_EQ(script_.transcript().find("Name too long"), std::string::npos);
 }
 
 TEST_F(MainMenu, NewPsgFileIsCreatedOnlyWhenTheRecordingStarts) {

@@ -24,6 +24,7 @@
 #include "video/display.h"
 #include "video/sprites.h"
 #include "video/vdp.h"
+#include "z80/z80.h"
 
 namespace {
 
@@ -85,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
                     NumberCase{{"-sprite", "1"}, &chkfifth, 0}, NumberCase{{"-sprite", "-5"}, &chkfifth, 0},
                     NumberCase{{"-sprite", "none"}, &chkfifth, 0x20}, NumberCase{{"-tracevdp"}, &traceVDP, 1},
                     NumberCase{{"-model", "318"}, &model, 318}, NumberCase{{"-Ram16"}, &ram16, 1},
-                    NumberCase{{"-video", "1"}, &video, 1},
+                    NumberCase{{"-video", "1"}, &video, 1}, NumberCase{{"-cpu", "1"}, &cpu, 1},
                     // numbers as atoi reads them
                     NumberCase{{"-speed", " +2"}, &speed, 2}, NumberCase{{"-speed", "\t4"}, &speed, 4},
                     NumberCase{{"-speed", "2x"}, &speed, 2}, NumberCase{{"-speed", "x2"}, &speed, 0},
@@ -109,8 +110,8 @@ TEST_P(NameOption, IsCopiedUnchanged) {
     EXPECT_STREQ(GetParam().field, GetParam().expected);
 }
 
-const std::string k63(63, 'n');
-const std::string k65(65, 'r');
+const std::string kLongest(kNameSize - 1, 'n');   // the longest name a field holds
+const std::string kLongestRom(kNameSize - 1, 'r');
 
 INSTANTIATE_TEST_SUITE_P(, NameOption,
                          testing::Values(NameCase{{"-cart", "game"}, cartName, "game"},
@@ -119,8 +120,8 @@ INSTANTIATE_TEST_SUITE_P(, NameOption,
                                          NameCase{{"-psg", "tune"}, psgName, "tune"},
                                          NameCase{{"-smp", "noise.raw"}, smpName, "noise.raw"},
                                          NameCase{{"-wav", "take"}, wavName, "take"},
-                                         NameCase{{"-cart", k63}, cartName, k63.c_str()},
-                                         NameCase{{"-rom", k65}, ROMName, k65.c_str()},
+                                         NameCase{{"-cart", kLongest}, cartName, kLongest.c_str()},
+                                         NameCase{{"-rom", kLongestRom}, ROMName, kLongestRom.c_str()},
                                          NameCase{{"-snap", "last.bmp"}, snapName, "last.bmp"},
                                          NameCase{{"-type", "10 PRINT 1"}, typeText, "10 PRINT 1"}));
 
@@ -190,9 +191,10 @@ std::string kindError(const std::string& name) {
     return "Cannot start on " + name + ": give a tape (.cas), a cartridge (.rom) or a machine image (.img)\n";
 }
 
-const std::string k64(64, 'n');
-const std::string k66(66, 'r');
-const std::string k61(61, 't');
+const std::string kTooLong(kNameSize, 'n');
+const std::string kTooLongRom(kNameSize, 'r');
+const std::string kTooLongWithCas(kNameSize - 4, 't');   // too long once ".CAS" is added
+const std::string kAtMost = "File name too long (at most " + std::to_string(kNameSize - 1) + " characters): ";
 
 INSTANTIATE_TEST_SUITE_P(
     , OptionError,
@@ -206,15 +208,15 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{{"-tapa"}, "Missing parameter: -tapa\n"},
         ErrorCase{{"-speed", "2", "-bogus", "-cart"}, "Wrong option: -bogus\n"},  // the first error counts
         ErrorCase{{"-ram64", "12"}, "Not a valid set of banks: 12\n"},
-        ErrorCase{{"-cart", k64}, "File name too long (at most 63 characters): " + k64 + "\n"},
-        ErrorCase{{"-image", k64}, "File name too long (at most 63 characters): " + k64 + "\n"},
-        ErrorCase{{"-rom", k66}, "File name too long (at most 65 characters): " + k66 + "\n"},
-        ErrorCase{{"-tape", k64}, "File name too long (at most 63 characters): " + k64 + "\n"},
-        ErrorCase{{"-tape", k61}, "File name too long (at most 63 characters): " + std::string(61, 'T') + ".CAS\n"},
+        ErrorCase{{"-cart", kTooLong}, kAtMost + kTooLong + "\n"},
+        ErrorCase{{"-image", kTooLong}, kAtMost + kTooLong + "\n"},
+        ErrorCase{{"-rom", kTooLongRom}, kAtMost + kTooLongRom + "\n"},
+        ErrorCase{{"-tape", kTooLong}, kAtMost + kTooLong + "\n"},
+        ErrorCase{{"-tape", kTooLongWithCas}, kAtMost + std::string(kNameSize - 4, 'T') + ".CAS\n"},
         ErrorCase{{"-type", std::string(256, 'x')}, "Text too long (at most 255 characters): " + std::string(256, 'x') + "\n"}));
 
 TEST_F(Options, HelpEndsWithStatus0) {
-    for (const char* help : {"-help", "--help", "-HELP"}) {
+    for (const char* help : {"-help", "--help", "-HELP", "-h"}) {
         Ended ended = parseToEnd({"-speed", "2", help, "bogus"});
         EXPECT_EQ(ended.status, 0) << help;
         EXPECT_TRUE(ended.output.starts_with("Usage: svi [options] [FILE]\n")) << ended.output;
@@ -324,6 +326,14 @@ TEST_P(Adjust, BringsEverySettingIntoItsRange) {
     EXPECT_EQ(joyDis[1], c.joyDis1);
 }
 
+TEST_F(Options, ProcessorModeOutsideZeroAndOneIsZero) {
+    for (auto [given, kept] : {std::pair{0, 0}, std::pair{1, 1}, std::pair{2, 0}, std::pair{-1, 0}}) {
+        cpu = int16_t(given);
+        adjustParameters();
+        EXPECT_EQ(cpu, kept) << given;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(, Adjust,
                          testing::Values(
                              // joy1 joy2 model speed pal video -> kept; withheld key sets
@@ -382,49 +392,37 @@ TEST_F(Options, EmptyNamesStayEmptyButTheRomAlwaysGetsItsExtension) {
 }
 
 TEST_F(Options, NameWithItsExtensionMustFitItsField) {
-    std::snprintf(cartName, sizeof cartName, "%s", std::string(59, 'g').c_str());
-    std::snprintf(ROMName, sizeof ROMName, "%s", std::string(61, 'r').c_str());
+    std::snprintf(cartName, sizeof cartName, "%s", std::string(kNameSize - 5, 'g').c_str());
+    std::snprintf(ROMName, sizeof ROMName, "%s", std::string(kNameSize - 5, 'r').c_str());
     adjustParameters();
-    EXPECT_EQ(std::strlen(cartName), 63u);
-    EXPECT_EQ(std::strlen(ROMName), 65u);
+    EXPECT_EQ(std::strlen(cartName), static_cast<size_t>(kNameSize - 1));
+    EXPECT_EQ(std::strlen(ROMName), static_cast<size_t>(kNameSize - 1));
 
-    std::snprintf(cartName, sizeof cartName, "%s", std::string(60, 'g').c_str());
+    std::snprintf(cartName, sizeof cartName, "%s", std::string(kNameSize - 4, 'g').c_str());
     Ended cart = runToEnd(adjustParameters);
     EXPECT_EQ(cart.status, 1);
-    EXPECT_EQ(cart.output, "File name too long (at most 63 characters): " + std::string(60, 'G') + ".ROM\n");
+    EXPECT_EQ(cart.output, kAtMost + std::string(kNameSize - 4, 'G') + ".ROM\n");
 
     cartName[0] = 0;
-    std::snprintf(ROMName, sizeof ROMName, "%s.bin", std::string(62, 'r').c_str());
+    std::snprintf(ROMName, sizeof ROMName, "%s.b", std::string(kNameSize - 4, 'r').c_str());
     Ended rom = runToEnd(adjustParameters);
     EXPECT_EQ(rom.status, 1);
-    EXPECT_EQ(rom.output, "File name too long (at most 65 characters): " + std::string(62, 'R') + ".ROM\n");
+    EXPECT_EQ(rom.output, kAtMost + std::string(kNameSize - 4, 'R') + ".ROM\n");
 }
 
-TEST_F(Options, FolderAndNameThatWouldBeUsedTogetherMustFit) {
+// Folders and names far past the 63 characters of a DOS-era field work
+// together: the file found in the folder gets the combined name.
+TEST_F(Options, LongFolderAndNameWorkTogether) {
     InTempDir here;
-    std::string folder(30, 'f');
-    std::string name = std::string(30, 'C') + ".ROM";
+    std::string folder(100, 'f');
+    std::string name = std::string(100, 'C') + ".ROM";
     ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    writeFile(folder + "/" + name, "x");
     std::snprintf(cartPath, sizeof cartPath, "%s\\", folder.c_str());
     std::snprintf(cartName, sizeof cartName, "%s", name.c_str());
-    adjustParameters();  // no such file in the folder: the name is used alone
+    adjustParameters();
     EXPECT_STREQ(cartName, name.c_str());
-
-    writeFile(folder + "/" + name, "x");
-    Ended ended = runToEnd(adjustParameters);
-    EXPECT_EQ(ended.status, 1);
-    EXPECT_EQ(ended.output,
-              "Folder and file name together too long (at most 63 characters): " + folder + "\\" + name + "\n");
-
-    std::snprintf(cartName, sizeof cartName, "./%s", name.c_str());
-    adjustParameters();  // a name in the current folder skips the folder
-    setTapePath(cartPath);
-    setTapeName(name.c_str());
-    writeFile(folder + "/" + std::string(30, 'C') + ".CAS", "x");
-    Ended tape = runToEnd(adjustParameters);
-    EXPECT_EQ(tape.status, 1);
-    EXPECT_EQ(tape.output, "Folder and file name together too long (at most 63 characters): " + folder + "\\" +
-                               std::string(30, 'C') + ".CAS\n");
+    EXPECT_TRUE(fileReadable((std::string(cartPath) + cartName).c_str()));
 }
 
 // ---- fixFileName, readHex, extraRAM, readNumber -----------------------------------

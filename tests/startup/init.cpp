@@ -104,14 +104,18 @@ TEST_F(Init, CurrentFolderNamesSkipTheCartridgeFolder) {
     }
 }
 
-TEST_F(Init, CartridgeFolderAndNameTooLongForTheFieldStopsClearly) {
-    std::string folder(40, 'd');
+// A folder and a name far longer together than a DOS-era field of 63
+// characters: the cartridge in that folder loads under the combined name.
+TEST_F(Init, LongCartridgeFolderAndNameLoad) {
+    std::string folder(200, 'd');
     ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
-    std::string name(30, 'n');
+    std::string name = std::string(200, 'N') + ".ROM";
     writeFile(folder + "/" + name, "x");
     std::snprintf(cartPath, sizeof cartPath, "%s\\", folder.c_str());
     std::snprintf(cartName, sizeof cartName, "%s", name.c_str());
-    EXPECT_EXIT(init(), testing::ExitedWithCode(1), "");
+    initQuietly();
+    EXPECT_EQ(std::string(cartName), folder + "\\" + name);
+    EXPECT_EQ(Bank11[0], 'x');
 }
 
 TEST_F(Init, MissingCartridgeFails) {
@@ -262,6 +266,17 @@ TEST_F(Init, ResetGivesThePowerOnMachine) {
     EXPECT_EQ(BankSelect[0], Bank01);
     EXPECT_EQ(BankSelect[3], Bank02 + kPageSize);
     EXPECT_EQ(Bank01[0], 0x3C) << "the ROM survives a reset";
+}
+
+TEST_F(Init, ResetSelectsTheProcessorModeOfTheSettings) {
+    initQuietly();
+    EXPECT_EQ(cpuMode(), kCpuOwn);
+    cpu = 1;
+    resetSVI();
+    EXPECT_EQ(cpuMode(), kCpuNmos);
+    cpu = 0;
+    resetSVI();
+    EXPECT_EQ(cpuMode(), kCpuOwn);
 }
 
 TEST_F(Init, RomIsPatchedForTheTapeTraps) {

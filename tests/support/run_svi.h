@@ -68,3 +68,6 @@ private:
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& bytes);
 std::string romPath(const std::string& name);   // an assembled ROM of roms/
+// The folder's absolute path with links resolved and a closing '/', as
+// svi names the folders it looked in.
+std::string realFolder(const std::string& folder);

@@ -134,14 +134,6 @@ uint16_t expectedSum(const Operation& op) {
     return sum;
 }
 
-bool loadRom(const std::string& path, uint8_t* bank) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    size_t n = std::fread(bank, 1, kBankSize, f);
-    std::fclose(f);
-    return n == static_cast<size_t>(kBankSize);
-}
-
 TEST(AluChecksum, ProgramMatchesTheReferenceModel) {
     resetSettings();
     hooks::reset();

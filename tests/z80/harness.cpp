@@ -40,6 +40,7 @@ const Register kRegisters[] = {
     {"I", 8, [](const Z80Regs& r) { return int{r.rI}; }, [](Z80Regs& r, int v) { r.rI = uint8_t(v); }},
     {"R", 8, [](const Z80Regs& r) { return int{r.rR}; }, [](Z80Regs& r, int v) { r.rR = uint8_t(v); }},
     {"IFF", 8, [](const Z80Regs& r) { return int{r.rIFF}; }, [](Z80Regs& r, int v) { r.rIFF = uint8_t(v); }},
+    {"IFF2", 8, [](const Z80Regs& r) { return int{r.rIFF2}; }, [](Z80Regs& r, int v) { r.rIFF2 = uint8_t(v); }},
     {"IM", 8, [](const Z80Regs& r) { return int(r.imode); }, [](Z80Regs& r, int v) { r.imode = uint32_t(v); }},
     {"BC", 16, [](const Z80Regs& r) { return int{r.rBC}; }, [](Z80Regs& r, int v) { r.rBC = uint16_t(v); }},
     {"DE", 16, [](const Z80Regs& r) { return int{r.rDE}; }, [](Z80Regs& r, int v) { r.rDE = uint16_t(v); }},
@@ -59,7 +60,7 @@ const Register kRegisters[] = {
 
 // The registers compared after a case (no halves: the pairs cover them).
 const char* const kCompared[] = {"A", "F", "BC", "DE", "HL", "IX", "IY", "SP", "PC", "AF'",
-                                 "BC'", "DE'", "HL'", "I", "R", "IFF", "IM"};
+                                 "BC'", "DE'", "HL'", "I", "R", "IFF", "IFF2", "IM"};
 
 const Register& reg(const std::string& name) {
     for (const Register& r : kRegisters)
@@ -155,6 +156,14 @@ void expectSameBlock(const Z80Regs& got, const Z80Regs& want, int from) {
     getZ80regs(w);
     Z80_vars = keep;
     for (int i = from; i < kZ80VarsSize; ++i) EXPECT_EQ(g[i], w[i]) << "register block byte " << i;
+}
+
+bool loadRom(const std::string& path, uint8_t* bank) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    size_t n = std::fread(bank, 1, kBankSize, f);
+    std::fclose(f);
+    return n == static_cast<size_t>(kBankSize);
 }
 
 void PrintTo(const CpuCase& c, std::ostream* os) { *os << c.what << " [" << c.before << "]"; }

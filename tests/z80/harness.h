@@ -1,6 +1,7 @@
 // Runs Z80 instructions from a written-down machine state and checks the
 // state they leave.  A state is a line of NAME=VALUE tokens (hex):
-//   A F B C D E H L I R IFF IM IXH IXL IYH IYL   byte registers (IM: imode)
+//   A F B C D E H L I R IFF IFF2 IM IXH IXL     byte registers (IM: imode)
+//   IYH IYL
 //   BC DE HL IX IY SP PC AF' BC' DE' HL'         word registers (AF' = A'F')
 //   F=SZ.H.VNC                                   F bit by bit, '.' for 0
 //                                                (order S Z 5 H 3 P/V N C)
@@ -33,7 +34,7 @@ struct CpuCase {
     std::vector<uint8_t> code;   // its bytes, placed at PC
     const char* before;          // state before (see above)
     const char* after;           // what changed
-    int cycles;                  // machine cycles added
+    int cycles;                  // machine cycles added (T-states with -cpu 1)
     int r;                       // R increments
     int steps = 1;               // EmInstr calls
 };
@@ -61,6 +62,9 @@ protected:
 // Compares two register blocks in their stored form, byte by byte from
 // offset `from` (2 skips the cycle counter).
 void expectSameBlock(const Z80Regs& got, const Z80Regs& want, int from = 0);
+
+// Reads a 32 KB program of roms/ into a bank; false if it cannot.
+bool loadRom(const std::string& path, uint8_t* bank);
 
 // Flags by letter for tests that compute them: "SZ.H.VNC" style.
 uint8_t flagsOf(const char* bits);
