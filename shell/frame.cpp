@@ -11,6 +11,7 @@
 #include "media/tape.h"
 #include "shell/automation.h"
 #include "shell/display.h"
+#include "shell/drop.h"
 #include "shell/input.h"
 #include "shell/settings.h"
 #include "sound/ay.h"
@@ -65,9 +66,11 @@ void interrupt() {
     capturePSGframe();
     AYUpdate();
     if (smpName[0]) saveSMPbuf();
+    saveWAVbuf();
     feedAudio();
 
     hotKeys();
+    serveDrops();
     if (runFrames > 0 && frames >= runFrames) quit = 1;
 
     if (const char* text = hostTakePaste()) typePaste(text);

@@ -117,6 +117,12 @@ void createSMPfile() {
     ok();
 }
 
+void createWAVrecording() {
+    cprintf("Creating WAV dumpfile... ");
+    if (!createWAVfile()) failedBecause("%s: %s", wavName, fileError());
+    ok();
+}
+
 // The file is read, at most one byte more than fits between binAddr and
 // 0x10000, into a buffer of its own: a file too long to fit is seen without
 // trusting a seek to its end, which a pipe does not have, and nothing is
@@ -138,6 +144,15 @@ void loadBinary() {
         failedBecause("%s: too long: more than the %zu bytes from %04X to FFFF", binFile, room, binAddr);
     std::memcpy(Bank02 + (binAddr - 0x8000), data, length);
     ok();
+}
+
+// Mappings for pads SDL does not know, beside svi.cfg (in the current folder).
+constexpr char kPadMappings[] = "gamecontrollerdb.txt";
+
+// Gamepads are a convenience: without them the joysticks are still on keys,
+// so a host that has none is said in one line and the start goes on.
+void startGamepads() {
+    if (!hostStartPads(kPadMappings)) cprintf("No gamepads: %s\n", hostError());
 }
 
 // A tape to load programs from must be there; one given with -tape that
@@ -182,6 +197,7 @@ void init() {
     if (cartName[0]) loadCartridge();
     if (psgName[0]) checkPSGfile();
     if (smpName[0]) createSMPfile();
+    if (wavName[0]) createWAVrecording();
 
     if (getTapeName()[0]) {
         cprintf("Loading tape image... ");
@@ -213,6 +229,7 @@ void init() {
     trace = 0;
     brkAddr = -1;
     hostSetTimerHandlers(syncHandler, fpsHandler);
+    if (gamepads) startGamepads();
     hostStartTimers(speed ? 20 / speed : 0, showFPS || speed == 0);
 }
 

@@ -7,6 +7,7 @@
 
 #include "host/console.h"
 #include "host/files.h"
+#include "host/host.h"
 #include "host/notice.h"
 #include "machine/memory.h"
 #include "machine/ports.h"
@@ -60,7 +61,10 @@ void drawStatus(float mhz) {
     at(50, 15, "RAM image: %s\n", cutext(imgName));
     at(50, 16, "PSG image: %s\n", orDash(psgName));
     at(50, 17, "SMP image: %s\n", orDash(smpName));
+    at(50, 18, "WAV image: %s\n", orDash(wavName));
     at(50, 19, "Processor: %s\n", cpuMode() == kCpuNmos ? "NMOS Z80 (-cpu 1)" : "own rules (-cpu 0)");
+    for (int n = 1; n <= kHostPads; ++n)
+        if (const char* pad = hostPadName(n)) at(50, 19 + n, "Gamepad %d: %.19s\n", n, pad);
 }
 
 void drawItems() {
@@ -231,14 +235,47 @@ void changePSG() {
     if (!name[0] || !fitWrittenName(psgName, name, ".PSG")) psgName[0] = 0;
 }
 
-// Sample recording runs while smpName is set: a name starts it, none
-// stops it.
+// A typed name must fit before the status block's column 50.
+const char* askName(const char* kind, const char* hint) {
+    static char line[256];
+    at(5, 17, "Select new %s image:%s\n", kind, hint);
+    console().gotoxy(5, 18);
+    if (!console().readLine(line, sizeof line)) line[0] = 0;
+    clearrow(5, 17);
+    clearrow(5, 18);
+    return line;
+}
+
+// A WAV file chosen here goes on after the samples it holds, as the SMP
+// file does; a file that is no WAV recording of svi's kind is refused.
+void changeWAV(const char* name) {
+    if (!fitWrittenName(wavName, name, ".WAV")) {
+        wavName[0] = 0;
+        return;
+    }
+    if (!continueWAVfile()) {
+        wavName[0] = 0;
+        say("%s", lastNotice());
+        return;
+    }
+    notice("Recording samples to %s", cutext(wavName));
+}
+
+// The samples as raw SMP or, for a name ending in .WAV, as a WAV file
+// (both record while their name is set); an empty answer stops both.
 void changeSMP() {
-    bool recording = smpName[0] != 0;
-    const char* name = selectImage("SMP");
-    if (!name[0] || !fitWrittenName(smpName, name, ".SMP")) smpName[0] = 0;
-    if (smpName[0]) notice("Recording samples to %s", cutext(smpName));
-    else if (recording) notice("Sample recording stopped");
+    const bool recording = smpName[0] || wavName[0];
+    const char* name = askName("SMP", " (or a .WAV name)");
+    if (!name[0]) {
+        smpName[0] = wavName[0] = 0;
+        if (recording) notice("Sample recording stopped");
+    } else if (hasExtension(name, "wav")) {
+        changeWAV(name);
+    } else if (!fitWrittenName(smpName, name, ".SMP")) {
+        smpName[0] = 0;
+    } else {
+        notice("Recording samples to %s", cutext(smpName));
+    }
 }
 
 void togglePSGrecording() {
@@ -341,15 +378,7 @@ void clearrow(int x, int y) {
     cprintf("%s\n", blanks);
 }
 
-const char* selectImage(const char* kind) {
-    static char line[256];
-    at(5, 17, "Select new %s image:\n", kind);
-    console().gotoxy(5, 18);
-    if (!console().readLine(line, sizeof line)) line[0] = 0;
-    clearrow(5, 17);
-    clearrow(5, 18);
-    return line;
-}
+const char* selectImage(const char* kind) { return askName(kind, ""); }
 
 const char* cutext(const char* path) {
     const char* cut = path;

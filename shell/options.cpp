@@ -54,14 +54,9 @@ void setTape(const char* name, int run) {
 
 // A file given without an option: its extension says what it is.
 void startOnFile(const char* name) {
-    const char* file = name;
-    for (const char* p = name; *p; ++p)
-        if (*p == '/' || *p == '\\') file = p + 1;
-    const char* dot = std::strrchr(file, '.');
-    const char* ext = dot ? dot + 1 : "";
-    if (::strcasecmp(ext, "cas") == 0) setTape(name, 1);
-    else if (::strcasecmp(ext, "rom") == 0) copyField(cartName, name);
-    else if (::strcasecmp(ext, "img") == 0) copyField(imgName, name);
+    if (hasExtension(name, "cas")) setTape(name, 1);
+    else if (hasExtension(name, "rom")) copyField(cartName, name);
+    else if (hasExtension(name, "img")) copyField(imgName, name);
     else
         exitWithError("Cannot start on %s: give a tape (.cas), a cartridge (.rom) or a machine image (.img)\n",
                       name);
@@ -123,6 +118,10 @@ constexpr Option kOptions[] = {
      "display mode 0 (320x200) or 1 (320x240, two pages) [0]"},
     {"-cpu", 1, [](char** a) { cpu = number16(a[0]); }, "N",
      "processor: 0 this core's own flag and timing rules,\n1 the published NMOS Z80 (every flag, T-states) [0]"},
+    {"-wav", 1, [](char** a) { copyField(wavName, a[0]); }, "FILE",
+     "file for sample recordings as a WAV file (.WAV) that\nany player plays"},
+    {"-pad", 1, [](char** a) { gamepads = number16(a[0]); }, "N",
+     "gamepads: 1 the first pad is joystick 1 and the second\njoystick 2, with the keys of -joy1 and -joy2; 0 none [1]"},
     {"-disk1", 1, [](char** a) { copyField(diskName[0], a[0]); }, "FILE", "disk image for drive 1, A: (.DSK); fits the disk card"},
     {"-disk2", 1, [](char** a) { copyField(diskName[1], a[0]); }, "FILE", "disk image for drive 2, B: (.DSK); fits the disk card"},
     {"-fdc", 1, [](char** a) { fdcCard = readNumber(a[0]) != 0; }, "N",
@@ -140,7 +139,7 @@ constexpr Option kOptions[] = {
     {"-h", 0, showHelp, nullptr, nullptr},
     {"--help", 0, showHelp, nullptr, nullptr},
 };
-static_assert(std::string_view(kOptions[26].name) == "-disksides", "the machine's 27 options come first");
+static_assert(std::string_view(kOptions[28].name) == "-disksides", "the machine's 29 options come first");
 
 const Option* findOption(const char* text) {
     const Option* found = nullptr;
@@ -218,12 +217,14 @@ void adjustParameters() {
     if (speed != 0 && speed != 1 && speed != 2 && speed != 4) speed = 1;
     if (pal < 0 || pal > 2) pal = 0;
     if (video < 0 || video > 1) video = 0;
+    if (gamepads != 0) gamepads = 1;
     setPalette(pal);
     copyField(ROMName, fixTypedName(ROMName, ".ROM"));
     fixField(cartName, ".ROM");
     fixField(imgName, ".IMG");
     fixWrittenField(psgName, ".PSG");
     fixWrittenField(smpName, ".SMP");
+    fixWrittenField(wavName, ".WAV");
     for (auto& name : diskName) {
         fixField(name, ".DSK");
         if (name[0]) fdcCard = true;
@@ -246,6 +247,11 @@ const char* cutNameClash(const char* given, const char* fixed) {
     std::snprintf(message, sizeof message, "%s would be written as %s, another file that exists already", given,
                   fixed);
     return message;
+}
+
+bool hasExtension(const char* name, const char* ext) {
+    const char* dot = std::strrchr(cutext(name), '.');
+    return dot && ::strcasecmp(dot + 1, ext) == 0;
 }
 
 int readHex(char* text) {
