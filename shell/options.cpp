@@ -139,7 +139,7 @@ constexpr Option kOptions[] = {
     {"-h", 0, showHelp, nullptr, nullptr},
     {"--help", 0, showHelp, nullptr, nullptr},
 };
-static_assert(std::string_view(kOptions[28].name) == "-disksides", "the machine's 29 options come first");
+static_assert(std::string_view(kOptions[21].name) == "-video", "the machine's 22 options come first");
 
 const Option* findOption(const char* text) {
     const Option* found = nullptr;
