@@ -20,6 +20,7 @@ constexpr int kEndSignals[] = {SIGINT, SIGTERM};
 struct sigaction savedActions[std::size(kEndSignals)];  // their actions before catchInterrupt(true)
 bool catching;                            // catchInterrupt is on
 char errorText[512];                      // what hostError says
+void (*dropHandler)(const char* path);    // the shell's, or nullptr
 
 // Only the flag: the frame handler reads it where it reads F12.
 void onInterrupt(int) { interrupted = 1; }
@@ -99,15 +100,28 @@ bool hostInit() {
 
 void hostShutdown() {
     hostStopTimers();
+    hostStopPads();
     hostAudioStop();
     hostCloseWindow();
     if (TTF_WasInit()) TTF_Quit();
     SDL_Quit();
 }
 
+void hostSetDropHandler(void (*onDrop)(const char* path)) { dropHandler = onDrop; }
+
 void dispatchEvent(const SDL_Event& e) {
     switch (e.type) {
     case SDL_QUIT: quitEvent = true; break;
+    case SDL_DROPFILE:
+        if (dropHandler && e.drop.file) dropHandler(e.drop.file);
+        SDL_free(e.drop.file);
+        break;
+    case SDL_DROPTEXT: SDL_free(e.drop.file); break;
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED:
+    case SDL_CONTROLLERAXISMOTION:
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP: padEvent(e); break;
     case SDL_WINDOWEVENT: windowEvent(e.window); break;
     case SDL_KEYDOWN:
         // Alt+Enter belongs to the window; neither the SVI nor the console

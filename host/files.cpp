@@ -140,13 +140,13 @@ bool writeAll(int fd, const void* data, size_t size) {
     return true;
 }
 
-// Opens the file for appending, created when missing; -1 (fileError set)
-// when it must not be written.  The file is checked again once open, in
-// case another took its place meanwhile.
-int openForAppend(const char* name, off_t& size) {
+// Opens the file for appending, created when missing (unless create is
+// false); -1 (fileError set) when it must not be written.  The file is
+// checked again once open, in case another took its place meanwhile.
+int openForAppend(const char* name, off_t& size, bool create = true) {
     std::string path;
     if (!saveTarget(name, path)) return -1;
-    int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+    int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | (create ? O_CREAT : 0) | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0) return failErrno(), -1;
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -370,6 +370,30 @@ bool appendFile(const char* name, const void* data, size_t size, bool sync) {
     int fd = openForAppend(name, before);
     if (fd < 0) return false;
     bool ok = writeAll(fd, data, size) && (!sync || ::fsync(fd) == 0);
+    int error = errno;
+    if (!ok) (void)::ftruncate(fd, before);
+    if (::close(fd) != 0 && ok) ok = false, error = errno;
+    if (!ok) fail(std::strerror(error));
+    return ok;
+}
+
+bool appendFileUpdatingHeader(const char* name, const void* data, size_t size, const void* header,
+                              size_t headerSize) {
+    off_t before;
+    int fd = openForAppend(name, before, false);
+    if (fd < 0) return false;
+    if (before < static_cast<off_t>(headerSize)) {
+        ::close(fd);
+        return fail("the file is shorter than its header");
+    }
+    // Linux's pwrite appends whatever the offset while O_APPEND is set.
+    auto writeHeader = [&] {
+        ssize_t n = ::pwrite(fd, header, headerSize, 0);
+        if (n >= 0 && n != static_cast<ssize_t>(headerSize)) errno = EIO;
+        return n == static_cast<ssize_t>(headerSize);
+    };
+    bool ok = writeAll(fd, data, size) && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_APPEND) == 0 &&
+              writeHeader();
     int error = errno;
     if (!ok) (void)::ftruncate(fd, before);
     if (::close(fd) != 0 && ok) ok = false, error = errno;

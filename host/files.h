@@ -86,6 +86,15 @@ bool canSaveTo(const char* name);
 // refuses is never opened.
 bool appendFile(const char* name, const void* data, size_t size, bool sync = false);
 
+// Appends as appendFile does, then writes header over the file's first
+// headerSize bytes, in the same open: for a file whose header counts what
+// follows it.  The data goes first, so a program killed in between leaves
+// a header that counts less than the file holds, never more.  False (the
+// append taken back) when either write fails, or when the file is shorter
+// than its header or missing (it is not created).
+bool appendFileUpdatingHeader(const char* name, const void* data, size_t size, const void* header,
+                              size_t headerSize);
+
 // Makes the file ready for appends of records of recordSize bytes: creates
 // it when missing (an existing file is kept) and cuts off a last record
 // that an append broken off by a kill left partial.  The bytes cut off

@@ -4,15 +4,17 @@
 // events and time to the handlers the shell names, and shows and plays
 // what video/ and sound/ produced.  It knows nothing of the machine.
 //
-// Leaves out: joysticks and game controllers of the host (the SVI's
-// joysticks are played on keys), the host's keyboard lamps (desktop systems
-// keep them; the window shows the SVI's Caps Lock lamp in its title and as
-// a small red lamp in the picture's bottom right border).
+// Leaves out: joysticks that SDL knows no game-controller mapping for;
+// the host's keyboard lamps (desktop systems keep them; the window shows
+// the SVI's Caps Lock lamp in its title and as a small red lamp in the
+// picture's bottom right border).
 //
 // Use, in this order:
 //   hostInit()                      SDL, its timers and events, the text font
 //   hostAudioProbe()                once, when sound is on
 //   hostSetTimerHandlers(tick, meter), hostStartTimers(20 / speed, showFPS || speed == 0)
+//   hostStartPads(mappings)         when gamepads are wanted; the key, pad and
+//                                   drop handlers are named before the display opens
 //   hostOpenDisplay(320, 200 or 240) entering the emulation display: the
 //                                   window opens (first time) and shows the picture
 //   per frame: hostPumpEvents(), hostWaitSlice() while waiting, hostPresent(),
@@ -89,6 +91,27 @@ bool hostQuitRequested();        // the user closed the window (or sent SIGINT /
 // clipboard) or the middle mouse button (the primary selection, or else
 // the clipboard), while the picture shows: its text, or nullptr.
 const char* hostTakePaste();
+
+// Gamepads: up to kHostPads game controllers, the first attached for SVI
+// joystick 1 and the next for joystick 2, each for as long as it stays
+// plugged in; a pad plugged in while both are taken waits for a free one.
+// The D-pad and the left stick (past a dead zone) are the four directions,
+// the south and east buttons (A and B on most pads) fire.  SDL's mapping
+// database knows the common pads; SDL_GAMECONTROLLERCONFIG and the file
+// named here add others.  Plugging and unplugging are told as notices.
+// The handler gets a pad's bits whenever they change, and 0 when it goes.
+constexpr int kHostPads = 2;
+constexpr uint8_t kPadUp = 0x01, kPadDown = 0x02, kPadLeft = 0x04, kPadRight = 0x08, kPadFire = 0x10;
+void hostSetPadHandler(void (*onPad)(int n, uint8_t bits));
+// Starts SDL's game controllers and takes the pads already plugged in;
+// mappingFile (may be nullptr or missing) is read first.  False: see hostError.
+bool hostStartPads(const char* mappingFile);
+void hostStopPads();
+const char* hostPadName(int n);      // the pad on joystick n (1 or 2), or nullptr
+
+// Files dropped on the window: the handler gets each one's path (the
+// text is valid during the call only).
+void hostSetDropHandler(void (*onDrop)(const char* path));
 
 // Audio: unsigned 8-bit mono at 22000 Hz in blocks of blockSamples, into a
 // queue bounded to kAudioQueueSamples (80 ms of sound, 4 blocks at normal

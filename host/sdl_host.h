@@ -22,6 +22,9 @@ int pcKeyOf(SDL_Scancode sc);
 void keyEvent(const SDL_KeyboardEvent& e);   // key-down / key-up to the key handler
 void releaseKeys();                          // "every key up" to the release handler
 
+// ---- pads.cpp ------------------------------------------------------------
+void padEvent(const SDL_Event& e);   // controller plugged, unplugged, moved
+
 // ---- window.cpp ----------------------------------------------------------
 SDL_Window* hostWindow();      // nullptr while no window is open
 SDL_Renderer* hostRenderer();

@@ -26,6 +26,7 @@ void resetHardware() {
     AYWriteReg(15, 0xDF);
     setBank(AYReadReg(15));
     resetKeyboard();
+    resetDiskCard();
 }
 
 void clearCol80Card() {

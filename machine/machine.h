@@ -2,11 +2,12 @@
 //
 // resetHardware() puts the machine into its power-on state: every RAM bank
 // (02, 21, 22, 31, 32) and the empty page 0xFF, the CPU's register block
-// in the mode that `cpu` (-cpu) names, the VDP (and its interrupt line), the PSG with port B at 0xDF and the
-// memory map that value selects, the port latches, and the keyboard and
-// joystick state with the Caps Lock lamp, and the 80-column card
-// (its CRTC, its RAM, its window closed).  The ROM and cartridge banks
-// keep what was loaded into them.
+// in the mode that `cpu` (-cpu) names, the VDP (and its interrupt line),
+// the PSG with port B at 0xDF and the memory map that value selects, the
+// port latches, the keyboard and joystick state with the Caps Lock lamp,
+// the disk card with its FD1793 (machine/ports.h), and the 80-column card
+// (its CRTC, its RAM, its window closed).  The ROM and
+// cartridge banks keep what was loaded into them.
 //
 // Smallest use: setupBanks() once, then resetHardware().
 #pragma once

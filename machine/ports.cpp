@@ -1,10 +1,12 @@
 // The I/O port map: two decode tables, one for OUT 0x80-0x96 and one for
-// IN 0x84-0x9A; every port outside them, or in them but not decoded, takes
-// the undecoded handler.
+// IN 0x84-0x9A, and the SV-801 disk card at 0x30-0x3B when it is fitted;
+// every port outside them, or in them but not decoded, takes the undecoded
+// handler.
 #include "machine/ports.h"
 
 #include <cstdio>
 
+#include "machine/fd1793.h"
 #include "machine/keyboard.h"
 #include "machine/memory.h"
 #include "sound/ay.h"
@@ -15,8 +17,46 @@ uint8_t PSGreg;
 uint8_t IOreg;
 int16_t traceIO, tracePSG;
 int16_t col80Card;
+bool fdcCard;
 
 namespace {
+
+// ---- The SV-801 card -----------------------------------------------------
+// The chip counts time in machine cycles of 1/16550 frame, from the cycles
+// since it was last called: the core's counter starts again every frame
+// (and counts T-states under -cpu 1), so the card counts the frames gone by
+// and scales the core's count to the chip's cycles.
+int64_t cardFrames;  // frames since the card's reset
+int64_t cardSeen;    // the chip's cycles it has been given
+
+int64_t cardNow() { return cardFrames * ifreq + int64_t{Z80_vars.cycles} * ifreq / frameBudget(); }
+
+void cardCatchUp() {
+    const int64_t now = cardNow();
+    if (now > cardSeen) fdcAdvance(now - cardSeen);
+    cardSeen = now;
+}
+
+bool onCard(uint8_t port) { return fdcCard && port >= 0x30 && port <= 0x3B; }
+
+// 0x30-0x33 the chip's registers; 0x34-0x37 the drive latch (bits 0-1
+// select drive 1 / 2, bits 2-3 their motors, 1 = on); 0x38-0x3B the
+// density latch (bit 0: 1 single density) and the side line (bit 1).
+void outCard(uint8_t port, uint8_t value) {
+    cardCatchUp();
+    if (port < 0x34) fdcWrite(port & 3, value);
+    else if (port < 0x38) fdcSetDrives(value & 3, (value >> 2) & 3);
+    else fdcSetDensity(value & 1, (value >> 1) & 1);
+}
+
+// 0x34-0x37: INTRQ on bit 7, DRQ on bit 6, the undriven bits read 1;
+// 0x38-0x3B drive nothing onto the bus.
+int inCard(uint8_t port) {
+    cardCatchUp();
+    if (port < 0x34) return fdcRead(port & 3);
+    if (port < 0x38) return 0x3F | (fdcIntrq() << 7) | (fdcDrq() << 6);
+    return 0xFF;
+}
 
 using OutPort = void (*)(uint8_t port, uint8_t value);
 using InPort = int (*)(uint8_t port);
@@ -104,7 +144,23 @@ namespace {
 bool col80Port(uint8_t port) { return (port & 0xF0) == 0x50 && col80Card; }
 }  // namespace
 
+void resetDiskCard() {
+    cardFrames = 0;
+    cardSeen = cardNow();
+    fdcSetDrives(0, 0);
+    fdcSetDensity(false, 0);
+    fdcSetReady(true);
+    fdcReset();
+}
+
+void diskCardFrame() {
+    if (!fdcCard) return;
+    ++cardFrames;
+    cardCatchUp();
+}
+
 void doOut(uint8_t port, uint8_t value) {
+    if (onCard(port)) return outCard(port, value);
     if (col80Port(port)) {
         col80Out(port, value);
         setCol80Window(windowOpen());
@@ -115,6 +171,10 @@ void doOut(uint8_t port, uint8_t value) {
 }
 
 int doIn(uint8_t port) {
+    if (onCard(port)) {
+        IOreg = 8;
+        return inCard(port);
+    }
     const InPort handler = col80Port(port)                          ? col80In
                            : (port >= kInFirst && port <= kInLast) ? inTable[port - kInFirst]
                                                                    : inUndecoded;

@@ -17,6 +17,14 @@
 // banks and drives the Caps Lock lamp.  Every IN except one from 0x9A
 // leaves the row select at 8.  Undecoded ports ignore writes and read 0xFF.
 //
+// With the SV-801 disk card fitted (`fdcCard`), ports 0x30-0x33 are the
+// FD1793's status/command, track, sector and data registers; 0x34-0x37
+// read INTRQ (bit 7) and DRQ (bit 6) with bits 0-5 as 1s, and take the
+// drive latch on writing (bit 0 selects drive 1, bit 1 drive 2, bits 2 and
+// 3 run their motors; 1 = on); 0x38-0x3B take the density (bit 0: 1 single,
+// 0 double) and the side (bit 1) and read 0xFF.  The chip's READY pin is
+// tied high.  Without the card those ports are undecoded like any other.
+//
 // Leaves out: the parallel port's mode register and the tape motor and
 // data bits; the cassette is served by the tape traps instead.
 //
@@ -35,6 +43,17 @@ extern int16_t traceIO;   // non-zero: trace undecoded port accesses
 extern int16_t tracePSG;  // non-zero: trace PSG register accesses
 extern int16_t col80Card;  // the -col80 option: non-zero, the 80-column card is plugged in
 extern uint8_t IOreg;   // selected keyboard row: low 4 bits of the last OUT 0x96, or 8 after an IN
+
+extern bool fdcCard;     // the SV-801 disk card is fitted
+
+// The card's reset line: both latches cleared (no drive selected, motors
+// off, double density, side 0), then the chip's master reset with its
+// Restore.  resetHardware calls it, and so does loading a machine image,
+// which does not hold the card's state.
+void resetDiskCard();
+// Called at the end of every frame (after the core took the frame's
+// cycles off its counter): the chip's time catches up with the machine's.
+void diskCardFrame();
 
 // doOut and doIn are the port dispatchers the CPU core declares (z80/bus.h).
 

@@ -7,19 +7,31 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "host/notice.h"
 #include "machine/fd1793.h"
 
 DiskDrive diskDrive[kDiskDrives];
+char diskName[kDiskDrives][kNameSize];
 bool diskSidesAlternate = false;
 bool diskWriteProtect[kDiskDrives] = {false, false};
 
 namespace {
 
-uint8_t staging[kDiskSizeDS + 1];  // a file being read, one byte more than the largest image
+uint8_t staging[kDiskSizeDS + 1];
+char refusal[2 * kNameSize + 128];  // why the last load was refused
+
+void refuse(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void refuse(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(refusal, sizeof refusal, format, args);
+    va_end(args);
+}  // a file being read, one byte more than the largest image
 
 // Where a track lies in its drive's image.
 struct Place {
@@ -54,20 +66,20 @@ bool writable(const std::string& path) {
 long readImage(const char* name) {
     FILE* f = openFile(name, "rb");
     if (!f) {
-        std::fprintf(stderr, "Cannot read disk image %s: %s\n", name, std::strerror(errno));
+        refuse("Cannot read disk image %s: %s", name, std::strerror(errno));
         return -1;
     }
     struct stat st;
     if (::fstat(::fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
         std::fclose(f);
-        std::fprintf(stderr, "Cannot read disk image %s: not a regular file\n", name);
+        refuse("Cannot read disk image %s: not a regular file", name);
         return -1;
     }
     size_t n = std::fread(staging, 1, sizeof staging, f);
     bool failed = std::ferror(f) != 0;
     std::fclose(f);
     if (failed) {
-        std::fprintf(stderr, "Cannot read disk image %s: read error\n", name);
+        refuse("Cannot read disk image %s: read error", name);
         return -1;
     }
     return static_cast<long>(n);
@@ -78,11 +90,11 @@ long readImage(const char* name) {
 int loadDisk(int drive, const char* name, const uint8_t* bytes, size_t size) {
     if (!name[0]) return -1;
     if (std::strlen(name) >= sizeof DiskDrive::name) {
-        std::fprintf(stderr, "File name too long (at most %d characters): %s\n", kNameSize - 1, name);
+        refuse("File name too long (at most %d characters): %s", kNameSize - 1, name);
         return 0;
     }
     if (size != kDiskSizeSS && size != kDiskSizeDS) {
-        std::fprintf(stderr, "Disk image %s has %s%zu bytes; a disk image has %zu (single-sided) or %zu (double-sided)\n",
+        refuse("Disk image %s has %s%zu bytes; a disk image has %zu (single-sided) or %zu (double-sided)",
                      name, size > kDiskSizeDS ? "more than " : "", std::min(size, kDiskSizeDS), kDiskSizeSS,
                      kDiskSizeDS);
         return 0;
@@ -105,12 +117,14 @@ int insertDisk(int drive, const char* name) {
     return loadDisk(drive, name, staging, static_cast<size_t>(size));
 }
 
+const char* diskRefusal() { return refusal; }
+
 void saveDisk(int drive) {
     DiskDrive& d = diskDrive[drive];
     d.saveDelay = 0;
     if (!d.size || !d.changed) return;
     if (writeFileAtomic(d.name, d.image, d.size)) d.changed = false;
-    else std::fprintf(stderr, "Cannot save disk image %s: %s\n", d.name, std::strerror(errno));
+    else notice("Cannot save disk image %s: %s", d.name, std::strerror(errno));
 }
 
 void ejectDisk(int drive) {

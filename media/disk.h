@@ -65,16 +65,18 @@ struct DiskDrive {
 extern DiskDrive diskDrive[kDiskDrives];
 
 // Settings.
+extern char diskName[kDiskDrives][kNameSize];  // images to insert at start-up (-disk1, -disk2); empty: none
 extern bool diskSidesAlternate;              // 346,112-byte images hold cylinder 0 side 0, cylinder 0 side 1, ...
 extern bool diskWriteProtect[kDiskDrives];   // the drive reports every disk as write-protected
 
-// Loads the image file into the drive: 1 loaded, 0 refused (with a message
-// on standard error naming the file and the reason; the drive keeps the
-// disk it had), -1 no name (the drive keeps its disk).  The drive's old disk
+// Loads the image file into the drive: 1 loaded, 0 refused (diskRefusal()
+// then names the file and the reason; the drive keeps the disk it had), -1
+// no name (the drive keeps its disk).  The drive's old disk
 // is saved and ejected first when the new one loads.
 int insertDisk(int drive, const char* name);
 // The same from bytes already read; the name is where a save goes.
 int loadDisk(int drive, const char* name, const uint8_t* bytes, size_t size);
+const char* diskRefusal();  // one line, without a newline, for the caller to show
 void saveDisk(int drive);   // the image back to its file when it changed
 void ejectDisk(int drive);  // save, then no disk
 void updateDisks();         // once per frame: the automatic save after the last write

@@ -108,5 +108,6 @@ int loadImage(const char* fileName) {
     applyState();
     updateCapsLock();
     setBank(AYReadReg(15));
+    resetDiskCard();
     return 1;
 }

@@ -6,8 +6,9 @@
 // or version.  Multi-byte values are little-endian.
 //
 // Leaves out: the BASIC ROM, the cartridge banks, the bank-presence table
-// and the model, the tape, the recordings and every setting; the page table
-// is rebuilt from PSG register 15 on loading.  An image therefore fits only
+// and the model, the tape, the disks, the disk card's state (loading an
+// image resets the card, as its reset line would), the recordings and every
+// setting; the page table is rebuilt from PSG register 15 on loading.  An image therefore fits only
 // a machine with the same ROM, cartridge and memory; nothing checks this.
 //
 // Files are read and written whole: a save goes to a temporary file that is
@@ -50,5 +51,6 @@ int saveImage(const char* fileName);
 // Restores the state from the file: 1 when it holds a whole image (bytes
 // past the image are ignored), 0 when it cannot be opened or is shorter;
 // after a 0 the machine is exactly as before.  A loaded image also sets the
-// Caps Lock lamp and the memory map from PSG register 15.
+// Caps Lock lamp and the memory map from PSG register 15, and resets the
+// disk card (the disks stay in their drives).
 int loadImage(const char* fileName);

@@ -12,6 +12,7 @@ packages=(
   xvfb xauth imagemagick                          # tests of the real window and screenshots
   librsvg2-bin                                    # the icon's PNG sizes, drawn from its SVG
   man-db desktop-file-utils shared-mime-info      # checks of the installed man page, desktop entry, MIME types
+  sox                                             # reading WAV recordings back in the tests
   clang libclang-rt-dev                           # the fuzz targets (libFuzzer comes with libclang-rt)
 )
 

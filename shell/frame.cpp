@@ -7,10 +7,12 @@
 #include "machine/keyboard.h"
 #include "machine/memory.h"
 #include "machine/ports.h"
+#include "media/disk.h"
 #include "media/autorun.h"
 #include "media/tape.h"
 #include "shell/automation.h"
 #include "shell/display.h"
+#include "shell/drop.h"
 #include "shell/input.h"
 #include "shell/settings.h"
 #include "sound/ay.h"
@@ -54,6 +56,8 @@ void interrupt() {
     updateVideo();
     presentFrame();
     updateTape();
+    diskCardFrame();
+    updateDisks();
 
     if (curFPS && showFPS) {
         char text[16];
@@ -67,9 +71,11 @@ void interrupt() {
     capturePSGframe();
     AYUpdate();
     if (smpName[0]) saveSMPbuf();
+    saveWAVbuf();
     feedAudio();
 
     hotKeys();
+    serveDrops();
     if (runFrames > 0 && frames >= runFrames) quit = 1;
 
     if (const char* text = hostTakePaste()) typePaste(text);

@@ -14,6 +14,7 @@
 #include "machine/memory.h"
 #include "machine/ports.h"
 #include "media/autorun.h"
+#include "media/disk.h"
 #include "media/image.h"
 #include "media/tape.h"
 #include "shell/frame.h"
@@ -136,6 +137,12 @@ void createSMPfile() {
     ok();
 }
 
+void createWAVrecording() {
+    cprintf("Creating WAV dumpfile... ");
+    if (!createWAVfile()) failedBecause("%s: %s", wavName, fileError());
+    ok();
+}
+
 // The file is read, at most one byte more than fits between binAddr and
 // 0x10000, into a buffer of its own: a file too long to fit is seen without
 // trusting a seek to its end, which a pipe does not have, and nothing is
@@ -157,6 +164,15 @@ void loadBinary() {
         failedBecause("%s: too long: more than the %zu bytes from %04X to FFFF", binFile, room, binAddr);
     std::memcpy(Bank02 + (binAddr - 0x8000), data, length);
     ok();
+}
+
+// Mappings for pads SDL does not know, beside svi.cfg (in the current folder).
+constexpr char kPadMappings[] = "gamecontrollerdb.txt";
+
+// Gamepads are a convenience: without them the joysticks are still on keys,
+// so a host that has none is said in one line and the start goes on.
+void startGamepads() {
+    if (!hostStartPads(kPadMappings)) cprintf("No gamepads: %s\n", hostError());
 }
 
 // A tape to load programs from must be there; one given with -tape that
@@ -203,11 +219,19 @@ void init() {
     if (cartName[0]) loadCartridge();
     if (psgName[0]) checkPSGfile();
     if (smpName[0]) createSMPfile();
+    if (wavName[0]) createWAVrecording();
 
     if (getTapeName()[0]) {
         cprintf("Loading tape image... ");
         if (openTape() == 0) tapeNotOpened();
         else ok();
+    }
+
+    for (int n = 0; n < kDiskDrives; ++n) {
+        if (!diskName[n][0]) continue;
+        cprintf("Loading disk image... ");
+        if (insertDisk(n, diskName[n]) != 1) failedBecause("%s", diskRefusal());
+        ok();
     }
 
     if (imgName[0]) {
@@ -227,6 +251,7 @@ void init() {
     trace = 0;
     brkAddr = -1;
     hostSetTimerHandlers(syncHandler, fpsHandler);
+    if (gamepads) startGamepads();
     hostStartTimers(speed ? 20 / speed : 0, showFPS || speed == 0);
 }
 
@@ -235,6 +260,7 @@ void resetSVI() { resetHardware(); }
 void trashEmu() {
     if (psgName[0] && PSGframes >= 0) savePSGbuf(PSGframes % 1500);
     closeTape();
+    for (int n = 0; n < kDiskDrives; ++n) ejectDisk(n);
     cprintf("Emulation stopped after %d frames.\nUser abort.\n", frames);
     console().flush();
 }

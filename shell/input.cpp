@@ -9,6 +9,7 @@
 #include "machine/keyboard.h"
 #include "media/tape.h"
 #include "shell/display.h"
+#include "shell/drop.h"
 #include "shell/menu.h"
 #include "shell/settings.h"
 #include "video/vdp.h"
@@ -83,12 +84,18 @@ void onReleaseAll() {
     std::memset(pressed, 0, sizeof pressed);
 }
 
+// The host's pad bits are the joystick bits of the machine.
+static_assert(kPadUp == kJoyUp && kPadDown == kJoyDown && kPadLeft == kJoyLeft && kPadRight == kJoyRight &&
+              kPadFire == kJoyFire);
+
 }  // namespace
 
 void takeKeyEvents() { applyKeyEvents(press, keyUp); }
 
 void connectInput() {
     hostSetKeyHandlers(onKey, onReleaseAll);
+    hostSetPadHandler(joystick);
+    hostSetDropHandler(takeDrop);
     setCapsLampOutput(setKeyboardLamps);
 }
 

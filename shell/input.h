@@ -2,7 +2,9 @@
 // takes in order, at most one change per key a frame, so that keys typed
 // faster than the frames come keep their order; from there they go to the
 // SVI keyboard's door (machine/keyboard.h) and to the hot keys, which act
-// once per frame.  The SVI's Caps Lock lamp goes to the host's lamp.
+// once per frame.  The gamepads go to the SVI joysticks and the files
+// dropped on the window to shell/drop.h; the SVI's Caps Lock lamp goes to
+// the host's lamp.
 //
 // The hot keys, by PC key position (the README's table mirrors this one):
 //   F6   rewind the tape                  every frame while held
@@ -15,7 +17,8 @@
 #pragma once
 
 void connectInput();   // from now on: the host's key events to the keyboard and the hot keys,
-                       // the SVI's Caps Lock lamp to the host's
+                       // its pads to the joysticks, its drops to the drop queue, the SVI's
+                       // Caps Lock lamp to the host's
 // Once per frame, first: the key events that came, in order and at most one
 // change per key (host/key_queue.h), to the keyboard and the hot keys.
 void takeKeyEvents();

@@ -7,9 +7,11 @@
 
 #include "host/console.h"
 #include "host/files.h"
+#include "host/host.h"
 #include "host/notice.h"
 #include "machine/memory.h"
 #include "machine/ports.h"
+#include "media/disk.h"
 #include "media/image.h"
 #include "media/tape.h"
 #include "shell/display.h"
@@ -54,12 +56,15 @@ void drawStatus(float mhz) {
     at(52, 8, "RS 232 interface:  NO\n");
     at(50, 10, "Cartridge: %s\n", orDash(cartName));
     at(50, 11, "Tape:      %s\n", orDash(getTapeName()));
-    at(50, 12, "Disk A:    -\n");
-    at(50, 13, "Disk B:    -\n");
+    at(50, 12, "Disk A:    %s\n", orDash(diskDrive[0].name));
+    at(50, 13, "Disk B:    %s\n", orDash(diskDrive[1].name));
     at(50, 15, "RAM image: %s\n", cutext(imgName));
     at(50, 16, "PSG image: %s\n", orDash(psgName));
     at(50, 17, "SMP image: %s\n", orDash(smpName));
+    at(50, 18, "WAV image: %s\n", orDash(wavName));
     at(50, 19, "Processor: %s\n", cpuMode() == kCpuNmos ? "NMOS Z80 (-cpu 1)" : "own rules (-cpu 0)");
+    for (int n = 1; n <= kHostPads; ++n)
+        if (const char* pad = hostPadName(n)) at(50, 19 + n, "Gamepad %d: %.19s\n", n, pad);
 }
 
 void drawItems() {
@@ -76,6 +81,7 @@ void drawItems() {
     at(5, 13, "8. Save image\n");
     at(5, 14, "9. Resume emulation\n");
     at(4, 15, "10. Quit emulator\n");
+    at(4, 16, "11. Change disk A   12. Change disk B\n");
 }
 
 constexpr int kF10 = kKeyScanBase + 0x44;   // the key that opened the menu
@@ -103,7 +109,7 @@ bool readChoiceLine(char* line, int size) {
     return true;
 }
 
-// Repeats the prompt until the answer is a number from 1 to 10.  ESC and
+// Repeats the prompt until the answer is a number from 1 to 12.  ESC and
 // F10 leave the menu as item 9 does, and so does the end of the console's
 // input.
 int readChoice() {
@@ -114,7 +120,7 @@ int readChoice() {
         console().flush();
         if (!readChoiceLine(line, sizeof line)) return 9;
         int n = readNumber(line);
-        if (n >= 1 && n <= 10) return n;
+        if (n >= 1 && n <= 12) return n;
     }
 }
 
@@ -195,6 +201,19 @@ void changeTape() {
     clearrow(5, 17);
 }
 
+// The old disk is saved (when written to) and ejected once the new one
+// loads; an empty name ejects it.  A disk fits the disk card.
+void changeDisk(int drive) {
+    const char* name = selectImage("disk");
+    char fixed[kNameSize];
+    if (!name[0]) {
+        ejectDisk(drive);
+    } else if (fitName(fixed, name, ".DSK")) {
+        if (insertDisk(drive, fixed) == 1) fdcCard = true;
+        else say("%s", diskRefusal());
+    }
+}
+
 // The image name serves loading as well as saving, so a cut name that
 // finds another file is kept (loading it is what the cut is for), but
 // the user is told that saves will replace that file.
@@ -216,14 +235,47 @@ void changePSG() {
     if (!name[0] || !fitWrittenName(psgName, name, ".PSG")) psgName[0] = 0;
 }
 
-// Sample recording runs while smpName is set: a name starts it, none
-// stops it.
+// A typed name must fit before the status block's column 50.
+const char* askName(const char* kind, const char* hint) {
+    static char line[256];
+    at(5, 17, "Select new %s image:%s\n", kind, hint);
+    console().gotoxy(5, 18);
+    if (!console().readLine(line, sizeof line)) line[0] = 0;
+    clearrow(5, 17);
+    clearrow(5, 18);
+    return line;
+}
+
+// A WAV file chosen here goes on after the samples it holds, as the SMP
+// file does; a file that is no WAV recording of svi's kind is refused.
+void changeWAV(const char* name) {
+    if (!fitWrittenName(wavName, name, ".WAV")) {
+        wavName[0] = 0;
+        return;
+    }
+    if (!continueWAVfile()) {
+        wavName[0] = 0;
+        say("%s", lastNotice());
+        return;
+    }
+    notice("Recording samples to %s", cutext(wavName));
+}
+
+// The samples as raw SMP or, for a name ending in .WAV, as a WAV file
+// (both record while their name is set); an empty answer stops both.
 void changeSMP() {
-    bool recording = smpName[0] != 0;
-    const char* name = selectImage("SMP");
-    if (!name[0] || !fitWrittenName(smpName, name, ".SMP")) smpName[0] = 0;
-    if (smpName[0]) notice("Recording samples to %s", cutext(smpName));
-    else if (recording) notice("Sample recording stopped");
+    const bool recording = smpName[0] || wavName[0];
+    const char* name = askName("SMP", " (or a .WAV name)");
+    if (!name[0]) {
+        smpName[0] = wavName[0] = 0;
+        if (recording) notice("Sample recording stopped");
+    } else if (hasExtension(name, "wav")) {
+        changeWAV(name);
+    } else if (!fitWrittenName(smpName, name, ".SMP")) {
+        smpName[0] = 0;
+    } else {
+        notice("Recording samples to %s", cutext(smpName));
+    }
 }
 
 void togglePSGrecording() {
@@ -296,6 +348,8 @@ void mainmenu() {
             case 7: loadMachine(); break;
             case 8: saveMachine(); break;
             case 9: open = false; break;
+            case 11: changeDisk(0); break;
+            case 12: changeDisk(1); break;
             case 10:
                 quit = 1;
                 open = false;
@@ -324,15 +378,7 @@ void clearrow(int x, int y) {
     cprintf("%s\n", blanks);
 }
 
-const char* selectImage(const char* kind) {
-    static char line[256];
-    at(5, 17, "Select new %s image:\n", kind);
-    console().gotoxy(5, 18);
-    if (!console().readLine(line, sizeof line)) line[0] = 0;
-    clearrow(5, 17);
-    clearrow(5, 18);
-    return line;
-}
+const char* selectImage(const char* kind) { return askName(kind, ""); }
 
 const char* cutext(const char* path) {
     const char* cut = path;

@@ -17,6 +17,7 @@
 #include "machine/keyboard.h"
 #include "machine/memory.h"
 #include "machine/ports.h"
+#include "media/disk.h"
 #include "media/tape.h"
 #include "shell/config.h"
 #include "shell/menu.h"
@@ -53,14 +54,9 @@ void setTape(const char* name, int run) {
 
 // A file given without an option: its extension says what it is.
 void startOnFile(const char* name) {
-    const char* file = name;
-    for (const char* p = name; *p; ++p)
-        if (*p == '/' || *p == '\\') file = p + 1;
-    const char* dot = std::strrchr(file, '.');
-    const char* ext = dot ? dot + 1 : "";
-    if (::strcasecmp(ext, "cas") == 0) setTape(name, 1);
-    else if (::strcasecmp(ext, "rom") == 0) copyField(cartName, name);
-    else if (::strcasecmp(ext, "img") == 0) copyField(imgName, name);
+    if (hasExtension(name, "cas")) setTape(name, 1);
+    else if (hasExtension(name, "rom")) copyField(cartName, name);
+    else if (hasExtension(name, "img")) copyField(imgName, name);
     else
         exitWithError("Cannot start on %s: give a tape (.cas), a cartridge (.rom) or a machine image (.img)\n",
                       name);
@@ -128,6 +124,16 @@ constexpr Option kOptions[] = {
      "picture shown first: 0 the video chip, 80 the\n80-column card (F8 switches) [0]"},
     {"-cpu", 1, [](char** a) { cpu = number16(a[0]); }, "N",
      "processor: 0 this core's own flag and timing rules,\n1 the published NMOS Z80 (every flag, T-states) [0]"},
+    {"-wav", 1, [](char** a) { copyField(wavName, a[0]); }, "FILE",
+     "file for sample recordings as a WAV file (.WAV) that\nany player plays"},
+    {"-pad", 1, [](char** a) { gamepads = number16(a[0]); }, "N",
+     "gamepads: 1 the first pad is joystick 1 and the second\njoystick 2, with the keys of -joy1 and -joy2; 0 none [1]"},
+    {"-disk1", 1, [](char** a) { copyField(diskName[0], a[0]); }, "FILE", "disk image for drive 1, A: (.DSK); fits the disk card"},
+    {"-disk2", 1, [](char** a) { copyField(diskName[1], a[0]); }, "FILE", "disk image for drive 2, B: (.DSK); fits the disk card"},
+    {"-fdc", 1, [](char** a) { fdcCard = readNumber(a[0]) != 0; }, "N",
+     "SV-801 disk card: 0 absent unless a disk is given,\n1 fitted [0]"},
+    {"-disksides", 1, [](char** a) { diskSidesAlternate = readNumber(a[0]) != 0; }, "N",
+     "346,112-byte disk images hold 0 side 0's 40 tracks,\nthen side 1's; 1 both sides cylinder by cylinder [0]"},
     {"-frames", 1, [](char** a) { runFrames = readNumber(a[0]); }, "N", "quit after frame N, as F12 does"},
     {"-snap", 1, [](char** a) { copyField(snapName, a[0]); }, "FILE",
      "write the last frame as a screenshot to FILE (.BMP)\nat exit"},
@@ -219,6 +225,7 @@ void adjustParameters() {
     if (speed != 0 && speed != 1 && speed != 2 && speed != 4) speed = 1;
     if (pal < 0 || pal > 2) pal = 0;
     if (video < 0 || video > 1) video = 0;
+    if (gamepads != 0) gamepads = 1;
     setPalette(pal);
     copyField(ROMName, fixTypedName(ROMName, ".ROM"));
     fixField(cartName, ".ROM");
@@ -226,6 +233,11 @@ void adjustParameters() {
     fixField(font80Name, ".ROM");
     fixWrittenField(psgName, ".PSG");
     fixWrittenField(smpName, ".SMP");
+    fixWrittenField(wavName, ".WAV");
+    for (auto& name : diskName) {
+        fixField(name, ".DSK");
+        if (name[0]) fdcCard = true;
+    }
     fixWrittenField(snapName, ".BMP");
     if (snapName[0] && !canSaveTo(snapName))
         exitWithError("Cannot write the screenshot %s: %s\n", snapName, fileError());
@@ -244,6 +256,11 @@ const char* cutNameClash(const char* given, const char* fixed) {
     std::snprintf(message, sizeof message, "%s would be written as %s, another file that exists already", given,
                   fixed);
     return message;
+}
+
+bool hasExtension(const char* name, const char* ext) {
+    const char* dot = std::strrchr(cutext(name), '.');
+    return dot && ::strcasecmp(dot + 1, ext) == 0;
 }
 
 int readHex(char* text) {

@@ -35,6 +35,10 @@ const char* fixTypedName(const char* typed, const char* ext);
 // else a message that names both.  Returns a static buffer.
 const char* cutNameClash(const char* given, const char* fixed);
 
+// Whether the file part of name (after the last '\' or '/') ends in a
+// dot and ext (without its dot), in any case: hasExtension("A/game.Cas", "cas").
+bool hasExtension(const char* name, const char* ext);
+
 // A hexadecimal number of at most four digits; 0 for anything else.
 // Upper-cases the text in place.
 int readHex(char* text);

@@ -5,6 +5,7 @@
 #include "machine/keyboard.h"
 #include "machine/memory.h"
 #include "machine/ports.h"
+#include "media/disk.h"
 #include "sound/record.h"
 #include "video/display.h"
 #include "video/sprites.h"
@@ -14,6 +15,7 @@
 int16_t showFPS;
 int16_t speed = 1;
 int16_t snd = 1;
+int16_t gamepads = 1;
 int16_t pal;
 
 char ROMName[kROMNameSize] = "SVI.ROM";
@@ -45,6 +47,7 @@ void resetSettings() {
     joy1 = 1;
     joy2 = 2;
     snd = 1;
+    gamepads = 1;
     chkfifth = 0x20;
     pal = video = 0;
     model = 328;
@@ -53,7 +56,10 @@ void resetSettings() {
     std::memset(ram64, 0, sizeof ram64);
     joyDis[0] = joyDis[1] = 0;
     std::strcpy(ROMName, "SVI.ROM");
-    for (char* s : {cartName, psgName, smpName, imgName, cartPath, psgPath, smpPath, imgPath}) s[0] = 0;
+    for (char* s : {cartName, psgName, smpName, wavName, imgName, cartPath, psgPath, smpPath, imgPath, diskName[0],
+                    diskName[1]})
+        s[0] = 0;
+    fdcCard = diskSidesAlternate = false;
     binFile = nullptr;
     binAddr = 0;
     autorun = 0;

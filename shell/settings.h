@@ -23,6 +23,7 @@ extern int16_t showFPS;       // non-zero: show the speed percentage
 extern int16_t speed;         // 0 unthrottled; 1, 2, 4 times normal speed
 extern int16_t snd;           // non-zero: sound output on
 extern int16_t pal;           // colour set 0-2
+extern int16_t gamepads;      // 1: gamepads drive the joysticks, 0: not (-pad)
 
 constexpr int kROMNameSize = kNameSize;  // ROMName, as any name field
 extern char ROMName[kROMNameSize];  // BASIC ROM file

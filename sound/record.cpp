@@ -3,13 +3,15 @@
 
 #include <climits>
 #include <cstdio>
+#include <cstring>
 
 #include "host/files.h"
 #include "host/notice.h"
+#include "machine/le_bytes.h"
 #include "sound/ay.h"
 
 uint8_t PSGbuf[kPSGBlockRecords][kPSGRecordSize];
-char psgName[kNameSize], smpName[kNameSize];
+char psgName[kNameSize], smpName[kNameSize], wavName[kNameSize];
 int PSGframes = -1;
 
 namespace {
@@ -18,6 +20,39 @@ namespace {
 // (a multiple of the block size, far below INT_MAX): the record positions
 // stay the same and the counter never overflows.
 constexpr int kPSGFramesWrap = kPSGBlockRecords * (INT_MAX / kPSGBlockRecords / 2);
+
+constexpr uint32_t kWAVRate = 22000;
+uint32_t WAVsamples;   // samples in the WAV file, as its header counts them once written
+
+// The RIFF/WAVE header of a file of n samples: the RIFF chunk (the size
+// of what follows its size field), the 16-byte PCM format chunk, and the
+// data chunk with its size.  The data chunk is the file's last, so an odd
+// sample count needs no pad byte after it.
+void WAVheader(uint8_t (&h)[kWAVHeaderSize], uint32_t n) {
+    std::memcpy(h, "RIFF\0\0\0\0WAVEfmt ", 16);
+    putLE32(h + 4, 36 + n);
+    putLE32(h + 16, 16);          // format chunk size
+    putLE16(h + 20, 1);           // PCM
+    putLE16(h + 22, 1);           // channels
+    putLE32(h + 24, kWAVRate);    // samples per second
+    putLE32(h + 28, kWAVRate);    // bytes per second
+    putLE16(h + 32, 1);           // bytes per sample frame
+    putLE16(h + 34, 8);           // bits per sample: unsigned, silence 128
+    std::memcpy(h + 36, "data", 4);
+    putLE32(h + 40, n);
+}
+
+// A header of svi's kind: everything but the two sizes as WAVheader makes it.
+bool isOurWAVheader(const uint8_t (&h)[kWAVHeaderSize]) {
+    uint8_t ours[kWAVHeaderSize];
+    WAVheader(ours, 0);
+    return std::memcmp(h, ours, 4) == 0 && std::memcmp(h + 8, ours + 8, 32) == 0;
+}
+
+void stopWAV(const char* why) {
+    notice("Cannot write the WAV recording %s: %s; recording stopped", wavName, why);
+    wavName[0] = 0;
+}
 
 }  // namespace
 
@@ -37,6 +72,62 @@ void saveSMPbuf() {
     if (appendFile(smpName, AYBuffer(), static_cast<size_t>(AYBufSize))) return;
     notice("Cannot write the SMP recording %s: %s; recording stopped", smpName, fileError());
     smpName[0] = 0;
+}
+
+int createWAVfile() {
+    uint8_t header[kWAVHeaderSize];
+    WAVheader(header, 0);
+    if (!writeFileAtomic(wavName, header, sizeof header)) return 0;
+    WAVsamples = 0;
+    return 1;
+}
+
+namespace {
+
+int createWAVtelling() {
+    if (createWAVfile()) return 1;
+    notice("Cannot create the WAV recording %s: %s", wavName, fileError());
+    return 0;
+}
+
+}  // namespace
+
+int continueWAVfile() {
+    if (!canSaveTo(wavName)) {
+        notice("Cannot write the WAV recording %s: %s", wavName, fileError());
+        return 0;
+    }
+    if (!fileExists(wavName)) return createWAVtelling();
+    FILE* f = openRegularFile(wavName);
+    if (!f) {
+        notice("Cannot read the WAV recording %s: %s; it is left as it is", wavName, fileError());
+        return 0;
+    }
+    uint8_t header[kWAVHeaderSize];
+    size_t got = std::fread(header, 1, sizeof header, f);
+    long size = std::fseek(f, 0, SEEK_END) == 0 ? std::ftell(f) : -1;
+    std::fclose(f);
+    if (size == 0) return createWAVtelling();
+    if (got != sizeof header || !isOurWAVheader(header)) {
+        notice("%s is not a WAV recording of 22000 Hz 8-bit mono samples; it is left as it is", wavName);
+        return 0;
+    }
+    if (size - kWAVHeaderSize > static_cast<long>(kWAVMaxSamples)) {
+        notice("%s is as long as a WAV file can be; it is left as it is", wavName);
+        return 0;
+    }
+    WAVsamples = static_cast<uint32_t>(size - kWAVHeaderSize);
+    return 1;
+}
+
+void saveWAVbuf() {
+    if (!wavName[0] || !AYBuffer()) return;
+    const uint32_t n = static_cast<uint32_t>(AYBufSize);
+    if (n > kWAVMaxSamples - WAVsamples) return stopWAV("it is as long as a WAV file can be");
+    uint8_t header[kWAVHeaderSize];
+    WAVheader(header, WAVsamples + n);
+    if (!appendFileUpdatingHeader(wavName, AYBuffer(), n, header, sizeof header)) return stopWAV(fileError());
+    WAVsamples += n;
 }
 
 void capturePSGframe() {

@@ -9,18 +9,28 @@
 // closed in one go; an append the disk has no room for is taken back, so
 // the files hold whole records.
 //
+// A .WAV file holds the same samples as a standard RIFF/WAVE file that
+// any player plays: a 44-byte header (PCM, mono, 22000 Hz, 8-bit unsigned)
+// and the samples.  Each frame's append rewrites the header's two sizes in
+// the same open, just after the samples, so the file is whole and playable
+// after every frame: a program killed at any moment leaves at worst the
+// samples of one frame past the counted data, where players do not look.
+// (Writing the header only at the end, through a temporary file, would
+// leave nothing at all after a kill.)
+//
 // The PSG file is opened (created when missing, never emptied) only when a
 // recording starts; a last record left partial by a killed program is cut
 // off then.  An append that fails is told once as a notice
 // (host/notice.h) and stops that recording; what was written stays.
 //
-// The file names and the PSG position are psgName, smpName and PSGframes;
-// PSGframes < 0 means not recording.
+// The file names and the PSG position are psgName, smpName, wavName and
+// PSGframes; PSGframes < 0 means not recording.
 //
 // Smallest use, per frame in the frame handler:
-//   capturePSGframe();  AYUpdate();  saveSMPbuf();
+//   capturePSGframe();  AYUpdate();  saveSMPbuf();  saveWAVbuf();
 // and to start and stop: startPSGrecording(), stopPSGrecording();
-// createRecordingFile(smpName) empties a sample file at start-up.
+// createRecordingFile(smpName) empties a sample file at start-up,
+// createWAVfile() starts wavName anew, continueWAVfile() goes on after it.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +41,7 @@ constexpr int kPSGRecordSize = 14;     // registers 0-13
 constexpr int kPSGBlockRecords = 1500; // records per append
 extern char psgName[kNameSize];     // PSG recording file; empty: none
 extern char smpName[kNameSize];     // sample recording file; empty: none
+extern char wavName[kNameSize];     // WAV recording file; empty: none
 extern int PSGframes;               // PSG recording position, -1: not recording
 
 extern uint8_t PSGbuf[kPSGBlockRecords][kPSGRecordSize];  // the block being gathered
@@ -41,6 +52,21 @@ int createRecordingFile(const char* name);
 void savePSGbuf(int n);    // append records 0..n-1 of PSGbuf; a failure stops the recording
 void saveSMPbuf();         // append the frame's samples (none without smpName); a failure
                            // stops the recording: smpName becomes empty
+
+constexpr int kWAVHeaderSize = 44;
+// The most samples a WAV file counts: its RIFF size, 36 + samples, is 32 bits.
+constexpr uint32_t kWAVMaxSamples = 0xFFFFFFFFu - 36;
+// wavName as a WAV file without samples, written whole: 1 ok, 0 failed
+// (fileError says why).
+int createWAVfile();
+// wavName for a recording that goes on after what it holds: a WAV file of
+// svi's kind (PCM, mono, 8 bits, 22000 Hz, samples last) continues after
+// its samples, however many its header counts; a missing or empty file
+// is created.  0 for any other file, which is left as it is, or one that
+// cannot be written; a notice says why.
+int continueWAVfile();
+void saveWAVbuf();         // append the frame's samples (none without wavName); a failure,
+                           // or a file grown to kWAVMaxSamples, stops it: wavName becomes empty
 
 void capturePSGframe();    // record this frame's registers, append each full block
 // With psgName set: opens the file and PSGframes = 0 unless already

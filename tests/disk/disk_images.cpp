@@ -39,19 +39,17 @@ TEST_P(ImageSize, OnlyTheTwoDiskSizesLoad) {
     const SizeCase& c = GetParam();
     insert(1, kDiskSizeSS, "OLD.DSK");
     writeFile("GAME.DSK", std::string(c.size, '\xE5'));
-    testing::internal::CaptureStderr();
     int result = insertDisk(1, "GAME.DSK");
-    std::string message = testing::internal::GetCapturedStderr();
+    std::string message = diskRefusal();
     if (!c.said) {
         EXPECT_EQ(result, 1);
-        EXPECT_EQ(message, "");
         EXPECT_EQ(diskDrive[1].size, c.size);
         EXPECT_STREQ(diskDrive[1].name, "GAME.DSK");
         return;
     }
     EXPECT_EQ(result, 0);
     EXPECT_EQ(message, std::string("Disk image GAME.DSK has ") + c.said +
-                           " bytes; a disk image has 172032 (single-sided) or 346112 (double-sided)\n");
+                           " bytes; a disk image has 172032 (single-sided) or 346112 (double-sided)");
     EXPECT_STREQ(diskDrive[1].name, "OLD.DSK") << "the drive keeps its disk";
     EXPECT_EQ(diskDrive[1].size, kDiskSizeSS);
 }
@@ -77,26 +75,23 @@ class BadFile : public DiskTest, public testing::WithParamInterface<BadFileCase>
 
 TEST_P(BadFile, IsRefusedWithItsNameAndReason) {
     mkdir("FOLDER.DSK", 0755);
-    testing::internal::CaptureStderr();
     EXPECT_EQ(insertDisk(0, GetParam().name.c_str()), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), GetParam().message);
+    EXPECT_STREQ(diskRefusal(), GetParam().message);
     EXPECT_EQ(diskDrive[0].size, 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Disk, BadFile,
-    testing::Values(BadFileCase{"missing", "NONE.DSK", "Cannot read disk image NONE.DSK: No such file or directory\n"},
-                    BadFileCase{"a folder", "FOLDER.DSK", "Cannot read disk image FOLDER.DSK: Is a directory\n"},
-                    BadFileCase{"a device", "/dev/null", "Cannot read disk image /dev/null: not a regular file\n"}),
+    testing::Values(BadFileCase{"missing", "NONE.DSK", "Cannot read disk image NONE.DSK: No such file or directory"},
+                    BadFileCase{"a folder", "FOLDER.DSK", "Cannot read disk image FOLDER.DSK: Is a directory"},
+                    BadFileCase{"a device", "/dev/null", "Cannot read disk image /dev/null: not a regular file"}),
     caseName<BadFileCase>);
 
 TEST_F(DiskTest, ANameThatDoesNotFitIsRefused) {
     std::string name(kNameSize, 'A');
     std::vector<uint8_t> image = patternImage(kDiskSizeSS);
-    testing::internal::CaptureStderr();
     EXPECT_EQ(loadDisk(0, name.c_str(), image.data(), image.size()), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "File name too long (at most " + std::to_string(kNameSize - 1) + " characters): " + name + "\n");
+    EXPECT_EQ(diskRefusal(), "File name too long (at most " + std::to_string(kNameSize - 1) + " characters): " + name);
     EXPECT_EQ(diskDrive[0].size, 0u);
 }
 

@@ -56,6 +56,11 @@ TEST_F(UserFiles, FifoIsNoRecordingAndNoScreenshot) {
     EXPECT_EQ(smp.status, 1);
     EXPECT_NE(smp.output.find("Creating SMP dumpfile... FAILED\nPIPE.SMP: not a regular file but a FIFO\n"),
               std::string::npos) << smp.output;
+    ASSERT_EQ(mkfifo(dir_.file("PIPE.WAV").c_str(), 0644), 0);
+    SviRun wav = run({"-wav", "pipe", "-frames", "2"});
+    EXPECT_EQ(wav.status, 1);
+    EXPECT_NE(wav.output.find("Creating WAV dumpfile... FAILED\nPIPE.WAV: not a regular file but a FIFO\n"),
+              std::string::npos) << wav.output;
     // -snap is checked before the start, as every option is.
     ASSERT_EQ(mkfifo(dir_.file("PIPE.BMP").c_str(), 0644), 0);
     SviRun snap = run({"-frames", "2", "-snap", "pipe"});

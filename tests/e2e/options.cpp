@@ -116,7 +116,7 @@ TEST(Help, ListsEveryOptionAndEndsWithStatus0) {
              {"-traceio ", "-showspeed ", "-sound N ", "-cart FILE ", "-image FILE ", "-joy1 N ", "-joy2 N ",
               "-tape FILE ", "-rom FILE ", "-bin FILE ADDR ", "-pal N ", "-psg FILE ", "-tracepsg ", "-speed N ",
               "-smp FILE ", "-sprite N ", "-tracevdp ", "-model N ", "-ram16 ", "-ram64 BANKS ", "-tapa FILE ",
-              "-video N ", "-cpu N ", "-frames N ", "-snap FILE ", "-type TEXT ", "-go ", "-help ", "-NAME "})
+              "-video N ", "-cpu N ", "-wav FILE ", "-pad N ", "-frames N ", "-snap FILE ", "-type TEXT ", "-go ", "-help ", "-NAME "})
             EXPECT_NE(r.output.find(std::string("\n  ") + option), std::string::npos) << option;
         EXPECT_EQ(r.output.find("Initializing"), std::string::npos) << "the machine is not started";
     }

@@ -2,9 +2,14 @@
 // square wave of tone period 254 at level 15 on channel A, nothing else.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/run_svi.h"
@@ -65,6 +70,65 @@ TEST(Tone, SampleRecordingGrowsByOneFramesSamplesPerFrame) {
         int perFrame = *s == '0' ? 440 : 440 / (*s - '0');
         EXPECT_EQ(readFile(dir.file("TONE.SMP")).size(), 30u * perFrame) << "speed " << s;
     }
+}
+
+// What sox (a standard tool any player's users have) says of a WAV file.
+std::string soxInfo(const std::string& file, const char* what) {
+    SviRun info = runProgram("sox", {"--i", what, file});
+    EXPECT_EQ(info.status, 0) << "sox --i " << what << ": " << info.output;
+    return info.output.substr(0, info.output.find('\n'));
+}
+
+// The samples sox reads from a WAV file, as unsigned 8-bit raw bytes.
+std::string soxSamples(const std::string& file, const std::string& raw) {
+    SviRun convert = runProgram("sox", {file, "-t", "u8", raw});
+    EXPECT_EQ(convert.status, 0) << convert.output;
+    return readFile(raw);
+}
+
+// -wav records the same samples as -smp in the same run, in a file that
+// a standard tool reads as 22000 Hz 8-bit unsigned mono.
+TEST(Tone, WavRecordingIsAStandardFileOfTheSmpSamples) {
+    TempDir dir;
+    SviRun run = runSvi({"-rom", romPath("tone"), "-sound", "0", "-speed", "0", "-frames", std::to_string(kFrames),
+                         "-smp", "tone", "-wav", "tone"},
+                        "x", dir.path());
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("Creating WAV dumpfile... OK"), std::string::npos) << run.output;
+    const std::string wav = dir.file("TONE.WAV");
+    EXPECT_EQ(soxInfo(wav, "-r"), "22000");
+    EXPECT_EQ(soxInfo(wav, "-c"), "1");
+    EXPECT_EQ(soxInfo(wav, "-b"), "8");
+    EXPECT_EQ(soxInfo(wav, "-e"), "Unsigned Integer PCM");
+    EXPECT_EQ(soxInfo(wav, "-s"), std::to_string(440 * kFrames));
+    SviRun stat = runProgram("sox", {wav, "-n", "stat"});
+    ASSERT_EQ(stat.status, 0) << stat.output;
+    EXPECT_NE(stat.output.find("Samples read:             " + std::to_string(440 * kFrames)), std::string::npos)
+        << stat.output;
+    std::string samples = soxSamples(wav, dir.file("tone.raw"));
+    EXPECT_TRUE(samples == readFile(dir.file("TONE.SMP"))) << "the WAV's samples are the SMP recording's";
+    expectTone(samples, kSkip);
+}
+
+// svi killed in the middle of a recording leaves a WAV file that plays:
+// its header counts whole frames, all of them in the file.
+TEST(Tone, KilledRunLeavesAPlayableWav) {
+    TempDir dir;
+    const std::string wav = dir.file("TONE.WAV");
+    SviProcess svi({"-rom", romPath("tone"), "-sound", "0", "-speed", "0", "-wav", "tone"}, "x", dir.path());
+    auto bound = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    struct stat st;
+    while (svi.running() && std::chrono::steady_clock::now() < bound &&
+           (stat(wav.c_str(), &st) != 0 || st.st_size < 44 + 100 * 440))
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    svi.signal(SIGKILL);
+    svi.finish();
+    std::string samples = soxSamples(wav, dir.file("tone.raw"));
+    ASSERT_GE(samples.size(), 100u * 440);
+    EXPECT_EQ(samples.size() % 440, 0u);
+    EXPECT_EQ(soxInfo(wav, "-s"), std::to_string(samples.size()));
+    EXPECT_TRUE(readFile(wav).substr(44, samples.size()) == samples);
+    expectTone(samples, kSkip);
 }
 
 // The same tone reaches the sound device: SDL's disk driver writes what

@@ -213,6 +213,7 @@ TEST_P(Refused, NeitherSavedNorAppendedNorHungOn) {
     EXPECT_FALSE(writeFileAtomic(c.name, "new", 3));
     EXPECT_STREQ(fileError(), c.why);
     EXPECT_FALSE(appendFile(c.name, "new", 3));
+    EXPECT_FALSE(appendFileUpdatingHeader(c.name, "new", 3, "h", 1));
     EXPECT_EQ(startAppending(c.name, 14), -1);
     struct stat after;
     ASSERT_EQ(stat(c.name, &after), 0);
@@ -239,6 +240,20 @@ TEST_F(Files, AppendAddsAtTheEndAndCreates) {
     ASSERT_EQ(symlink("NEW.SMP", "link.smp"), 0);
     EXPECT_TRUE(appendFile("LINK.SMP", "f", 1));
     EXPECT_EQ(readFile("NEW.SMP"), "abcdef");
+}
+
+// The data goes to the end, then the header over the file's start; a file
+// shorter than its header (or missing) is left as it is.
+TEST_F(Files, AppendUpdatingTheHeaderWritesBoth) {
+    writeFile("TAKE.WAV", "HDR:");
+    EXPECT_TRUE(appendFileUpdatingHeader("take.wav", "abc", 3, "H03:", 4));
+    EXPECT_TRUE(appendFileUpdatingHeader("TAKE.WAV", "de", 2, "H05:", 4));
+    EXPECT_EQ(readFile("TAKE.WAV"), "H05:abcde");
+    EXPECT_FALSE(appendFileUpdatingHeader("TAKE.WAV", "f", 1, "longer header", 13));
+    EXPECT_STREQ(fileError(), "the file is shorter than its header");
+    EXPECT_EQ(readFile("TAKE.WAV"), "H05:abcde");
+    EXPECT_FALSE(appendFileUpdatingHeader("NONE.WAV", "f", 1, "H", 1));
+    EXPECT_FALSE(fileExists("NONE.WAV"));
 }
 
 // A kill in the middle of an append leaves a partial record at the end;

@@ -32,23 +32,25 @@ void presentKnownPicture() {
 
 TEST_F(RealWindow, ShowsThePictureThreeTimesItsSize) {
     ASSERT_TRUE(hostOpenDisplay(320, 200)) << hostError();
-    Image screen;
-    ASSERT_TRUE(screenshot(screen, presentKnownPicture));
-    ASSERT_EQ(screen.w, kScreenW);
     int wx, wy, ww, wh;
     SDL_GetWindowPosition(hostWindow(), &wx, &wy);
     SDL_GetWindowSize(hostWindow(), &ww, &wh);
     ASSERT_EQ(ww, 960);
     ASSERT_EQ(wh, 600);
-    ASSERT_LE(wx + ww, screen.w);
-    ASSERT_LE(wy + wh, screen.h);
-    int wrong = 0;
-    for (int y = 0; y < wh; ++y)
-        for (int x = 0; x < ww; ++x) {
-            const uint8_t* want = kPalette[indexAt(x / 3, y / 3)];
-            const uint8_t* got = screen.at(wx + x, wy + y);
-            wrong += std::memcmp(want, got, 3) != 0;
-        }
+    int wrong = -1;
+    auto wrongPixels = [&](const Image& screen) {
+        if (screen.w != kScreenW || wx + ww > screen.w || wy + wh > screen.h) return false;
+        wrong = 0;
+        for (int y = 0; y < wh; ++y)
+            for (int x = 0; x < ww; ++x) {
+                const uint8_t* want = kPalette[indexAt(x / 3, y / 3)];
+                const uint8_t* got = screen.at(wx + x, wy + y);
+                wrong += std::memcmp(want, got, 3) != 0;
+            }
+        return wrong == 0;
+    };
+    Image screen;
+    screenshotShowing(screen, presentKnownPicture, wrongPixels);
     EXPECT_EQ(wrong, 0) << "of " << ww * wh << " window pixels";
 }
 
@@ -64,20 +66,25 @@ void drawBlueCell() {
 TEST_F(RealWindow, ShowsTheTextConsoleInTheSameWindow) {
     ASSERT_TRUE(hostOpenDisplay(320, 200)) << hostError();
     hostCloseDisplay();
-    Image screen;
-    ASSERT_TRUE(screenshot(screen, drawBlueCell));
     int wx, wy, ww, wh;
     SDL_GetWindowPosition(hostWindow(), &wx, &wy);
     SDL_GetWindowSize(hostWindow(), &ww, &wh);
     // The blue first cell near the window's top left, black elsewhere.
     int blue = 0, other = 0;
-    for (int y = 0; y < wh; ++y)
-        for (int x = 0; x < ww; ++x) {
-            const uint8_t* p = screen.at(wx + x, wy + y);
-            bool isBlue = p[0] == 0 && p[1] == 0 && p[2] == 0xAA;
-            bool inFirstCell = x < ww / 80 + 40 && y < wh / 25 + 12;
-            if (isBlue) (inFirstCell ? blue : other) += 1;
-        }
+    auto blueCell = [&](const Image& screen) {
+        blue = other = 0;
+        if (wx + ww > screen.w || wy + wh > screen.h) return false;
+        for (int y = 0; y < wh; ++y)
+            for (int x = 0; x < ww; ++x) {
+                const uint8_t* p = screen.at(wx + x, wy + y);
+                bool isBlue = p[0] == 0 && p[1] == 0 && p[2] == 0xAA;
+                bool inFirstCell = x < ww / 80 + 40 && y < wh / 25 + 12;
+                if (isBlue) (inFirstCell ? blue : other) += 1;
+            }
+        return blue > (ww / 80 - 2) * (wh / 25 - 3) && other == 0;
+    };
+    Image screen;
+    screenshotShowing(screen, drawBlueCell, blueCell);
     EXPECT_GT(blue, (ww / 80 - 2) * (wh / 25 - 3));
     EXPECT_EQ(other, 0);
 }

@@ -134,6 +134,15 @@ protected:
         return std::system(cmd.c_str()) == 0 && readPpm(shotFile, img);
     }
 
+    // Takes screenshots until shows(img) holds, a few times at most: on a
+    // loaded machine the server may not have drawn the last picture yet.
+    template <class Shows>
+    bool screenshotShowing(Image& img, void (*draw)(), Shows shows) {
+        for (int tries = 0; tries < 5; ++tries)
+            if (screenshot(img, draw) && shows(img)) return true;
+        return false;
+    }
+
     pid_t server = 0;
     std::string display;
     bool started = false;

@@ -15,6 +15,7 @@
 #include "host/scripted_console.h"
 #include "machine/memory.h"
 #include "machine/ports.h"
+#include "media/disk.h"
 #include "media/image.h"
 #include "media/tape.h"
 #include "shell/init.h"
@@ -23,6 +24,7 @@
 #include "sound/record.h"
 #include "z80/z80.h"
 #include "support/run_svi.h"
+#include "support/virtual_pad.h"
 #include "z80/z80.h"
 
 namespace {
@@ -83,12 +85,14 @@ TEST_F(MainMenu, ShowsTheMachineAndItsMedia) {
     EXPECT_EQ(at(50, 15), "RAM image: QUICK.IMG");
     EXPECT_EQ(at(50, 16), "PSG image: -");
     EXPECT_EQ(at(50, 17), "SMP image: -");
+    EXPECT_EQ(at(50, 18), "WAV image: -");
     EXPECT_EQ(script_.rowText(3).substr(4, 15), "      MAIN MENU");
     EXPECT_EQ(script_.rowText(5).substr(4, 20), "1. Change tape image");
     EXPECT_EQ(script_.rowText(10).substr(4, 22), "5. Start PSG recording");
     EXPECT_EQ(script_.cell(5, 10).fg, kDarkGrey) << "no PSG file: item 5 is dimmed";
     EXPECT_EQ(script_.rowText(14).substr(4, 19), "9. Resume emulation");
     EXPECT_EQ(script_.rowText(15).substr(3, 17), "10. Quit emulator");
+    EXPECT_EQ(script_.rowText(16).substr(3, 37), "11. Change disk A   12. Change disk B");
     EXPECT_EQ(quit, 0);
 }
 
@@ -98,6 +102,48 @@ TEST_F(MainMenu, ShowsTheCol80CardWhenPluggedIn) {
     col80Card = 0;
     EXPECT_EQ(at(52, 7), "80-column card:    YES");
     EXPECT_EQ(at(52, 8), "RS 232 interface:  NO");
+}
+
+// Items 11 and 12 change the disks, which the status lines show; a file
+// that is no disk image is refused with its reason and the drive keeps its
+// disk; an empty name ejects.
+TEST_F(MainMenu, DisksAreChangedShownAndRefused) {
+    writeFile(dir_.file("WORK.DSK"), std::string(kDiskSizeSS, '\xE5'));
+    writeFile(dir_.file("GAMES.DSK"), std::string(kDiskSizeDS, '\xE5'));
+    writeFile(dir_.file("SHORT.DSK"), std::string(1000, '\xE5'));
+    script_.typeLine("11");
+    script_.typeLine("work");
+    script_.typeLine("12");
+    script_.typeLine("games");
+    script_.typeLine("12");
+    script_.typeLine("short");
+    script_.type("x");
+    run({});
+    EXPECT_EQ(at(50, 12), "Disk A:    WORK.DSK");
+    EXPECT_EQ(at(50, 13), "Disk B:    GAMES.DSK");
+    EXPECT_TRUE(fdcCard);
+    EXPECT_NE(script_.transcript().find("Disk image SHORT.DSK has 1000 bytes"), std::string::npos);
+    script_.typeLine("11");
+    script_.typeLine("");
+    run({});
+    EXPECT_EQ(at(50, 12), "Disk A:    -");
+    EXPECT_EQ(diskDrive[0].size, 0u);
+    ejectDisk(1);
+}
+
+// The pads plugged in are listed below the designed status lines.
+TEST_F(MainMenu, StatusListsThePadsPluggedIn) {
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(hostStartPads(nullptr)) << hostError();
+    VirtualPad pad("A Pad With A Very Long Name Indeed");
+    run({});
+    EXPECT_EQ(at(50, 20), "Gamepad 1: A Pad With A Very L") << "cut to fit the row";
+    EXPECT_EQ(script_.rowText(21).find("Gamepad"), std::string::npos);
+    pad.unplug();
+    hostStopPads();
+    testing::internal::GetCapturedStderr();
+    run({});
+    EXPECT_EQ(script_.rowText(20).find("Gamepad"), std::string::npos);
 }
 
 TEST_F(MainMenu, TheStatusBlockEndsWithTheProcessorMode) {
@@ -119,8 +165,8 @@ TEST_F(MainMenu, ClockFollowsTheSpeedOrTheMeasuredRate) {
     }
 }
 
-TEST_F(MainMenu, OnlyNumbersFromOneToTenAreChoices) {
-    run({"0", "abc", "11", ""});
+TEST_F(MainMenu, OnlyNumbersFromOneToTwelveAreChoices) {
+    run({"0", "abc", "13", ""});
     EXPECT_EQ(prompts(), 5);
 }
 
@@ -180,6 +226,33 @@ TEST_F(MainMenu, SmpFileIsNamedNotCreated) {
     EXPECT_FALSE(fileReadable("TAKE.SMP"));
     run({"4", ""});
     EXPECT_STREQ(smpName, "");
+}
+
+// Item 4 takes a name ending in .WAV as a WAV recording beside the SMP
+// one: a new file gets its header at once, a WAV of svi's own goes on
+// after its samples, any other file is refused and kept; an empty answer
+// stops both recordings.
+TEST_F(MainMenu, SmpItemTakesAWavNameBesideTheSmpFile) {
+    run({"4", "take", "4", "tune.wav"});
+    EXPECT_STREQ(smpName, "TAKE.SMP");
+    EXPECT_STREQ(wavName, "TUNE.WAV");
+    EXPECT_EQ(at(50, 18), "WAV image: TUNE.WAV");
+    EXPECT_NE(script_.transcript().find("Select new SMP image: (or a .WAV name)"), std::string::npos);
+    EXPECT_EQ(readFile(dir_.file("TUNE.WAV")).substr(0, 4), "RIFF");
+    EXPECT_EQ(readFile(dir_.file("TUNE.WAV")).size(), 44u);
+
+    run({"4", ""});
+    EXPECT_STREQ(smpName, "");
+    EXPECT_STREQ(wavName, "");
+
+    writeFile(dir_.file("SONG.WAV"), "not a recording of svi's");
+    testing::internal::CaptureStderr();
+    run({"4", "song.wav", " "});
+    testing::internal::GetCapturedStderr();
+    EXPECT_STREQ(wavName, "");
+    EXPECT_NE(script_.transcript().find("SONG.WAV is not a WAV recording of 22000 Hz 8-bit mono samples"),
+              std::string::npos);
+    EXPECT_EQ(readFile(dir_.file("SONG.WAV")), "not a recording of svi's");
 }
 
 TEST_F(MainMenu, MissingTapeAnsweredNoLeavesNoTape) {

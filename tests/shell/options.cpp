@@ -119,6 +119,7 @@ INSTANTIATE_TEST_SUITE_P(, NameOption,
                                          NameCase{{"-ROM", "roms/svi328"}, ROMName, "roms/svi328"},
                                          NameCase{{"-psg", "tune"}, psgName, "tune"},
                                          NameCase{{"-smp", "noise.raw"}, smpName, "noise.raw"},
+                                         NameCase{{"-wav", "take"}, wavName, "take"},
                                          NameCase{{"-cart", kLongest}, cartName, kLongest.c_str()},
                                          NameCase{{"-rom", kLongestRom}, ROMName, kLongestRom.c_str()},
                                          NameCase{{"-snap", "last.bmp"}, snapName, "last.bmp"},
@@ -345,13 +346,14 @@ INSTANTIATE_TEST_SUITE_P(, Adjust,
                              AdjustCase{{2, 0, 0, -1, -1, -1}, {2, 0, 328, 1, 0, 0}, 0, 0}));
 
 TEST_F(Options, FileNamesGetTheirExtensions) {
-    parse({"-cart", "game", "-image", "c:\\saves\\slot.1", "-psg", "tune.x", "-smp", "noise"});
+    parse({"-cart", "game", "-image", "c:\\saves\\slot.1", "-psg", "tune.x", "-smp", "noise", "-wav", "takes/one"});
     adjustParameters();
     EXPECT_STREQ(ROMName, "SVI.ROM");
     EXPECT_STREQ(cartName, "GAME.ROM");
     EXPECT_STREQ(imgName, "C:\\SAVES\\SLOT.IMG");
     EXPECT_STREQ(psgName, "TUNE.PSG");
     EXPECT_STREQ(smpName, "NOISE.SMP");
+    EXPECT_STREQ(wavName, "TAKES/ONE.WAV");
 }
 
 // The cut at the first dot of the file part stays, but a recording is
@@ -360,12 +362,13 @@ TEST_F(Options, RecordingNameWhoseCutFindsAnotherFileIsRefused) {
     InTempDir here;
     writeFile("TAKE.PSG", "an earlier take");
     writeFile("take.smp", "samples");
-    for (const char* option : {"-psg", "-smp"}) {
+    writeFile("TAKE.WAV", "a song");
+    for (auto [option, ext] : {std::pair{"-psg", "PSG"}, {"-smp", "SMP"}, {"-wav", "WAV"}}) {
         resetSettings();
         parse({option, "take.2"});
         Ended ended = runToEnd(adjustParameters);
         EXPECT_EQ(ended.status, 1) << option;
-        EXPECT_EQ(ended.output, std::string("take.2 would be written as TAKE.") + (option[1] == 'p' ? "PSG" : "SMP") +
+        EXPECT_EQ(ended.output, std::string("take.2 would be written as TAKE.") + ext +
                                     ", another file that exists already\n");
     }
     EXPECT_EQ(readFile("TAKE.PSG"), "an earlier take");

@@ -70,12 +70,14 @@ TEST_F(Screens, View80StartsOnTheCardAndF8Switches) {
     view80 = 1;   // -view 80
     connectInput();
     initVMode();
-    Image screen;
-    ASSERT_TRUE(screenshot(screen, presentFrame));
-    EXPECT_EQ(std::string(SDL_GetWindowTitle(hostWindow())), "svi  [80 COLUMNS]");
     int wx, wy, ww, wh;
     SDL_GetWindowPosition(hostWindow(), &wx, &wy);
     SDL_GetWindowSize(hostWindow(), &ww, &wh);
+    auto cellLit = [&](const Image& s) { return s.w == kScreenW && lit(s, wx + 1, wy + 13); };
+    auto cellDark = [&](const Image& s) { return s.w == kScreenW && !lit(s, wx + 1, wy + 13); };
+    Image screen;
+    ASSERT_TRUE(screenshotShowing(screen, presentFrame, cellLit));
+    EXPECT_EQ(std::string(SDL_GetWindowTitle(hostWindow())), "svi  [80 COLUMNS]");
     // 640 x 192 shown as 640 x 384 in the 960 x 600 window: 960 x 576 from
     // row 12, so the top left cell is 12 x 24 window pixels.
     ASSERT_EQ(ww, 960);
@@ -88,15 +90,13 @@ TEST_F(Screens, View80StartsOnTheCardAndF8Switches) {
 
     pressF8();
     EXPECT_FALSE(col80Shown());
-    ASSERT_TRUE(screenshot(screen, presentFrame));
+    EXPECT_TRUE(screenshotShowing(screen, presentFrame, cellDark)) << "the video chip's border";
     EXPECT_EQ(std::string(SDL_GetWindowTitle(hostWindow())), "svi  [VIDEO CHIP]");
-    EXPECT_FALSE(lit(screen, wx + 1, wy + 13)) << "the video chip's border";
 
     pressF8();
     EXPECT_TRUE(col80Shown());
-    ASSERT_TRUE(screenshot(screen, presentFrame));
+    EXPECT_TRUE(screenshotShowing(screen, presentFrame, cellLit));
     EXPECT_EQ(std::string(SDL_GetWindowTitle(hostWindow())), "svi  [80 COLUMNS]");
-    EXPECT_TRUE(lit(screen, wx + 1, wy + 13));
 }
 
 // Without the card F8 does nothing and the title is the plain name.

@@ -259,6 +259,149 @@ TEST_F(Recording, SamplesAppendAfterWhatTheFileHolds) {
     EXPECT_EQ(readFile(file).substr(0, 3), "old");
 }
 
+uint32_t le32(const std::string& b, size_t at) {
+    return static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8 |
+           static_cast<uint8_t>(b[at + 2]) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(b[at + 3])) << 24;
+}
+uint16_t le16(const std::string& b, size_t at) {
+    return static_cast<uint16_t>(static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8);
+}
+
+// Checks a WAV file of svi's: the standard 44-byte PCM header whose sizes
+// count the samples given, followed by exactly them.
+void expectWAV(const std::string& file, const std::string& samples) {
+    std::string b = readFile(file);
+    ASSERT_EQ(b.size(), 44 + samples.size());
+    EXPECT_EQ(b.substr(0, 4), "RIFF");
+    EXPECT_EQ(le32(b, 4), 36 + samples.size()) << "RIFF size";
+    EXPECT_EQ(b.substr(8, 8), "WAVEfmt ");
+    const struct { size_t at; int bytes; uint32_t value; const char* field; } fields[] = {
+        {16, 4, 16, "format chunk size"}, {20, 2, 1, "PCM"},          {22, 2, 1, "channels"},
+        {24, 4, 22000, "sample rate"},    {28, 4, 22000, "byte rate"}, {32, 2, 1, "block align"},
+        {34, 2, 8, "bits per sample"},
+    };
+    for (const auto& f : fields)
+        EXPECT_EQ(f.bytes == 4 ? le32(b, f.at) : le16(b, f.at), f.value) << f.field;
+    EXPECT_EQ(b.substr(36, 4), "data");
+    EXPECT_EQ(le32(b, 40), samples.size()) << "data size";
+    EXPECT_TRUE(b.substr(44) == samples) << "the samples";
+}
+
+// A tone on channel A, so that the samples are not all silence.
+void playTone() {
+    AYWriteReg(0, 50);
+    AYWriteReg(7, 0x3E);
+    AYWriteReg(8, 15);
+}
+
+// The WAV file gets the same samples as the SMP file, frame by frame, and
+// its header counts them after every frame.
+TEST_F(Recording, WavHoldsTheSmpSamplesWithItsHeaderUpToDate) {
+    std::string smp = name(smpName, "TUNE.SMP");
+    std::string wav = name(wavName, "TUNE.WAV");
+    ASSERT_EQ(createRecordingFile(smpName), 1);
+    ASSERT_EQ(createWAVfile(), 1);
+    expectWAV(wav, "");
+    playTone();
+    for (int f = 0; f < 4; ++f) {
+        AYUpdate();
+        saveSMPbuf();
+        saveWAVbuf();
+        expectWAV(wav, readFile(smp));
+    }
+    EXPECT_EQ(readFile(smp).size(), 4u * kSmpBufSize);
+}
+
+// Chosen in the menu, a WAV of svi's goes on after its samples, whatever
+// its header counts (a killed run counts one frame less than it holds);
+// a missing or empty file is created; anything else is left alone.
+TEST_F(Recording, WavContinuesOnlyAfterAWavOfItsOwnKind) {
+    std::string wav = name(wavName, "TUNE.WAV");
+    ASSERT_EQ(continueWAVfile(), 1);
+    expectWAV(wav, "");
+    playTone();
+    AYUpdate();
+    saveWAVbuf();
+    std::string first = readFile(wav).substr(44);
+    appendFile(wavName, "xyz", 3);   // past the counted data, as a kill leaves it
+    ASSERT_EQ(continueWAVfile(), 1);
+    saveWAVbuf();
+    expectWAV(wav, first + "xyz" + first);
+
+    writeFile(wav, "");
+    ASSERT_EQ(continueWAVfile(), 1);
+    expectWAV(wav, "");
+
+    std::string foreign = readFile(wav);
+    foreign[22] = 2;   // stereo
+    const std::string others[] = {"RIFF", std::string(60, 'x'), foreign};
+    for (const std::string& other : others) {
+        writeFile(wav, other);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(continueWAVfile(), 0);
+        EXPECT_NE(testing::internal::GetCapturedStderr().find(
+                      "TUNE.WAV is not a WAV recording of 22000 Hz 8-bit mono samples; it is left as it is"),
+                  std::string::npos);
+        EXPECT_EQ(readFile(wav), other);
+    }
+}
+
+// A program killed at any moment while it records leaves a WAV whose
+// header counts whole frames that are all in the file.  Each round waits
+// for a random number of frames to be written, then kills the recording
+// a random moment later.
+TEST_F(Recording, KilledWavRecordingLeavesAPlayableFile) {
+    std::string wav = name(wavName, "KILL.WAV");
+    std::mt19937 random(5);
+    playTone();
+    for (int round = 0; round < 20; ++round) {
+        ASSERT_EQ(createWAVfile(), 1);
+        pid_t child = fork();
+        if (child == 0) {
+            for (int f = 0; f < 2000; ++f) {
+                AYUpdate();
+                saveWAVbuf();
+            }
+            _exit(0);
+        }
+        ASSERT_GT(child, 0);
+        const off_t target = 44 + static_cast<off_t>(1 + random() % 200) * kSmpBufSize;
+        struct stat st;
+        while (waitpid(child, nullptr, WNOHANG) == 0 && (stat(wav.c_str(), &st) != 0 || st.st_size < target))
+            usleep(100);
+        usleep(random() % 300);
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        std::string b = readFile(wav);
+        ASSERT_GE(b.size(), 44u);
+        uint32_t counted = le32(b, 40);
+        EXPECT_EQ(le32(b, 4), 36 + counted);
+        EXPECT_EQ(counted % kSmpBufSize, 0u) << "round " << round;
+        EXPECT_GT(counted, 0u) << "round " << round;
+        EXPECT_LE(44 + counted, b.size());
+        EXPECT_GE(44 + counted + kSmpBufSize, b.size()) << "at most the frame being written is not counted";
+    }
+}
+
+// A file as long as a WAV file can count stops the recording, keeping it.
+TEST_F(Recording, WavStopsAtTheLargestSizeItsHeaderCounts) {
+    std::string wav = name(wavName, "LONG.WAV");
+    ASSERT_EQ(createWAVfile(), 1);
+    off_t full = 44 + static_cast<off_t>(kWAVMaxSamples) - kSmpBufSize / 2;
+    ASSERT_EQ(truncate(wav.c_str(), full), 0);   // a sparse file: no room for another frame
+    ASSERT_EQ(continueWAVfile(), 1);
+    AYUpdate();
+    testing::internal::CaptureStderr();
+    saveWAVbuf();
+    saveWAVbuf();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Cannot write the WAV recording " + wav + ": it is as long as a WAV file can be; recording stopped\n");
+    EXPECT_STREQ(wavName, "");
+    struct stat st;
+    ASSERT_EQ(stat(wav.c_str(), &st), 0);
+    EXPECT_EQ(st.st_size, full);
+}
+
 // The disk fills up in the middle of an append (here a file-size limit
 // stops the write partway): the append is taken back, so the PSG file
 // still holds whole 14-byte records and the SMP file whole frames, and the
@@ -322,6 +465,25 @@ TEST_F(FullDisk, FrameOfSamplesThatDoesNotFitIsTakenBack) {
     EXPECT_STREQ(smpName, "") << "the recording stopped";
     EXPECT_EQ(said, "Cannot write the SMP recording " + file + ": " + std::strerror(EFBIG) +
                         "; recording stopped\n") << "told once";
+}
+
+TEST_F(FullDisk, WavFrameThatDoesNotFitIsTakenBackAndStopsTheRecording) {
+    std::string wav = name(wavName, "TUNE.WAV");
+    ASSERT_EQ(createWAVfile(), 1);
+    playTone();
+    AYUpdate();
+    saveWAVbuf();
+    std::string kept = readFile(wav);
+    limit(44 + kSmpBufSize + 100);
+    testing::internal::CaptureStderr();
+    saveWAVbuf();
+    saveWAVbuf();
+    unlimit();
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said, "Cannot write the WAV recording " + wav + ": " + std::strerror(EFBIG) +
+                        "; recording stopped\n") << "told once";
+    EXPECT_STREQ(wavName, "");
+    EXPECT_TRUE(readFile(wav) == kept) << "the file as after the last whole frame";
 }
 
 }  // namespace

@@ -1,0 +1,166 @@
+// Files dropped on the window, as SDL delivers them: a tape goes into the
+// recorder after the old one was saved, a cartridge is plugged in and the
+// machine reset, a machine image is loaded, and anything else is told.
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+
+#include "host/host.h"
+#include "host/notice.h"
+#include "machine/memory.h"
+#include "media/image.h"
+#include "media/tape.h"
+#include "shell/drop.h"
+#include "shell/init.h"
+#include "shell/input.h"
+#include "shell/settings.h"
+#include "support/run_svi.h"
+#include "support/sdl_events.h"
+#include "z80/z80.h"
+
+namespace {
+
+class Drop : public testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(hostInit()) << hostError(); }
+
+    void SetUp() override {
+        ASSERT_EQ(getcwd(oldDir_, sizeof oldDir_), oldDir_);
+        ASSERT_EQ(chdir(dir_.path().c_str()), 0);
+        ASSERT_EQ(getcwd(here_, sizeof here_), here_);   // the temporary folder without links
+        resetSettings();
+        ejectTape();
+        setupBanks();
+        resetSVI();
+        connectInput();
+        clearNotice();
+    }
+    void TearDown() override {
+        hostSetDropHandler(nullptr);
+        hostSetPadHandler(nullptr);
+        ejectTape();
+        ASSERT_EQ(chdir(oldDir_), 0);
+    }
+    std::string path(const std::string& file) const { return std::string(here_) + "/" + file; }
+
+    // The file dropped on the window, then the next frame's turn to serve it.
+    static void drop(const std::string& path) {
+        SDL_Event e{};
+        e.type = SDL_DROPFILE;
+        e.drop.file = SDL_strdup(path.c_str());
+        pushSdlEvent(e);
+        hostPumpEvents();
+    }
+    static std::string served() {
+        testing::internal::CaptureStderr();
+        serveDrops();
+        return testing::internal::GetCapturedStderr();
+    }
+
+    TempDir dir_;
+    char oldDir_[4096];
+    char here_[4096];
+};
+
+TEST_F(Drop, TapeGoesInAfterTheOldTapeIsSaved) {
+    writeFile(path("OLD.CAS"), "");
+    setTapeName("old");
+    ASSERT_EQ(openTape(), 1);
+    ASSERT_EQ(tapeWrite('S'), 0);   // written to, not yet saved
+    writeFile(path("Frogger.cas"), "tape bytes");
+    drop(path("Frogger.cas"));
+    EXPECT_STREQ(getTapeName(), "OLD.CAS") << "nothing changes before the frame serves the drop";
+    EXPECT_EQ(served(), "Tape FROGGER.CAS inserted\n");
+    EXPECT_EQ(readFile(path("OLD.CAS")), "S");
+    EXPECT_STREQ(getTapeName(), "FROGGER.CAS") << "below the current folder: named from it";
+    EXPECT_EQ(tapeRead(), 't');
+
+    TempDir other;   // not below the current folder: its whole path is the name
+    const std::string far = other.path() + "/" + std::string(100, 'a') + ".cas";
+    writeFile(far, "x");
+    drop(far);
+    EXPECT_EQ(served(), "Tape " + std::string(100, 'A') + ".CAS inserted\n");
+    EXPECT_EQ(tapeRead(), 'x');
+}
+
+// A cartridge is read whole, up to 64 KB, into banks 11 and 12 (the rest
+// 0xFF), and the machine starts again from its reset.
+TEST_F(Drop, CartridgeIsPluggedInAndTheMachineReset) {
+    std::string rom(0x8000 + 3, '\x11');
+    rom.replace(0x8000, 3, "\x22\x33\x44");
+    writeFile(path("GAME.ROM"), rom);
+    Bank02[0x100] = 0x42;
+    Z80_vars.rPC = 0x1234;
+    drop(path("GAME.ROM"));
+    EXPECT_EQ(served(), "Cartridge GAME.ROM plugged in, machine reset\n");
+    EXPECT_STREQ(cartName, "GAME.ROM");
+    EXPECT_EQ(Bank11[0], 0x11);
+    EXPECT_EQ(Bank11[0x7FFF], 0x11);
+    EXPECT_EQ(Bank12[0], 0x22);
+    EXPECT_EQ(Bank12[2], 0x44);
+    EXPECT_EQ(Bank12[3], 0xFF);
+    EXPECT_EQ(Z80_vars.rPC, 0);
+    EXPECT_EQ(Bank02[0x100], 0xFF) << "RAM as after a reset";
+
+    writeFile(path("BIG.ROM"), std::string(0x10000 + 1, '\x55'));
+    drop(path("BIG.ROM"));
+    EXPECT_EQ(served(), "Cartridge BIG.ROM plugged in: only its first 65536 bytes are used\n");
+    EXPECT_EQ(Bank12[0x7FFF], 0x55);
+}
+
+TEST_F(Drop, MachineImageIsLoadedAndBecomesTheQuickSave) {
+    Bank02[0x100] = 0x42;
+    ASSERT_EQ(saveImage(path("SNAP.IMG").c_str()), 1);
+    Bank02[0x100] = 0;
+    drop(path("snap.img"));
+    EXPECT_EQ(served(), "Machine image SNAP.IMG loaded\n");
+    EXPECT_EQ(Bank02[0x100], 0x42);
+    EXPECT_STREQ(imgName, "SNAP.IMG");
+}
+
+// Files that cannot be used are told, and the machine runs on as it was.
+TEST_F(Drop, FilesThatCannotBeUsedAreToldAndChangeNothing) {
+    writeFile(path("SHORT.IMG"), std::string(100, 'x'));
+    std::strcpy(imgName, "QUICK.IMG");
+    const struct {
+        std::string path;
+        std::string told;
+    } cases[] = {
+        {path("notes.txt"),
+         "Cannot use notes.txt: drop a tape (.cas), a cartridge (.rom) or a machine image (.img)\n"},
+        {path("README"), "Cannot use README: drop a tape (.cas), a cartridge (.rom) or a machine image (.img)\n"},
+        {path("GONE.ROM"), "Cannot plug in the cartridge GONE.ROM: No such file or directory\n"},
+        {path("SHORT.IMG"), "Cannot load the machine image SHORT.IMG\n"},
+        {path("NONE.CAS"), "Cannot open the tape NONE.CAS: No such file or directory\n"},
+    };
+    Bank02[0x100] = 0x42;
+    Bank11[0] = 0x99;
+    for (const auto& c : cases) {
+        drop(c.path);
+        EXPECT_EQ(served(), c.told) << c.path;
+    }
+    EXPECT_EQ(Bank02[0x100], 0x42);
+    EXPECT_EQ(Bank11[0], 0x99);
+    EXPECT_STREQ(cartName, "");
+    EXPECT_STREQ(imgName, "QUICK.IMG");
+    EXPECT_STREQ(getTapeName(), "");
+}
+
+// Drops in one frame are served in order; past the few kept, they are told.
+TEST_F(Drop, SeveralDropsInOneFrameAreServedInOrder) {
+    for (const char* name : {"A.CAS", "B.CAS", "C.CAS", "D.CAS"}) {
+        writeFile(path(name), name);
+        drop(path(name));
+    }
+    testing::internal::CaptureStderr();
+    drop(path("E.CAS"));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Cannot use E.CAS: too many files dropped at once\n");
+    EXPECT_EQ(served(), "Tape A.CAS inserted\nTape B.CAS inserted\nTape C.CAS inserted\nTape D.CAS inserted\n");
+    EXPECT_STREQ(getTapeName(), "D.CAS");
+    EXPECT_EQ(served(), "");
+}
+
+}  // namespace
