@@ -157,12 +157,44 @@ void step() {
     z80::Tables<M>::optable[op]();
 }
 
+bool monitorDue() { return trace || (brkAddr != -1 && Z80_vars.rPC == (brkAddr & 0xFFFF)); }
+
+// A HALT that waits for an interrupt runs again on every pass and changes
+// only the cycles, R and (mode 1) `after`, so the passes up to the frame
+// budget are done in one step when nothing could happen between them: no
+// interrupt can be accepted (the request line and IFF change only through
+// instructions and the frame handler), the monitor is not due, quit is
+// not set.  The skipped passes count as the instructions they stand for in
+// the stall guard's count, and end where stepping them would: at the
+// budget, or in mode 0 at the stall guard's limit if that comes first.
+// Returns false, changing nothing, when the HALT has to be stepped.
+template <class M>
+bool skipHalts(uint32_t& count) {
+    constexpr uint32_t budget = M::nmos ? kTStatesPerFrame : ifreq;
+    if (readMem(Z80_vars.rPC) != kHaltOpcode || (intrq && Z80_vars.rIFF) || quit || monitorDue())
+        return false;
+    const uint32_t cost = z80::Cycles<M>::main[kHaltOpcode];
+    const uint32_t c = Z80_vars.cycles;
+    // A surplus from before (cycles already at the budget): one pass, as
+    // the frame check after it stops.
+    uint32_t n = c >= budget ? 1 : (budget - c + cost - 1) / cost;
+    if constexpr (!M::nmos) {
+        if (n > kStallInstructions - count) n = kStallInstructions - count;
+        count += n - 1;   // the frame checks between the passes
+    }
+    z80::addCycles<M>(n * cost);
+    if constexpr (M::nmos) {
+        Z80_vars.rR = static_cast<uint8_t>((Z80_vars.rR & 0x80) | ((Z80_vars.rR + n) & 0x7F));
+        Z80_vars.after = kAfterHalt;
+    } else
+        Z80_vars.rR = static_cast<uint8_t>(Z80_vars.rR + n);
+    return true;
+}
+
 // Where the next runZ80 call goes on: the check after the one that stopped.
 enum class Resume { FrameCheck, InterruptCheck, Instruction };
 Resume resumeAt = Resume::FrameCheck;
 uint32_t sinceFrame;   // instructions since the last frame stop, in this run
-
-bool monitorDue() { return trace || (brkAddr != -1 && Z80_vars.rPC == (brkAddr & 0xFFFF)); }
 
 // The loop of the four checks in one mode; a call that follows a stop jumps
 // straight to the check after the one that stopped, as if the loop had
@@ -206,7 +238,7 @@ Z80Stop run() {
             return Z80Stop::Monitor;
         }
     instruction:
-        step<M>();
+        if (!skipHalts<M>(count)) step<M>();
         if (quit) {
             // The run ends: the next one starts afresh.
             sinceFrame = 0;

@@ -121,5 +121,9 @@ enum class Z80Stop {
 // quit.  A stop returns at once; the next call resumes right after the
 // check that stopped the last one, so the frame handler and the monitor
 // see the machine exactly where a call from inside the loop would.
+// A HALT waiting for an interrupt that cannot come before the frame budget
+// (and no monitor due, quit clear) is not stepped pass by pass: its passes
+// up to the budget are added at once, with the same cycles, R and stall
+// count as stepping them.
 Z80Stop runZ80();
 void EmInstr();   // fetches and executes exactly one whole instruction

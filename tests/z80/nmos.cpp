@@ -366,6 +366,18 @@ TEST_F(NmosRunLoop, AnInterruptBeforeAnUnexecutedHaltReturnsToIt) {
     EXPECT_EQ(stackWord(seen), 0x4001);
 }
 
+// EI holds the raised line off for one instruction: the HALT after it runs
+// one pass (it does not wait out the frame), then the interrupt is taken.
+TEST_F(NmosRunLoop, EiThenHaltTakesTheInterruptAfterOnePass) {
+    code(0x4000, {0xFB, 0x76});  // EI; HALT
+    applyState("PC=4000 SP=C000 IM=1");
+    intrq = 1;
+    Z80Regs seen = runTo(0x0038);
+    EXPECT_EQ(hooks::interruptCalls, 0);
+    EXPECT_EQ(seen.cycles, 4u + 4u + 13u);  // EI, one HALT pass, the acknowledge
+    EXPECT_EQ(stackWord(seen), 0x4002);
+}
+
 TEST_F(NmosRunLoop, InterruptModesAndTheirCost) {
     struct Case {
         int mode;
