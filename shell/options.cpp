@@ -239,8 +239,9 @@ void adjustParameters() {
         if (name[0]) fdcCard = true;
     }
     fixWrittenField(snapName, ".BMP");
-    if (snapName[0] && !canSaveTo(snapName))
-        exitWithError("Cannot write the screenshot %s: %s\n", snapName, fileError());
+    fixWrittenField(snap80Name, ".BMP");
+    for (const char* name : {snapName, snap80Name})
+        if (name[0] && !canSaveTo(name)) exitWithError("Cannot write the screenshot %s: %s\n", name, fileError());
 }
 
 const char* fixTypedName(const char* typed, const char* ext) {

@@ -131,10 +131,12 @@ TEST_F(FirstRun, LongAbsolutePathsWork) {
 }
 
 TEST_F(FirstRun, SnapIntoAFolderThatCannotBeWrittenStopsTheStart) {
-    SviRun r = run({"-sound", "0", "-frames", "2", "-snap", "nosuch/shot"});
-    EXPECT_EQ(r.status, 1);
-    EXPECT_TRUE(r.output.ends_with("Cannot write the screenshot NOSUCH/SHOT.BMP: the folder does not exist\n"))
-        << r.output;
+    for (const char* option : {"-snap", "-snap80"}) {
+        SviRun r = run({"-sound", "0", "-frames", "2", option, "nosuch/shot"});
+        EXPECT_EQ(r.status, 1) << option;
+        EXPECT_TRUE(r.output.ends_with("Cannot write the screenshot NOSUCH/SHOT.BMP: the folder does not exist\n"))
+            << option << "\n" << r.output;
+    }
 }
 
 // ---- No sound device, no terminal -----------------------------------------------
