@@ -2,7 +2,9 @@
 // with the speed overlay (palette to ARGB, texture upload), then the
 // window's redraw (scaling, present) which hostPresent itself does at most
 // every 15 ms and this benchmark forces every time; and a redraw of the
-// 80 x 25 text layer, timed over a number of frames.
+// 80 x 25 text layer, timed over a number of frames.  A further row
+// presents pictures as the running machine does, the window redrawn only
+// when due (the picture converted only then).
 // Prints pictures per host second and the ratio to the 50 the real machine
 // needs.  Uses SDL's dummy video driver unless SDL_VIDEODRIVER names another
 // (under a real display, vsync of the desktop may cap the figure).
@@ -37,6 +39,11 @@ void presentPicture(int f) {
     redrawWindow();
 }
 
+void presentPaced(int f) {
+    pixels[static_cast<size_t>(f) % pixels.size()] ^= 1;
+    hostPresent(pixels.data(), 320, 240, palette);
+}
+
 void redrawText(int f) {
     console().gotoxy(1 + f % 70, 1 + f % 25);
     console().write("0100  3E 12 D3 80 ");
@@ -62,6 +69,7 @@ int main(int argc, char** argv) {
     for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(i % 17);
     hostShowSpeed("100%");
     report("pictures presented", frames, secondsFor(frames, presentPicture));
+    report("pictures presented, redrawn when due", frames * 10, secondsFor(frames * 10, presentPaced));
     hostCloseDisplay();
     report("text layer redraws", frames, secondsFor(frames, redrawText));
     hostShutdown();

@@ -33,6 +33,9 @@ void windowEvent(const SDL_WindowEvent& e);
 void toggleFullScreen();
 void redrawWindow();           // draws what the window shows and presents it
 void redrawPictureWhenDue();   // draws a picture that waited for its turn
+// How many presented pictures have been converted for the window so far:
+// only the one drawn is, however many came since the last redraw.
+unsigned picturesConverted();
 // Draws what the window shows and reads it back as ARGB8888 pixels (for
 // tests: what the next present will put on the screen).
 bool readWindowPixels(std::vector<uint32_t>& pixels, int& width, int& height);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "host/console.h"
 #include "host/font.h"
@@ -33,6 +34,12 @@ SDL_Renderer* renderer;    // its renderer
 SDL_Texture* picture;      // the last picture as ARGB8888
 int pictureW, pictureH;    // its size: 320 x 200 or 320 x 240, or the 80-column card's
 int pictureAspectH;        // its height as shown, in widths of a pixel
+// The last picture presented, as indices and palette; converted into the
+// texture only when the window is drawn, not for every frame.
+std::vector<uint8_t> lastPixels;
+uint8_t lastPalette[256][3];
+bool pictureStale;         // lastPixels is newer than the texture
+unsigned conversions;      // pictures converted into the texture so far
 bool showText;             // true: the window shows the text console
 char speedText[16];        // the overlay over the picture's top left; "" none
 GlyphAtlas overlayGlyphs;  // its glyphs, one cell per overlay row height
@@ -83,6 +90,7 @@ bool makePicture(int w, int h) {
     pictureW = w;
     pictureH = h;
     pictureAspectH = h;
+    pictureStale = false;
     // Black until the first picture comes.
     void* pixels;
     int pitch;
@@ -149,6 +157,25 @@ void updateTitle() {
     SDL_SetWindowTitle(window, title);
 }
 
+// The newest picture into the texture as ARGB8888, if it is not there yet.
+void convertPicture() {
+    if (!pictureStale) return;
+    pictureStale = false;
+    uint32_t argb[256];
+    for (int i = 0; i < 256; ++i)
+        argb[i] = 0xFF000000u | lastPalette[i][0] << 16 | lastPalette[i][1] << 8 | lastPalette[i][2];
+    void* out;
+    int pitch;
+    if (SDL_LockTexture(picture, nullptr, &out, &pitch) != 0) return;
+    for (int y = 0; y < pictureH; ++y) {
+        uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out) + y * pitch);
+        const uint8_t* from = lastPixels.data() + static_cast<size_t>(y) * pictureW;
+        for (int x = 0; x < pictureW; ++x) row[x] = argb[from[x]];
+    }
+    SDL_UnlockTexture(picture);
+    ++conversions;
+}
+
 void drawWindow() {
     int w, h;
     SDL_GetRendererOutputSize(renderer, &w, &h);
@@ -157,6 +184,7 @@ void drawWindow() {
     if (showText) {
         drawTextLayer(renderer, w, h);
     } else {
+        convertPicture();
         SDL_Rect shown = letterbox(w, h);
         SDL_RenderCopy(renderer, picture, nullptr, &shown);
         drawLamp(shown);
@@ -168,6 +196,7 @@ void drawWindow() {
 }  // namespace
 
 SDL_Window* hostWindow() { return window; }
+unsigned picturesConverted() { return conversions; }
 SDL_Renderer* hostRenderer() { return renderer; }
 bool textLayerShown() { return window && showText; }
 
@@ -199,6 +228,7 @@ void hostCloseWindow() {
     if (picture) SDL_DestroyTexture(picture);
     picture = nullptr;
     pictureW = pictureH = 0;
+    pictureStale = false;
     SDL_DestroyRenderer(renderer);
     renderer = nullptr;
     SDL_DestroyWindow(window);
@@ -213,18 +243,9 @@ bool pictureWaiting;                   // a picture came that the window has not
 void hostPresent(const uint8_t* pixels, int width, int height, const uint8_t (*palette)[3], int lineRepeat) {
     if (!window || !makePicture(width, height)) return;
     pictureAspectH = height * lineRepeat;
-    uint32_t argb[256];
-    for (int i = 0; i < 256; ++i)
-        argb[i] = 0xFF000000u | palette[i][0] << 16 | palette[i][1] << 8 | palette[i][2];
-    void* out;
-    int pitch;
-    if (SDL_LockTexture(picture, nullptr, &out, &pitch) != 0) return;
-    for (int y = 0; y < height; ++y) {
-        uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out) + y * pitch);
-        const uint8_t* from = pixels + y * width;
-        for (int x = 0; x < width; ++x) row[x] = argb[from[x]];
-    }
-    SDL_UnlockTexture(picture);
+    lastPixels.assign(pixels, pixels + static_cast<size_t>(width) * height);
+    std::memcpy(lastPalette, palette, sizeof lastPalette);
+    pictureStale = true;
     pictureWaiting = true;
     updateTitle();
     redrawPictureWhenDue();

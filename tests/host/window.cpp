@@ -191,6 +191,28 @@ INSTANTIATE_TEST_SUITE_P(HostWindow, Letterbox,
                                            AspectCase{"SmallerThanTwiceUneven", 320, 240, 500, 390}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Pictures that come faster than the window is redrawn are not converted
+// one by one: only the newest is, when the redraw is due, and a redraw the
+// window forces (an expose) shows it too.
+TEST_F(HostWindow, PicturesBetweenRedrawsAreConvertedOnceAndTheNewestShown) {
+    ASSERT_TRUE(hostOpenDisplay(320, 200)) << hostError();
+    const Rgb colours[] = {{200, 30, 30}, {30, 200, 30}, {30, 30, 200}, {220, 220, 40}};
+    SDL_Delay(20);
+    presentPlain(320, 200, colours[0]);   // due: drawn at once
+    unsigned before = picturesConverted();
+    for (const Rgb& c : colours) presentPlain(320, 200, c);
+    EXPECT_EQ(picturesConverted(), before) << "converted although no redraw was due";
+    SDL_Delay(20);
+    hostPumpEvents();
+    EXPECT_EQ(picturesConverted(), before + 1);
+    EXPECT_EQ(shoot().at(480, 300), colours[3]);
+    EXPECT_EQ(picturesConverted(), before + 1) << "the same picture converted again";
+
+    for (int i = 0; i < 3; ++i) presentPlain(320, 200, colours[i]);
+    redrawWindow();   // what an expose or a resize does
+    EXPECT_EQ(shoot().at(480, 300), colours[2]);
+}
+
 TEST_F(HostWindow, TheSpeedShowsOverThePicturesTopLeft) {
     ASSERT_TRUE(hostOpenDisplay(320, 200)) << hostError();
     hostShowSpeed("100%");
