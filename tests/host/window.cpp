@@ -197,11 +197,19 @@ INSTANTIATE_TEST_SUITE_P(HostWindow, Letterbox,
 TEST_F(HostWindow, PicturesBetweenRedrawsAreConvertedOnceAndTheNewestShown) {
     ASSERT_TRUE(hostOpenDisplay(320, 200)) << hostError();
     const Rgb colours[] = {{200, 30, 30}, {30, 200, 30}, {30, 30, 200}, {220, 220, 40}};
-    SDL_Delay(20);
-    presentPlain(320, 200, colours[0]);   // due: drawn at once
-    unsigned before = picturesConverted();
-    for (const Rgb& c : colours) presentPlain(320, 200, c);
-    EXPECT_EQ(picturesConverted(), before) << "converted although no redraw was due";
+    // The presents must fall within one redraw interval (15 ms): on a
+    // machine so loaded that they did not, the round is tried again.
+    unsigned before = 0, after = 0;
+    for (int tries = 0; tries < 5; ++tries) {
+        SDL_Delay(20);
+        presentPlain(320, 200, colours[0]);   // due: drawn at once
+        Uint64 start = SDL_GetTicks64();
+        before = picturesConverted();
+        for (const Rgb& c : colours) presentPlain(320, 200, c);
+        after = picturesConverted();
+        if (SDL_GetTicks64() - start < 10) break;
+    }
+    EXPECT_EQ(after, before) << "converted although no redraw was due";
     SDL_Delay(20);
     hostPumpEvents();
     EXPECT_EQ(picturesConverted(), before + 1);
