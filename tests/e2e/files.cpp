@@ -46,21 +46,19 @@ TEST_F(UserFiles, CutNameThatFindsAnotherFileIsRefused) {
 
 // A FIFO where a file was expected is neither waited on nor replaced.
 TEST_F(UserFiles, FifoIsNoRecordingAndNoScreenshot) {
-    ASSERT_EQ(mkfifo(dir_.file("PIPE.PSG").c_str(), 0644), 0);
-    SviRun psg = run({"-psg", "pipe", "-frames", "2"});
-    EXPECT_EQ(psg.status, 1);
-    EXPECT_NE(psg.output.find("Creating PSG dumpfile... FAILED\nPIPE.PSG: not a regular file but a FIFO\n"),
-              std::string::npos) << psg.output;
-    ASSERT_EQ(mkfifo(dir_.file("PIPE.SMP").c_str(), 0644), 0);
-    SviRun smp = run({"-smp", "pipe", "-frames", "2"});
-    EXPECT_EQ(smp.status, 1);
-    EXPECT_NE(smp.output.find("Creating SMP dumpfile... FAILED\nPIPE.SMP: not a regular file but a FIFO\n"),
-              std::string::npos) << smp.output;
-    ASSERT_EQ(mkfifo(dir_.file("PIPE.WAV").c_str(), 0644), 0);
-    SviRun wav = run({"-wav", "pipe", "-frames", "2"});
-    EXPECT_EQ(wav.status, 1);
-    EXPECT_NE(wav.output.find("Creating WAV dumpfile... FAILED\nPIPE.WAV: not a regular file but a FIFO\n"),
-              std::string::npos) << wav.output;
+    const struct {
+        const char* option;
+        const char* file;
+        const char* kind;
+    } recordings[] = {{"-psg", "PIPE.PSG", "PSG"}, {"-smp", "PIPE.SMP", "SMP"}, {"-wav", "PIPE.WAV", "WAV"}};
+    for (const auto& r : recordings) {
+        ASSERT_EQ(mkfifo(dir_.file(r.file).c_str(), 0644), 0);
+        SviRun out = run({r.option, "pipe", "-frames", "2"});
+        EXPECT_EQ(out.status, 1) << r.option;
+        std::string want = std::string("Creating ") + r.kind + " dumpfile... FAILED\n" + r.file +
+                           ": not a regular file but a FIFO\n";
+        EXPECT_NE(out.output.find(want), std::string::npos) << out.output;
+    }
     // -snap is checked before the start, as every option is.
     ASSERT_EQ(mkfifo(dir_.file("PIPE.BMP").c_str(), 0644), 0);
     SviRun snap = run({"-frames", "2", "-snap", "pipe"});
