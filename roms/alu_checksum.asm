@@ -15,17 +15,8 @@
 
 SUMS:    equ 0xC000
 VARS:    equ 0xE000
-routine: equ VARS + 0     ; address of the operation under test (word)
-sum:     equ VARS + 2     ; its running checksum (word)
 opptr:   equ VARS + 4     ; next entry of ops (word)
 sumptr:  equ VARS + 6     ; where the next sum goes (word)
-aval:    equ VARS + 8     ; the accumulator operand (byte)
-bptr:    equ VARS + 9     ; pointer into blist (word)
-bcount:  equ VARS + 11    ; operands left (byte)
-fptr:    equ VARS + 12    ; pointer into flist (word)
-fcount:  equ VARS + 14    ; flag bytes left (byte)
-nb:      equ VARS + 15    ; operands per accumulator value (byte)
-nf:      equ VARS + 16    ; flag bytes per operand (byte)
 scratch: equ VARS + 0x80  ; the memory operand
 ramcode: equ VARS + 0x100 ; ADC A,n with n written in
 

@@ -27,17 +27,8 @@
 
 SUMS:      equ 0xC000
 VARS:      equ 0xC100
-routine:   equ VARS + 0     ; address of the routine under test (word)
-sum:       equ VARS + 2     ; the group's running checksum (word)
 grpptr:    equ VARS + 4     ; next entry of groups (word)
 sumptr:    equ VARS + 6     ; where the next sum goes (word)
-aval:      equ VARS + 8     ; the accumulator operand (byte)
-bptr:      equ VARS + 9     ; pointer into blist (word)
-bcount:    equ VARS + 11    ; operands left (byte)
-fptr:      equ VARS + 12    ; pointer into flist (word)
-fcount:    equ VARS + 14    ; flag bytes left (byte)
-nb:        equ VARS + 15    ; operands per accumulator value (byte)
-nf:        equ VARS + 16    ; flag bytes per operand (byte)
 rtnptr:    equ VARS + 17    ; next routine of the group (word)
 grp:       equ VARS + 19    ; the group being printed (byte)
 NGROUPS:   equ 7
