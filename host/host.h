@@ -67,6 +67,11 @@ void hostPresent(const uint8_t* pixels, int width, int height, const uint8_t (*p
 // The picture of the last hostPresent once more, unchanged (its overlays
 // renewed), without converting it again.
 void hostPresentAgain();
+// A picture given now would be drawn at once: the window's redraw interval
+// (at most about 66 redraws a second) has passed since the last redraw.
+// Also true while there is no window or the text console is shown, when
+// the picture is only kept.
+bool hostPictureDue();
 
 // The window's title: "svi", then the note (which picture is shown, when
 // there is a choice), then "  [CAPS]" while the Caps Lock lamp is lit.

@@ -237,8 +237,11 @@ void hostCloseWindow() {
     catchInterrupt(false);
 }
 
+namespace {
 constexpr Uint64 kMinRedrawMs = 15;   // about 66 redraws a second at most
 bool pictureWaiting;                   // a picture came that the window has not drawn yet
+Uint64 lastRedraw;                     // SDL ticks of the last redraw of a picture
+}  // namespace
 
 void hostPresent(const uint8_t* pixels, int width, int height, const uint8_t (*palette)[3], int lineRepeat) {
     if (!window || !makePicture(width, height)) return;
@@ -263,7 +266,6 @@ void hostPresentAgain() {
 // with the newest picture; one that had to wait is drawn when events are
 // next pumped after that.
 void redrawPictureWhenDue() {
-    static Uint64 lastRedraw;
     if (!pictureWaiting || showText || !window) return;
     Uint64 now = SDL_GetTicks64();
     if (now - lastRedraw < kMinRedrawMs) return;
@@ -271,6 +273,8 @@ void redrawPictureWhenDue() {
     pictureWaiting = false;
     redrawWindow();
 }
+
+bool hostPictureDue() { return !window || showText || SDL_GetTicks64() - lastRedraw >= kMinRedrawMs; }
 
 void hostShowSpeed(const char* text) {
     std::strncpy(speedText, text ? text : "", sizeof speedText - 1);

@@ -16,6 +16,7 @@
 #include "video/display.h"
 #include "video/render.h"
 #include "video/screenshot.h"
+#include "video/vdp.h"
 #include "z80/z80.h"
 
 namespace {
@@ -33,6 +34,7 @@ struct Col80Drawn {
 Col80Drawn drawn;
 
 bool col80Presented;   // the host holds the card's picture as last drawn
+bool pictureBehind;    // vscr and the pages hold an older frame than the last one
 
 // Draws the card's picture when anything it shows changed; true when drawn.
 bool updateCol80() {
@@ -93,11 +95,41 @@ void presentFrame() {
     hostPresent(shownPage(), displayWidth(), displayHeight(), displayPalette);
 }
 
+void showFrame(bool wanted) {
+    if (wanted) {
+        updateVideo();
+        pictureBehind = false;
+        presentFrame();
+        return;
+    }
+    updateSpriteStatus();
+    pictureBehind = true;
+    // The card's picture is cheap to keep up: it is drawn only when it
+    // changed, and given to the window when a redraw is due.
+    if (col80Shown() && hostPictureDue()) presentCol80();
+}
+
+// Nothing has changed the video chip since the frame's end (the callers
+// come between frames), so the picture drawn now is the frame's own; the
+// status bits stay as the frame left them all the same.
+void catchUpPicture() {
+    if (!pictureBehind) return;
+    const uint8_t collision = sprcoll, fifth = spr5th, fifthNumber = spr5thno;
+    updateVideo();
+    sprcoll = collision;
+    spr5th = fifth;
+    spr5thno = fifthNumber;
+    pictureBehind = false;
+}
+
 bool snapShown(const char* name) {
-    return col80Shown() ? snapCol80(name) != 0 : createBMP(name, kScreenWidth, kScreenHeight, vscr) != 0;
+    if (col80Shown()) return snapCol80(name) != 0;
+    catchUpPicture();
+    return createBMP(name, kScreenWidth, kScreenHeight, vscr) != 0;
 }
 
 void setEmuMode(int16_t on) {
+    if (!on) catchUpPicture();   // the menu's screenshot and -snap see the frame the machine stopped at
     emuActive = on;
     connectInput();
     if (on) {

@@ -8,6 +8,13 @@ void setEmuMode(int16_t on);  // non-zero: emulation display; 0: text console
 void initVMode();             // window shows the picture, palette and border set up
 void exitVMode();             // window shows the text console
 void presentFrame();          // the picture shown (below) to the window
+// The frame's picture: drawn and presented when `wanted` (someone may look
+// at it before the next frame); otherwise only the sprite status bits the
+// program can read are worked out, and the picture is drawn later only if
+// a screenshot or the menu asks for it before the next frame.
+void showFrame(bool wanted);
+// Draws the last frame's picture now if showFrame left it out.
+void catchUpPicture();
 // The window shows the 80-column card's screen instead of the video chip's
 // picture: the card present and view80 set (-view 80, F8).
 bool col80Shown();

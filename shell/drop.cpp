@@ -13,6 +13,7 @@
 #include "machine/memory.h"
 #include "media/image.h"
 #include "media/tape.h"
+#include "shell/display.h"
 #include "shell/init.h"
 #include "shell/menu.h"
 #include "shell/options.h"
@@ -120,6 +121,9 @@ void takeDrop(const char* path) {
 }
 
 void serveDrops() {
+    // A dropped image or cartridge changes the video chip: the frame's
+    // picture first, for a screenshot or -snap that comes before the next.
+    if (queued) catchUpPicture();
     for (int k = 0; k < queued; ++k) serve(queue[k]);
     queued = 0;
 }

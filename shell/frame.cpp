@@ -28,6 +28,13 @@ namespace {
 // the program (the boot up to BASIC's prompt and the typing).
 bool unthrottled() { return speed == 0 || fastKeyHeld() || autoRunPending(); }
 
+// The picture is drawn for every paced frame (at most 200 a second, at
+// speed 4) and, unthrottled, when the window is due for a redraw; also
+// while the monitor may stop within the next frame (single-stepping, a
+// breakpoint): it stops after the machine has run on, when the frame's
+// picture can no longer be drawn afterwards (for a -snap after its quit).
+bool pictureWanted() { return !unthrottled() || hostPictureDue() || trace || brkAddr != -1; }
+
 // The frame's samples (AYBufSize of them: 440 / speed) to the audio stream:
 // never more than one block.
 void feedAudio() {
@@ -53,8 +60,7 @@ void interrupt() {
     // The 80-column card's RAM and the RAM beneath its open window up to
     // date for the picture, the menu and the monitor.
     syncCol80Window();
-    updateVideo();
-    presentFrame();
+    showFrame(pictureWanted());
     updateTape();
     diskCardFrame();
     updateDisks();

@@ -99,18 +99,39 @@ void screen3() {
         }
 }
 
+namespace {
+
+enum class Screen { Blank, Text, GraphicsI, GraphicsII, Multicolour };
+
+// The screen the registers choose; two or three mode bits give no picture.
+Screen screenShown() {
+    if (!(VDP[1] & 0x40)) return Screen::Blank;
+    switch ((VDP[1] & 0x18) | (VDP[0] & 0x02)) {
+        case 0x10: return Screen::Text;
+        case 0x02: return Screen::GraphicsII;
+        case 0x08: return Screen::Multicolour;
+        case 0x00: return Screen::GraphicsI;
+        default: return Screen::Blank;
+    }
+}
+
+}  // namespace
+
 void updateVideo() {
     setColor(kBackdrop, paletteColor(VDP[7]));
-    if (!(VDP[1] & 0x40)) {
-        blankScreen();
-    } else {
-        switch ((VDP[1] & 0x18) | (VDP[0] & 0x02)) {
-            case 0x10: screen0(); break;
-            case 0x02: screen1(); putSprites(); break;
-            case 0x08: screen2(); putSprites(); break;
-            case 0x00: screen3(); putSprites(); break;
-            default: blankScreen(); break;   // two or three mode bits: no picture
-        }
+    switch (screenShown()) {
+        case Screen::Blank: blankScreen(); break;
+        case Screen::Text: screen0(); break;
+        case Screen::GraphicsII: screen1(); putSprites(); break;
+        case Screen::Multicolour: screen2(); putSprites(); break;
+        case Screen::GraphicsI: screen3(); putSprites(); break;
     }
     flipScreen();
+}
+
+// Text mode and a blank screen show no sprites and leave their status as
+// it was, as updateVideo does.
+void updateSpriteStatus() {
+    const Screen s = screenShown();
+    if (s != Screen::Blank && s != Screen::Text) spriteStatus();
 }

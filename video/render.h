@@ -12,7 +12,8 @@
 // Graphics I stores a transparent colour as the backdrop's own number,
 // the other modes as 16; a screenshot shows the difference.
 //
-// Use: updateVideo() once per frame, before vdpFrameEnd().
+// Use: updateVideo() or updateSpriteStatus() once per frame, before
+// vdpFrameEnd().
 #pragma once
 
 #include <cstdint>
@@ -24,6 +25,9 @@ constexpr uint8_t kBackdrop = 16;   // colour index of the backdrop entry
 extern uint8_t vscr[kScreenWidth * kScreenHeight];   // the frame: rows top to bottom, indices 0-16
 
 void updateVideo();   // draws the whole frame into vscr and presents it (flipScreen)
+// In place of updateVideo for a frame nobody sees: only what the program
+// can read of it, the sprite status bits, exactly as updateVideo sets them.
+void updateSpriteStatus();
 
 // The screen modes; each fills all of vscr.
 void screen0();       // text: 40 x 24 cells of 6 x 8 pixels, 8-pixel side borders

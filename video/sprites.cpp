@@ -22,9 +22,14 @@ constexpr uint8_t kEarlyClock = 0x80;
 constexpr uint8_t kSIZE = 0x02;      // register 1: 16 x 16 sprites
 constexpr uint8_t kMAG = 0x01;       // register 1: magnified sprites
 
+// Every pass works out the owners of the pixels and the status bits; a
+// drawing pass (Draw) also puts the sprites' colours into vscr, a status
+// pass leaves vscr alone.
+
 // Pixel x of line y for a sprite of this colour.  A pixel an earlier
 // sprite owns is a collision; an earlier sprite of a visible colour keeps
 // it, one of colour 0 (which owns pixels but draws nothing) gives it up.
+template <bool Draw>
 inline void drawPixel(int x, int y, uint8_t color) {
     uint8_t& owner = sprscr[kScreenWidth * y + x];
     if (owner) {
@@ -32,12 +37,13 @@ inline void drawPixel(int x, int y, uint8_t color) {
         if (owner != 1) return;
     }
     owner = color + 1;
-    if (color) vscr[kScreenWidth * y + x] = color;
+    if (Draw && color) vscr[kScreenWidth * y + x] = color;
 }
 
 // Eight pixels from x by the bits of one pattern byte.  When they lie on
 // screen and meet no earlier sprite (the usual case) all eight are done in
 // one step; otherwise pixel by pixel, clipped to the screen.
+template <bool Draw>
 void drawByte(int x, int y, uint8_t bits, uint8_t color) {
     if (!bits) return;
     if (x >= 0 && x <= kScreenWidth - 8) {
@@ -46,18 +52,18 @@ void drawByte(int x, int y, uint8_t bits, uint8_t color) {
         uint64_t owners = load8(sprscr + at);
         if (!(owners & mask)) {
             store8(sprscr + at, owners | (kEveryByte * (color + 1) & mask));
-            if (color) store8(vscr + at, (load8(vscr + at) & ~mask) | (kEveryByte * color & mask));
+            if (Draw && color) store8(vscr + at, (load8(vscr + at) & ~mask) | (kEveryByte * color & mask));
             return;
         }
     }
     for (int k = 0; k < 8; ++k)
-        if (bits & (0x80 >> k) && x + k >= 0 && x + k < kScreenWidth) drawPixel(x + k, y, color);
+        if (bits & (0x80 >> k) && x + k >= 0 && x + k < kScreenWidth) drawPixel<Draw>(x + k, y, color);
 }
 
 // The line limit and the pattern lines, shared by both widths.  The limit
 // is counted per piece: a line that finds it reached is dropped and names
 // this sprite in the status; lines off screen are not counted.
-template <bool Magnified>
+template <bool Magnified, bool Draw = true>
 void putPiece(int x, int top, uint16_t pattern, uint8_t color, int lines) {
     maxline = static_cast<uint8_t>((lines / (Magnified ? 4 : 2)) | chkfifth);
     int first = top < 0 ? -top : 0;
@@ -73,26 +79,17 @@ void putPiece(int x, int top, uint16_t pattern, uint8_t color, int lines) {
         uint8_t p = VRAM[(pattern + (Magnified ? i / 2 : i)) & kVRAMMask];
         if (!p) continue;
         if (Magnified) {
-            drawByte(x, y, duptable[p >> 4], color);
-            drawByte(x + 8, y, duptable[p & 0x0F], color);
+            drawByte<Draw>(x, y, duptable[p >> 4], color);
+            drawByte<Draw>(x + 8, y, duptable[p & 0x0F], color);
         } else {
-            drawByte(x, y, p, color);
+            drawByte<Draw>(x, y, p, color);
         }
     }
 }
 
-}  // namespace
-
-void putSprite(int x, int y, uint16_t pattern, uint8_t color, int lines) {
-    putPiece<false>(x, y, pattern, color, lines);
-}
-
-void putMagSprite(int x, int y, uint16_t pattern, uint8_t color, int lines) {
-    putPiece<true>(x, y, pattern, color, lines);
-}
-
 // Lower-numbered sprites are drawn first and keep their pixels.
-void putSprites() {
+template <bool Draw>
+void spritePass() {
     std::memset(sprscr, 0, sizeof sprscr);
     std::memset(linecnt, 0, sizeof linecnt);
     curspr = 0;
@@ -111,15 +108,28 @@ void putSprites() {
         uint8_t name = size ? a[2] & 0xFC : a[2];
         uint16_t pattern = static_cast<uint16_t>(8 * name + patterns);
         if (!size && !mag) {
-            putSprite(x, top, pattern, color, 8);
+            putPiece<false, Draw>(x, top, pattern, color, 8);
         } else if (size && !mag) {
-            putSprite(x, top, pattern, color, 16);
-            putSprite(x + 8, top, pattern + 16, color, 16);
+            putPiece<false, Draw>(x, top, pattern, color, 16);
+            putPiece<false, Draw>(x + 8, top, pattern + 16, color, 16);
         } else if (!size) {
-            putMagSprite(x, top, pattern, color, 16);
+            putPiece<true, Draw>(x, top, pattern, color, 16);
         } else {
-            putMagSprite(x, top, pattern, color, 32);
-            putMagSprite(x + 16, top, pattern + 16, color, 32);
+            putPiece<true, Draw>(x, top, pattern, color, 32);
+            putPiece<true, Draw>(x + 16, top, pattern + 16, color, 32);
         }
     }
 }
+
+}  // namespace
+
+void putSprite(int x, int y, uint16_t pattern, uint8_t color, int lines) {
+    putPiece<false>(x, y, pattern, color, lines);
+}
+
+void putMagSprite(int x, int y, uint16_t pattern, uint8_t color, int lines) {
+    putPiece<true>(x, y, pattern, color, lines);
+}
+
+void putSprites() { spritePass<true>(); }
+void spriteStatus() { spritePass<false>(); }

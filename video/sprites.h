@@ -10,7 +10,8 @@
 // raises it so far that practically nothing is dropped.
 // Left out: the collision and fifth-sprite timing within the frame.
 //
-// Use: putSprites() after the screen mode has drawn vscr.
+// Use: putSprites() after the screen mode has drawn vscr, or spriteStatus()
+// in its place when the frame is not drawn.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +27,9 @@ extern uint8_t maxline;                                // pieces allowed per lin
 extern const uint8_t duptable[16];                     // each bit of a nibble doubled
 
 void putSprites();   // all 32 sprites, with the status bits spr5th, spr5thno, sprcoll
+// The same status bits (and owners and line counts) as putSprites, with
+// vscr left as it is: for a frame whose picture nobody sees.
+void spriteStatus();
 
 // One piece 8 pixels wide, `lines` (8 or 16) lines from pattern address `pattern`.
 void putSprite(int x, int y, uint16_t pattern, uint8_t color, int lines);

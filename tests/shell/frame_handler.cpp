@@ -36,6 +36,7 @@
 #include "support/run_svi.h"
 #include "support/sdl_events.h"
 #include "video/col80.h"
+#include "video/render.h"
 #include "video/vdp.h"
 #include "z80/z80.h"
 
@@ -135,6 +136,49 @@ TEST_F(FrameHandler, F9EntersTheMonitorEveryFrameWhileHeld) {
     frame();
     EXPECT_EQ(trace, 0);
 }
+// An unthrottled frame that comes before the window is due for a redraw
+// is not drawn: vscr keeps the older picture while the sprite status is the
+// frame's own, and a screenshot (or the menu) draws the frame it sees
+// without touching the status.  Paced frames and frames while a breakpoint
+// is set are always drawn.
+TEST_F(FrameHandler, FramesAreDrawnWhenTheyCanBeSeenAndTheStatusIsAlwaysTheFrames) {
+    // Graphics I over backdrop 1, two solid sprites of colour 9 overlapping.
+    const uint8_t regs[8] = {0x00, 0x40, 0x06, 0x80, 0x00, 0x36, 0x07, 0x01};
+    auto drawnPixel = [] { return vscr[kScreenWidth * 51 + 51]; };
+    auto twoFrames = [&] {
+        SDL_Delay(16);   // the window is due for its next redraw
+        VDP[1] = 0x00;   // display off: all backdrop
+        frame();
+        EXPECT_EQ(drawnPixel(), kBackdrop);
+        std::memcpy(VDP, regs, sizeof regs);
+        for (int a = 0; a < 8; ++a) VRAM[0x3800 + a] = 0xFF;
+        const uint8_t table[] = {49, 50, 0, 9, 50, 51, 0, 9, 0xD0};
+        std::memcpy(VRAM + 0x1B00, table, sizeof table);
+        sprcoll = 0;
+        frame();
+        EXPECT_EQ(sprcoll, 1) << "the collision of the frame just run";
+        return drawnPixel() == 9;
+    };
+    struct Case { const char* name; int16_t speed; int brk; bool drawn; };
+    for (const Case c : {Case{"unthrottled", 0, -1, false}, Case{"speed 1", 1, -1, true},
+                         Case{"unthrottled, a breakpoint set", 0, 0x1234, true}}) {
+        SCOPED_TRACE(c.name);
+        speed = c.speed;
+        brkAddr = c.brk;
+        bool drawn = twoFrames();
+        // A loaded machine may take longer than the redraw interval between
+        // the two frames: then the second was due too.
+        for (int attempt = 0; attempt < 20 && drawn && !c.drawn; ++attempt) drawn = twoFrames();
+        EXPECT_EQ(drawn, c.drawn);
+        TempDir dir;
+        ASSERT_TRUE(snapShown(dir.file("SHOT.BMP").c_str()));
+        EXPECT_EQ(drawnPixel(), 9) << "the screenshot shows the frame";
+        EXPECT_EQ(sprcoll, 1);
+        EXPECT_EQ(vdpReadStatus() & 0x20, 0x20);
+    }
+    brkAddr = -1;
+}
+
 
 // F11 (quick save) and F7 (wind) act once per press: the handler releases
 // the key itself, and only a new key-down presses it again.  F6 (rewind)

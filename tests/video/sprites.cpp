@@ -139,21 +139,41 @@ const SpriteCase kSpriteCases[] = {
 
 void PrintTo(const SpriteCase& c, std::ostream* os) { *os << c.name; }
 
-class SpriteFrame : public testing::TestWithParam<SpriteCase> {};
+class SpriteFrame : public testing::TestWithParam<SpriteCase> {
+protected:
+    // The case's screen and table; the status bits set beforehand, so that
+    // the frame's own values show (spr5thno 31: not named by the frame).
+    static const SpriteCase& setUp(const SpriteCase& c) {
+        spriteScreen(c.sizeBits, c.fifth);
+        pattern(kSolid, std::vector<uint8_t>(32, 0xFF));
+        pattern(kRightEdge, std::vector<uint8_t>(32, 0x03));
+        putTable(c.sprites);
+        spr5thno = 31;
+        spr5th = 1;
+        sprcoll = 1;
+        return c;
+    }
+};
 
 TEST_P(SpriteFrame, DrawsTheSpritesAndSetsTheStatus) {
-    const SpriteCase& c = GetParam();
-    spriteScreen(c.sizeBits, c.fifth);
-    pattern(kSolid, std::vector<uint8_t>(32, 0xFF));
-    pattern(kRightEdge, std::vector<uint8_t>(32, 0x03));
-    putTable(c.sprites);
-    spr5thno = 31;
-    spr5th = 1;
-    sprcoll = 1;
+    const SpriteCase& c = setUp(GetParam());
     updateVideo();
     Frame want(kGround);
     for (const Rect& r : c.shown) want.rect(r.x, r.y, r.w, r.h, r.c);
     EXPECT_TRUE(sameFrame(want));
+    EXPECT_EQ(spr5th, c.spr5th);
+    EXPECT_EQ(spr5thno, c.spr5thno);
+    EXPECT_EQ(sprcoll, c.sprcoll);
+    chkfifth = 0x20;
+}
+
+// A frame nobody sees: the same status bits, and vscr as it was.
+TEST_P(SpriteFrame, TheStatusPassSetsTheSameBitsAndDrawsNothing) {
+    const SpriteCase& c = setUp(GetParam());
+    for (size_t i = 0; i < sizeof vscr; ++i) vscr[i] = static_cast<uint8_t>(i % 13);
+    updateSpriteStatus();
+    for (size_t i = 0; i < sizeof vscr; ++i)
+        ASSERT_EQ(vscr[i], i % 13) << "pixel " << i % kScreenWidth << ", " << i / kScreenWidth;
     EXPECT_EQ(spr5th, c.spr5th);
     EXPECT_EQ(spr5thno, c.spr5thno);
     EXPECT_EQ(sprcoll, c.sprcoll);
@@ -261,6 +281,33 @@ TEST(SpriteModes, SpritesAreDrawnInGraphicsIGraphicsIIAndMulticolour) {
         want.rect(120, 100, 8, 8, 13);
         EXPECT_TRUE(sameFrame(want));
     }
+}
+
+// The status pass follows updateVideo in every mode: sprites in the three
+// graphics modes, no sprite pass (the bits as they were) in text mode, with
+// the display off and for an invalid mode.
+TEST(SpriteModes, TheStatusPassWorksWhereTheDrawingPassDoes) {
+    struct { const char* name; uint8_t r0, r1; } modes[] = {
+        {"Graphics I", 0x00, 0x40}, {"Graphics II", 0x02, 0x40}, {"multicolour", 0x00, 0x48},
+        {"text", 0x00, 0x50}, {"display off", 0x02, 0x00}, {"two mode bits", 0x02, 0x50},
+    };
+    for (auto m : modes) {
+        SCOPED_TRACE(m.name);
+        spriteScreen(0, 0);
+        VDP[0] = m.r0;
+        VDP[1] = m.r1;
+        pattern(kSolid, std::vector<uint8_t>(8, 0xFF));
+        putTable(row(6, 49, 6));   // overlapping: collisions and a dropped fifth
+        auto status = [](void (*pass)()) {
+            spr5th = 1;
+            sprcoll = 0;
+            spr5thno = 17;
+            pass();
+            return std::vector<int>{spr5th, sprcoll, spr5thno};
+        };
+        EXPECT_EQ(status(updateSpriteStatus), status(updateVideo));
+    }
+    chkfifth = 0x20;
 }
 
 }  // namespace
