@@ -17,7 +17,8 @@
 //                                   drop handlers are named before the display opens
 //   hostOpenDisplay(320, 200 or 240) entering the emulation display: the
 //                                   window opens (first time) and shows the picture
-//   per frame: hostPumpEvents(), hostWaitSlice() while waiting, hostPresent(),
+//   per frame: hostPumpEvents(), hostWaitTick() while waiting for the tick,
+//                                   hostWaitSlice() for the sound, hostPresent(),
 //              hostApplyKeyEvents() before the keys are read, hostTakePaste(),
 //              hostShowSpeed(), hostAudioFree() / hostAudioQueue(),
 //              hostQuitRequested() as F12
@@ -139,3 +140,7 @@ int hostAudioQueued();               // samples waiting in the queue
 // Sleeps one short slice (about a millisecond, less when an event comes)
 // while keeping the window's events flowing.
 void hostWaitSlice();
+// Sleeps until the frame tick's handler has run again (at most about one
+// tick at speed 1; a millisecond without a tick), then pumps the window's
+// events: the caller's wait for the tick in one wake-up instead of slices.
+void hostWaitTick();

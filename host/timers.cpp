@@ -20,14 +20,16 @@ struct Periodic {
     std::atomic<uint64_t> period;  // the period in performance-counter ticks
     std::atomic<uint64_t> due;     // performance counter at which the next call is due
     SDL_TimerID id;                // the SDL timer, 0 when stopped
+    SDL_sem* ran;                  // posted after each call, for hostWaitTick; null: none
 };
 
-Periodic tick{nullptr, {0}, {0}, 0};
-Periodic meter{nullptr, {0}, {0}, 0};
+Periodic tick{nullptr, {0}, {0}, 0, nullptr};
+Periodic meter{nullptr, {0}, {0}, 0, nullptr};
 
 Uint32 onTimer(Uint32, void* param) {
     Periodic& p = *static_cast<Periodic*>(param);
     p.handler();
+    if (p.ran) SDL_SemPost(p.ran);
     const uint64_t freq = SDL_GetPerformanceFrequency(), now = SDL_GetPerformanceCounter();
     uint64_t due = p.due + p.period;
     // Far behind (the process was stopped, the machine slept): start afresh
@@ -61,6 +63,8 @@ void hostSetTimerHandlers(void (*onTick)(), void (*onSecond)()) {
 void hostStartTimers(int syncMs, bool wantFps) {
     hostStopTimers();
     if (!SDL_WasInit(SDL_INIT_TIMER) && SDL_InitSubSystem(SDL_INIT_TIMER) != 0) return;
+    if (!tick.ran) tick.ran = SDL_CreateSemaphore(0);
+    while (tick.ran && SDL_SemTryWait(tick.ran) == 0) {}   // no call of an older tick counts
     if (syncMs > 0 && tick.handler) start(tick, syncMs);
     if (wantFps && meter.handler) start(meter, 1000);
 }
@@ -68,4 +72,17 @@ void hostStartTimers(int syncMs, bool wantFps) {
 void hostStopTimers() {
     stop(tick);
     stop(meter);
+}
+
+// The tick's handler runs on the timer thread and posts `ran` after it: the
+// caller, which found the handler's flag not set yet, sleeps until then.  A
+// post it did not wait for (the flag was set already) only makes a later
+// wait return at once, and the caller looks at the flag again.  Without a
+// running tick, or if the tick is late, a wait ends after kTickWaitMs
+// anyway, events pumped.
+void hostWaitTick() {
+    constexpr Uint32 kTickWaitMs = 25;
+    if (tick.id && tick.ran) SDL_SemWaitTimeout(tick.ran, kTickWaitMs);
+    else SDL_Delay(1);
+    hostPumpEvents();
 }

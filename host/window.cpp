@@ -46,6 +46,7 @@ GlyphAtlas overlayGlyphs;  // its glyphs, one cell per overlay row height
 bool titleCaps;            // the title shows the Caps Lock lamp lit
 char titleNote[32];        // what the title says after the name
 bool titleStale = true;    // the title has to be set again
+bool screenless;           // the video driver shows nothing (SDL's dummy and offscreen drivers)
 
 int defaultScale(int w, int h) {
     SDL_Rect desk;
@@ -74,6 +75,8 @@ bool createWindow(int w, int h) {
     }
     titleCaps = false;
     titleStale = true;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    screenless = driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
     catchInterrupt(true);
     return true;
 }
@@ -281,8 +284,16 @@ void hostShowSpeed(const char* text) {
     speedText[sizeof speedText - 1] = 0;
 }
 
+// Without a screen the window is not drawn (the picture scaled to the
+// window is most of a paced frame's work there); the picture is still taken
+// into the texture, and readWindowPixels draws it all.
 void redrawWindow() {
     if (!window) return;
+    if (screenless) {
+        if (!showText) convertPicture();
+        updateTitle();
+        return;
+    }
     drawWindow();
     SDL_RenderPresent(renderer);
 }

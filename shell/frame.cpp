@@ -54,7 +54,7 @@ void feedAudio() {
 void interrupt() {
     hostPumpEvents();
     takeKeyEvents();   // the keys this frame sees, in the order they came
-    while (syncFlag == 0 && !unthrottled()) hostWaitSlice();
+    while (syncFlag == 0 && !unthrottled()) hostWaitTick();
     syncFlag = 0;
 
     // The 80-column card's RAM and the RAM beneath its open window up to
