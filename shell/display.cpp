@@ -95,18 +95,17 @@ void presentFrame() {
     hostPresent(shownPage(), displayWidth(), displayHeight(), displayPalette);
 }
 
+// With the 80-column card's screen shown the video chip's picture is not
+// seen; the card's is drawn only when it changed.
 void showFrame(bool wanted) {
-    if (wanted) {
+    if (wanted && !col80Shown()) {
         updateVideo();
         pictureBehind = false;
-        presentFrame();
-        return;
+    } else {
+        updateSpriteStatus();
+        pictureBehind = true;
     }
-    updateSpriteStatus();
-    pictureBehind = true;
-    // The card's picture is cheap to keep up: it is drawn only when it
-    // changed, and given to the window when a redraw is due.
-    if (col80Shown() && hostPictureDue()) presentCol80();
+    if (wanted) presentFrame();
 }
 
 // Nothing has changed the video chip since the frame's end (the callers

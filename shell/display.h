@@ -9,9 +9,10 @@ void initVMode();             // window shows the picture, palette and border se
 void exitVMode();             // window shows the text console
 void presentFrame();          // the picture shown (below) to the window
 // The frame's picture: drawn and presented when `wanted` (someone may look
-// at it before the next frame); otherwise only the sprite status bits the
-// program can read are worked out, and the picture is drawn later only if
-// a screenshot or the menu asks for it before the next frame.
+// at it before the next frame) and shown (not behind the 80-column card's
+// screen); otherwise only the sprite status bits the program can read are
+// worked out, and the picture is drawn later only if a screenshot, the
+// menu or a dropped file asks for it before the next frame.
 void showFrame(bool wanted);
 // Draws the last frame's picture now if showFrame left it out.
 void catchUpPicture();

@@ -177,6 +177,22 @@ TEST_F(FrameHandler, FramesAreDrawnWhenTheyCanBeSeenAndTheStatusIsAlwaysTheFrame
         EXPECT_EQ(vdpReadStatus() & 0x20, 0x20);
     }
     brkAddr = -1;
+
+    // Behind the 80-column card's screen the chip's picture is not drawn,
+    // even at speed 1; back on the chip's screen, a screenshot draws it.
+    speed = 1;
+    col80Card = 1;
+    view80 = 1;
+    std::memset(vscr, 0, sizeof vscr);
+    sprcoll = 0;
+    frame();
+    EXPECT_EQ(drawnPixel(), 0);
+    EXPECT_EQ(sprcoll, 1);
+    view80 = 0;
+    TempDir dir;
+    ASSERT_TRUE(snapShown(dir.file("SHOT.BMP").c_str()));
+    EXPECT_EQ(drawnPixel(), 9);
+    col80Card = 0;
 }
 
 
