@@ -156,6 +156,19 @@ void hostPumpEvents() {
     redrawPictureWhenDue();
 }
 
+void hostTakeEvents() {
+    if (!SDL_WasInit(SDL_INIT_EVENTS)) return;
+    static Uint64 fetched;   // SDL ticks of the last fetch from the system
+    const Uint64 now = SDL_GetTicks64();
+    if (now != fetched) {
+        fetched = now;
+        SDL_PumpEvents();
+    }
+    SDL_Event e;
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) dispatchEvent(e);
+    redrawPictureWhenDue();
+}
+
 void hostWaitSlice() {
     if (!SDL_WasInit(SDL_INIT_EVENTS)) {
         SDL_Delay(1);

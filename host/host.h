@@ -17,7 +17,7 @@
 //                                   drop handlers are named before the display opens
 //   hostOpenDisplay(320, 200 or 240) entering the emulation display: the
 //                                   window opens (first time) and shows the picture
-//   per frame: hostPumpEvents(), hostWaitTick() while waiting for the tick,
+//   per frame: hostTakeEvents(), hostWaitTick() while waiting for the tick,
 //                                   hostWaitSlice() for the sound, hostPresent(),
 //              hostApplyKeyEvents() before the keys are read, hostTakePaste(),
 //              hostShowSpeed(), hostAudioFree() / hostAudioQueue(),
@@ -89,6 +89,11 @@ void hostShowSpeed(const char* text);
 // onReleaseAll.  Nothing is passed on before the handlers are named.
 void hostSetKeyHandlers(void (*onKey)(int key, bool down), void (*onReleaseAll)());
 void hostPumpEvents();
+// The frame's events: every one queued already (those pushed by other
+// threads too), and new ones from the system at most once a millisecond.
+// Unthrottled, frames come every few microseconds, and each fetch from the
+// system costs system calls (the display, the gamepads' hot-plugging).
+void hostTakeEvents();
 // Releases every key: onReleaseAll, and key events not yet pumped are
 // dropped.
 void hostClearKeys();

@@ -52,7 +52,7 @@ void feedAudio() {
 }  // namespace
 
 void interrupt() {
-    hostPumpEvents();
+    hostTakeEvents();
     takeKeyEvents();   // the keys this frame sees, in the order they came
     while (syncFlag == 0 && !unthrottled()) hostWaitTick();
     syncFlag = 0;
