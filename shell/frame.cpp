@@ -35,6 +35,9 @@ bool unthrottled() { return speed == 0 || fastKeyHeld() || autoRunPending(); }
 // picture can no longer be drawn afterwards (for a -snap after its quit).
 bool pictureWanted() { return !unthrottled() || hostPictureDue() || trace || brkAddr != -1; }
 
+// Someone hears or records the frame's samples: the sound card, -smp, -wav.
+bool soundUsed() { return (snd && hostAudioActive()) || smpName[0] || wavName[0]; }
+
 // The frame's samples (AYBufSize of them: 440 / speed) to the audio stream:
 // never more than one block.
 void feedAudio() {
@@ -75,7 +78,8 @@ void interrupt() {
     ++fps;
 
     capturePSGframe();
-    AYUpdate();
+    if (soundUsed()) AYUpdate();
+    else AYAdvance();   // the same state for a recording started later and for images
     if (smpName[0]) saveSMPbuf();
     saveWAVbuf();
     feedAudio();

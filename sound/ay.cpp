@@ -134,6 +134,33 @@ void renderSamples(uint8_t* out, int count) {
     AYPSG.NoiseBit = bit;
 }
 
+// The state renderSamples leaves after `count` samples, without making
+// them.  A tone counter moves by its step modulo one period each sample.
+// The noise counter's low 16 bits do the same; the shifter moves once for
+// each sample whose step carries out of them: every sample when the step
+// is a whole period or more, else once per period the low bits pass.
+void skipSamples(int count) {
+    if (count <= 0) return;
+    const uint64_t n = static_cast<uint64_t>(count);
+    for (int x = 0; x < 3; ++x) {
+        const uint64_t step = static_cast<uint32_t>(AYPSG.ToneStep[x]);
+        AYPSG.ToneCounter[x] = static_cast<uint32_t>((AYPSG.ToneCounter[x] + n * step) & 0xFFFF);
+    }
+    const uint64_t step = static_cast<uint32_t>(AYPSG.NoiseStep);
+    const uint64_t low = AYPSG.NoiseCounter & 0xFFFF;
+    uint64_t shifts = step >= 0x10000 ? n : (low + n * step) >> 16;
+    AYPSG.NoiseCounter = static_cast<uint32_t>(((low + (n - 1) * step) & 0xFFFF) + step);
+    uint32_t shifter = AYPSG.NoiseShifter;
+    int32_t bit = AYPSG.NoiseBit;
+    for (; shifts; --shifts) {
+        shifter <<= 1;
+        bit = static_cast<int32_t>(shifter >> 31);
+        if (bit) shifter ^= 0x00040001;
+    }
+    AYPSG.NoiseShifter = shifter;
+    AYPSG.NoiseBit = bit;
+}
+
 // ---- Stored form --------------------------------------------------------
 
 constexpr int kRegistersOffset = 4;
@@ -240,4 +267,13 @@ void AYUpdate() {
     advanceEnvelope(r[13] & 0x0F);
     setLevels(r);
     renderSamples(out, AYBufSize);
+}
+
+void AYAdvance() {
+    if (!AYPSG.SampleBuffer || AYSoundRate <= 0) return;
+    const uint8_t* r = AYPSG.Registers;
+    setSteps(r);
+    advanceEnvelope(r[13] & 0x0F);
+    setLevels(r);
+    skipSamples(AYBufSize);
 }

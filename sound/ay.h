@@ -73,3 +73,6 @@ void AYResetChip();               // registers 0-13 and steps 0, noise shifter 1
 void AYWriteReg(int n, int v);    // register n (0..255) = low 8 bits of v, masked
 int AYReadReg(int n);             // the stored byte, 0..255
 void AYUpdate();                  // one frame: AYBufSize samples into SampleBuffer
+// One frame nobody hears: the chip's state moves on exactly as AYUpdate
+// moves it, SampleBuffer is left as it is.
+void AYAdvance();

@@ -372,4 +372,55 @@ TEST(PsgModel, HalfBlocksAtDoubleSpeed) {
     }
 }
 
+// ---- A frame nobody hears -------------------------------------------------
+
+bool sameState(const AYState& a, const AYState& b) {
+    return std::memcmp(a.Registers, b.Registers, sizeof a.Registers) == 0 &&
+           std::memcmp(a.ToneStep, b.ToneStep, sizeof a.ToneStep) == 0 &&
+           std::memcmp(a.ToneCounter, b.ToneCounter, sizeof a.ToneCounter) == 0 &&
+           std::memcmp(a.ChannelLevel, b.ChannelLevel, sizeof a.ChannelLevel) == 0 &&
+           a.EnvelopeStep == b.EnvelopeStep && a.EnvelopeCounter == b.EnvelopeCounter &&
+           a.EnvelopeLevel == b.EnvelopeLevel && a.NoiseStep == b.NoiseStep && a.NoiseCounter == b.NoiseCounter &&
+           a.NoiseShifter == b.NoiseShifter && a.NoiseBit == b.NoiseBit && a.NoiseLevel == b.NoiseLevel;
+}
+
+// AYAdvance leaves the chip as AYUpdate does, frame after frame: tone
+// periods from 0 and 1 (a step of five periods a sample) up to the longest,
+// noise periods whose step is more and less than a period a sample (5 and
+// 6 lie either side of it), block sizes of every speed, and counters loaded from an image
+// with their high bits set.  The sample block stays as it was.
+TEST(PsgAdvance, MovesTheStateAsTheSamplesWould) {
+    struct Case { const char* name; Regs regs; int bufSize; uint32_t counterBits; };
+    const Case cases[] = {
+        {"silence", {}, 440, 0},
+        {"tones 0, 1, 4095 and noise 0", {{0, 0}, {2, 1}, {4, 0xFF}, {5, 0x0F}, {6, 0}, {7, 0}}, 440, 0},
+        {"noise 5, a step just over a period", {{0, 100}, {6, 5}, {7, 0x07}}, 440, 0},
+        {"noise 6, a step just under a period", {{0, 100}, {6, 6}, {7, 0x07}}, 440, 0},
+        {"noise 31 and an envelope", {{0, 37}, {2, 11}, {4, 250}, {6, 31}, {8, 0x10}, {11, 7}, {13, 10}}, 440, 0},
+        {"double speed", {{0, 3}, {6, 13}, {8, 0x10}, {11, 1}, {13, 8}}, 220, 0},
+        {"four times the speed", {{2, 2}, {6, 17}}, 110, 0},
+        {"counters with high bits", {{0, 200}, {2, 7}, {6, 9}}, 440, 0xABCD0000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshChip(c.bufSize);
+        write(c.regs);
+        for (uint32_t& t : AYPSG.ToneCounter) t |= c.counterBits | 0x1234;
+        AYPSG.NoiseCounter |= c.counterBits | 0x4321;
+        AYState heard = AYPSG;
+        AYState unheard = AYPSG;
+        for (int f = 0; f < 12; ++f) {
+            AYPSG = heard;
+            AYUpdate();
+            heard = AYPSG;
+            AYPSG = unheard;
+            std::memset(smpbuf, 0x5A, kSmpBufSize);
+            AYAdvance();
+            unheard = AYPSG;
+            ASSERT_TRUE(sameState(heard, unheard)) << "after frame " << f;
+            for (int i = 0; i < kSmpBufSize; ++i) ASSERT_EQ(smpbuf[i], 0x5A) << "sample " << i;
+        }
+    }
+}
+
 }  // namespace
