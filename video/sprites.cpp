@@ -22,9 +22,9 @@ constexpr uint8_t kEarlyClock = 0x80;
 constexpr uint8_t kSIZE = 0x02;      // register 1: 16 x 16 sprites
 constexpr uint8_t kMAG = 0x01;       // register 1: magnified sprites
 
-// Every pass works out the owners of the pixels and the status bits; a
-// drawing pass (Draw) also puts the sprites' colours into vscr, a status
-// pass leaves vscr alone.
+// A drawing pass (Draw) works out the owners of the pixels and the status
+// bits and puts the sprites' colours into vscr; a status pass works out
+// only the status bits, with the owners only until the first collision.
 
 // Pixel x of line y for a sprite of this colour.  A pixel an earlier
 // sprite owns is a collision; an earlier sprite of a visible colour keeps
@@ -77,7 +77,8 @@ void putPiece(int x, int top, uint16_t pattern, uint8_t color, int lines) {
         }
         ++linecnt[y];
         uint8_t p = VRAM[(pattern + (Magnified ? i / 2 : i)) & kVRAMMask];
-        if (!p) continue;
+        // Once a collision is found, a status pass needs only the counts.
+        if (!p || (!Draw && sprcoll)) continue;
         if (Magnified) {
             drawByte<Draw>(x, y, duptable[p >> 4], color);
             drawByte<Draw>(x + 8, y, duptable[p & 0x0F], color);
