@@ -3,7 +3,7 @@
 // quitting after a fixed number of frames.
 //
 // With no arguments it prints the table:
-// - unthrottled (-speed 0 -sound 0), 5000 frames: the demo (roms/demo.asm)
+// - unthrottled (-speed 0 -sound 0), 50000 frames: the demo (roms/demo.asm)
 //   and the busy program (roms/busy.asm), with each processor mode (-cpu 0,
 //   -cpu 1), in emulated frames per host second and times real time (the
 //   real machine's 50 frames per second);
@@ -40,7 +40,7 @@
 
 namespace {
 
-constexpr int kUnthrottledFrames = 5000;   // the table's unthrottled rows
+constexpr int kUnthrottledFrames = 50000;  // the table's unthrottled rows: start-up a small part
 constexpr int kThrottledFrames = 500;      // the table's normal-speed rows: 10 s each
 constexpr double kRealFramesPerSecond = 50.0;
 
