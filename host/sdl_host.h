@@ -36,6 +36,9 @@ void redrawPictureWhenDue();   // draws a picture that waited for its turn
 // How many presented pictures have been converted for the window so far:
 // only the one drawn is, however many came since the last redraw.
 unsigned picturesConverted();
+// How many times the window has been drawn so far.  A picture that did not
+// change, with the same overlays and lamp over it, is not drawn again.
+unsigned windowRedraws();
 // Draws what the window shows and reads it back as ARGB8888 pixels (for
 // tests: what the next present will put on the screen).
 bool readWindowPixels(std::vector<uint32_t>& pixels, int& width, int& height);

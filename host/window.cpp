@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "host/console.h"
@@ -40,6 +41,7 @@ std::vector<uint8_t> lastPixels;
 uint8_t lastPalette[256][3];
 bool pictureStale;         // lastPixels is newer than the texture
 unsigned conversions;      // pictures converted into the texture so far
+unsigned redraws;          // drawings of the window so far (without a screen: the same steps)
 bool showText;             // true: the window shows the text console
 char speedText[16];        // the overlay over the picture's top left; "" none
 GlyphAtlas overlayGlyphs;  // its glyphs, one cell per overlay row height
@@ -179,7 +181,28 @@ void convertPicture() {
     ++conversions;
 }
 
+// What the last drawing showed besides the picture: a redraw for a picture
+// that did not change, with the same things over it, is left out.
+struct Around {
+    bool text;                // the text console
+    std::string speed, note;  // the overlays
+    bool lamp;
+    bool operator==(const Around&) const = default;
+};
+Around drawnAround;
+
+Around aroundNow() {
+    const char* note = noticeToShow(SDL_GetTicks64());
+    return {showText, speedText, note ? note : "", capsLampLit()};
+}
+
+void noteDrawn() {
+    drawnAround = aroundNow();
+    ++redraws;
+}
+
 void drawWindow() {
+    noteDrawn();
     int w, h;
     SDL_GetRendererOutputSize(renderer, &w, &h);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
@@ -200,6 +223,7 @@ void drawWindow() {
 
 SDL_Window* hostWindow() { return window; }
 unsigned picturesConverted() { return conversions; }
+unsigned windowRedraws() { return redraws; }
 SDL_Renderer* hostRenderer() { return renderer; }
 bool textLayerShown() { return window && showText; }
 
@@ -248,10 +272,16 @@ Uint64 lastRedraw;                     // SDL ticks of the last redraw of a pict
 
 void hostPresent(const uint8_t* pixels, int width, int height, const uint8_t (*palette)[3], int lineRepeat) {
     if (!window || !makePicture(width, height)) return;
-    pictureAspectH = height * lineRepeat;
-    lastPixels.assign(pixels, pixels + static_cast<size_t>(width) * height);
-    std::memcpy(lastPalette, palette, sizeof lastPalette);
-    pictureStale = true;
+    const size_t size = static_cast<size_t>(width) * height;
+    const bool same = pictureAspectH == height * lineRepeat && lastPixels.size() == size &&
+                      std::memcmp(lastPixels.data(), pixels, size) == 0 &&
+                      std::memcmp(lastPalette, palette, sizeof lastPalette) == 0;
+    if (!same) {
+        pictureAspectH = height * lineRepeat;
+        lastPixels.assign(pixels, pixels + size);
+        std::memcpy(lastPalette, palette, sizeof lastPalette);
+        pictureStale = true;
+    }
     pictureWaiting = true;
     updateTitle();
     redrawPictureWhenDue();
@@ -274,6 +304,7 @@ void redrawPictureWhenDue() {
     if (now - lastRedraw < kMinRedrawMs) return;
     lastRedraw = now;
     pictureWaiting = false;
+    if (!pictureStale && aroundNow() == drawnAround) return;   // the window shows it already
     redrawWindow();
 }
 
@@ -290,6 +321,7 @@ void hostShowSpeed(const char* text) {
 void redrawWindow() {
     if (!window) return;
     if (screenless) {
+        noteDrawn();
         if (!showText) convertPicture();
         updateTitle();
         return;

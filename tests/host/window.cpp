@@ -221,6 +221,43 @@ TEST_F(HostWindow, PicturesBetweenRedrawsAreConvertedOnceAndTheNewestShown) {
     EXPECT_EQ(shoot().at(480, 300), colours[2]);
 }
 
+// A picture the same as the one drawn, under the same overlays and lamp,
+// is not drawn again (a still screen costs nothing); a new picture, a new
+// palette, a notice and the lamp each draw the window.
+TEST_F(HostWindow, AnUnchangedPictureIsNotDrawnAgain) {
+    ASSERT_TRUE(hostOpenDisplay(320, 200)) << hostError();
+    const Rgb grey{90, 90, 90}, blue{30, 30, 200};
+    auto drawsAfter = [](auto&& change) {
+        SDL_Delay(20);   // a redraw is due
+        const unsigned before = windowRedraws();
+        change();
+        return windowRedraws() - before;
+    };
+    EXPECT_EQ(drawsAfter([&] { presentPlain(320, 200, grey); }), 1u);
+    EXPECT_EQ(drawsAfter([&] { presentPlain(320, 200, grey); }), 0u) << "the same picture";
+    EXPECT_EQ(drawsAfter([&] { hostPresentAgain(); }), 0u);
+    EXPECT_EQ(drawsAfter([&] { presentPlain(320, 200, blue); }), 1u) << "another palette";
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(drawsAfter([&] {
+                  notice("Tape rewound");
+                  presentPlain(320, 200, blue);
+              }),
+              1u)
+        << "a notice";
+    testing::internal::GetCapturedStderr();
+    clearNotice();
+    EXPECT_EQ(drawsAfter([&] { presentPlain(320, 200, blue); }), 1u) << "the notice gone";
+    EXPECT_EQ(drawsAfter([&] {
+                  setKeyboardLamps(true);
+                  presentPlain(320, 200, blue);
+              }),
+              1u)
+        << "the lamp lit";
+    setKeyboardLamps(false);
+    EXPECT_EQ(drawsAfter([&] { hostShowSpeed("100%"); presentPlain(320, 200, blue); }), 1u) << "the speed shown";
+    hostShowSpeed("");
+}
+
 TEST_F(HostWindow, TheSpeedShowsOverThePicturesTopLeft) {
     ASSERT_TRUE(hostOpenDisplay(320, 200)) << hostError();
     hostShowSpeed("100%");
