@@ -33,33 +33,41 @@ void iED() {
     Tables<M>::EDoptable[op]();
 }
 
-// After DD or FD.  A further DD or FD only switches the table (the last one
-// counts), so a chain of prefixes is walked here rather than by nested
-// calls; memory full of prefixes ends the step after one trip round the
-// 64 KB instead of running forever.
+// After DD or FD: the next byte, looked up in the prefix's table.  A
+// further DD or FD only switches the table (the last one counts), so a run
+// of prefixes is walked here rather than by nested calls; memory full of
+// prefixes ends the step after one trip round the 64 KB (0x10000 bytes
+// fetched after the first prefix) instead of running forever.  The byte
+// after a prefix is nearly always an instruction, which goes straight to
+// its handler; only a second prefix enters the walk.
+constexpr bool isIndexPrefix(uint8_t op) { return op == 0xDD || op == 0xFD; }
+
 template <class M>
-static void runIndexed(const Handler* table) {
-    for (int n = 0; n < 0x10000; ++n) {
+[[gnu::noinline]] static void walkPrefixes(uint8_t prefix) {
+    for (int n = 1; n < 0x10000; ++n) {  // one byte is fetched already
         uint8_t op = fetchOpcode<M>();
         addCycles<M>(Cycles<M>::xx[op]);
-        Handler h = table[op];
-        if (h == iIX<M>) {
-            table = Tables<M>::DDoptable;
-        } else if (h == iIY<M>) {
-            table = Tables<M>::FDoptable;
-        } else {
-            h();
-            return;
+        if (!isIndexPrefix(op)) {
+            const Handler* table = prefix == 0xDD ? Tables<M>::DDoptable : Tables<M>::FDoptable;
+            return table[op]();
         }
+        prefix = op;
     }
 }
 template <class M>
+static void afterIndexPrefix(const Handler* table) {
+    uint8_t op = fetchOpcode<M>();
+    addCycles<M>(Cycles<M>::xx[op]);
+    if (isIndexPrefix(op)) return walkPrefixes<M>(op);
+    table[op]();
+}
+template <class M>
 void iIX() {
-    runIndexed<M>(Tables<M>::DDoptable);
+    afterIndexPrefix<M>(Tables<M>::DDoptable);
 }
 template <class M>
 void iIY() {
-    runIndexed<M>(Tables<M>::FDoptable);
+    afterIndexPrefix<M>(Tables<M>::FDoptable);
 }
 
 // DD CB d op: d, then the operation byte, which adds its cycles but no R
