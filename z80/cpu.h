@@ -210,6 +210,16 @@ inline void setFlags(unsigned f) {
     if constexpr (M::nmos) Z80_vars.qStamp = Z80_vars.cycles;
 }
 
+// ---- The run loop's checks ---------------------------------------------------
+// Between two instructions the run loop (z80.cpp) checks the frame budget,
+// interrupt acceptance, the monitor, the HALT skip and quit.  Few
+// instructions can change what any check but the frame budget decides:
+// those that call out of the core (whoever they call may change anything),
+// EI and RETN (IFF), LD A,I, LD A,R and HALT (`after`; HALT also the
+// skip), and an undefined opcode (trace).  Each of them sets `recheck`;
+// while the instructions leave it clear, the loop checks the budget alone.
+extern bool recheck;
+
 // ---- Dispatch -------------------------------------------------------------
 
 using Handler = void (*)();

@@ -23,14 +23,14 @@ struct Zero {  // OUT (C),0
 template <class M, class R>
 void inC() {
     setWZ<M>(Z80_vars.rBC + 1);
-    uint8_t v = static_cast<uint8_t>(doIn(C::get()));
+    uint8_t v = portIn(C::get());
     R::set(v);
     setFlags<M>(carry() | szpOf<M>(v));
 }
 template <class M, class R>
 void outC() {
     setWZ<M>(Z80_vars.rBC + 1);
-    doOut(C::get(), R::get());
+    portOut(C::get(), R::get());
 }
 
 template <class M> inline constexpr Handler iIN_B_mC = inC<M, B>;
@@ -92,6 +92,7 @@ template <class M>
 inline void retn() {
     ret<M>();
     if constexpr (M::nmos) Z80_vars.rIFF = Z80_vars.rIFF2;
+    recheck = true;
 }
 template <class M, uint32_t Mode>
 void im() {
@@ -103,6 +104,7 @@ inline void ldRA() { Z80_vars.rR = Z80_vars.rA; }
 // leaves P/V 0 (the run loop clears it; `after` marks the case).
 template <class M>
 inline void loadAFromSpecial(uint8_t v) {
+    recheck = true;
     Z80_vars.rA = v;
     if constexpr (M::nmos) {
         setFlags<M>(carry() | SZXY[v] | (Z80_vars.rIFF2 ? fgP : 0));
@@ -266,7 +268,7 @@ void ioStepNmos() {
     uint8_t v, k;
     if constexpr (In) {
         Z80_vars.rWZ = static_cast<uint16_t>(Z80_vars.rBC + Step);
-        v = static_cast<uint8_t>(doIn(C::get()));
+        v = portIn(C::get());
         writeMem(Z80_vars.rHL, v);
         stepHL<Step>();
         B::set(static_cast<uint8_t>(B::get() - 1));
@@ -274,7 +276,7 @@ void ioStepNmos() {
     } else {
         B::set(static_cast<uint8_t>(B::get() - 1));
         v = readMem(Z80_vars.rHL);
-        doOut(C::get(), v);
+        portOut(C::get(), v);
         stepHL<Step>();
         Z80_vars.rWZ = static_cast<uint16_t>(Z80_vars.rBC + Step);
         k = L::get();
@@ -296,14 +298,14 @@ void ioRepeatNmos() {
 
 template <int Step>
 void inByte(uint8_t port) {
-    uint8_t v = static_cast<uint8_t>(doIn(port));
+    uint8_t v = portIn(port);
     writeMem(Z80_vars.rHL, v);
     stepHL<Step>();
     B::set(static_cast<uint8_t>(B::get() - 1));
 }
 template <int Step>
 void outByte(uint8_t port) {
-    doOut(port, readMem(Z80_vars.rHL));
+    portOut(port, readMem(Z80_vars.rHL));
     stepHL<Step>();
     B::set(static_cast<uint8_t>(B::get() - 1));
 }
@@ -351,18 +353,20 @@ template <class M> inline constexpr Handler iOTDR = ioRepeat<M, false, -1>;
 //   ED FF  write A            F = 0x00 written / 0x01 no tape; A kept; PC = 0x20ED
 // The patched BASIC ROM calls these where its cassette routines were.  The
 // tape functions add their own cycles (the traps themselves cost 0); no
-// other register changes.
+// other register changes.  Each is a call out of the core (`recheck`).
 
 constexpr uint16_t kTapeWriteReturn = 0x20ED;  // where the ROM's byte-write routine returns
 
 template <class M>
 inline void tapeFindProgTrap() {
+    recheck = true;
     int r = tapeFindProg();
     Z80_vars.rF = static_cast<uint8_t>(r >> 8);
     ret<M>();
 }
 template <class M>
 inline void tapeReadTrap() {
+    recheck = true;
     int r = tapeRead();
     Z80_vars.rA = static_cast<uint8_t>(r);
     Z80_vars.rF = static_cast<uint8_t>(r >> 8);
@@ -370,6 +374,7 @@ inline void tapeReadTrap() {
 }
 template <class M>
 inline void tapeWriteTrap() {
+    recheck = true;
     int r = tapeWrite(Z80_vars.rA);
     Z80_vars.rF = static_cast<uint8_t>(r >> 8);
     Z80_vars.rPC = kTapeWriteReturn;

@@ -532,23 +532,34 @@ template <class M> inline constexpr Handler iRST_38 = rst<M, 0x38>;
 //   EI set both flip-flops, and no interrupt is accepted right after EI.
 //   Cost: OUT, IN 3; HALT, DI, EI 1
 
+// Every port access of the core: the port handlers may change anything.
+inline uint8_t portIn(uint8_t port) {
+    recheck = true;
+    return static_cast<uint8_t>(doIn(port));
+}
+inline void portOut(uint8_t port, uint8_t value) {
+    recheck = true;
+    doOut(port, value);
+}
+
 template <class M>
 inline void outNA() {
     uint8_t port = fetch8();
     setWZ<M>(((port + 1) & 0xFF) | Z80_vars.rA << 8);
-    doOut(port, Z80_vars.rA);
+    portOut(port, Z80_vars.rA);
 }
 template <class M>
 inline void inAN() {
     uint8_t port = fetch8();
     setWZ<M>((Z80_vars.rA << 8 | port) + 1);
-    uint8_t v = static_cast<uint8_t>(doIn(port));
+    uint8_t v = portIn(port);
     Z80_vars.rA = v;
 }
 template <class M>
 inline void halt() {
     --Z80_vars.rPC;
     if constexpr (M::nmos) Z80_vars.after = kAfterHalt;
+    recheck = true;
 }
 template <class M>
 inline void di() {
@@ -562,6 +573,7 @@ inline void ei() {
         Z80_vars.rIFF2 = 1;
         Z80_vars.after = kAfterEI;
     }
+    recheck = true;
 }
 
 template <class M> inline constexpr Handler iOUT_n_A = outNA<M>;

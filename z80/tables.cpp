@@ -102,8 +102,11 @@ void iIYCB() {
 
 // An undefined opcode: the monitor is entered before the next instruction,
 // with PC past every byte fetched for this one.
-void II() { trace = 1; }
-void II(uint16_t) { trace = 1; }
+void II() {
+    trace = 1;
+    recheck = true;
+}
+void II(uint16_t) { II(); }
 
 // clang-format off
 
