@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 
 #include "machine/memory.h"
@@ -46,17 +47,19 @@ struct A {
     static void set(uint8_t v) { Z80_vars.rA = v; }
 };
 
-// The high and low byte of a 16-bit register of the block.
-template <uint16_t Z80Regs::*P>
-struct High {
-    static uint8_t get() { return static_cast<uint8_t>(Z80_vars.*P >> 8); }
-    static void set(uint8_t v) { Z80_vars.*P = static_cast<uint16_t>((Z80_vars.*P & 0x00FF) | v << 8); }
+// The high and low byte of a 16-bit register of the block, reached in
+// place: a byte of the word's storage, wherever the host keeps it.
+template <uint16_t Z80Regs::*P, int Byte>
+struct HalfOf {
+    static uint8_t& half() { return reinterpret_cast<uint8_t*>(&(Z80_vars.*P))[Byte]; }
+    static uint8_t get() { return half(); }
+    static void set(uint8_t v) { half() = v; }
 };
+constexpr int kLowByte = std::endian::native == std::endian::little ? 0 : 1;
 template <uint16_t Z80Regs::*P>
-struct Low {
-    static uint8_t get() { return static_cast<uint8_t>(Z80_vars.*P); }
-    static void set(uint8_t v) { Z80_vars.*P = static_cast<uint16_t>((Z80_vars.*P & 0xFF00) | v); }
-};
+using High = HalfOf<P, 1 - kLowByte>;
+template <uint16_t Z80Regs::*P>
+using Low = HalfOf<P, kLowByte>;
 template <uint16_t Z80Regs::*P>
 struct Pair {
     static uint16_t get() { return Z80_vars.*P; }
