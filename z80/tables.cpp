@@ -20,17 +20,17 @@ namespace z80 {
 // handler runs; the whole chain is one instruction step.
 
 template <class M>
-void iCB() {
-    uint8_t op = fetchOpcode<M>();
+Code iCB(Code in) {
+    uint8_t op = opcode<M>(in);
     addCycles<M>(Cycles<M>::cb[op]);
-    Tables<M>::CBoptable[op]();
+    return Tables<M>::CBoptable[op](in);
 }
 
 template <class M>
-void iED() {
-    uint8_t op = fetchOpcode<M>();
+Code iED(Code in) {
+    uint8_t op = opcode<M>(in);
     addCycles<M>(Cycles<M>::ed[op]);
-    Tables<M>::EDoptable[op]();
+    return Tables<M>::EDoptable[op](in);
 }
 
 // After DD or FD: the next byte, looked up in the prefix's table.  A
@@ -43,31 +43,32 @@ void iED() {
 constexpr bool isIndexPrefix(uint8_t op) { return op == 0xDD || op == 0xFD; }
 
 template <class M>
-[[gnu::noinline]] static void walkPrefixes(uint8_t prefix) {
+[[gnu::noinline]] static Code walkPrefixes(Code in, uint8_t prefix) {
     for (int n = 1; n < 0x10000; ++n) {  // one byte is fetched already
-        uint8_t op = fetchOpcode<M>();
+        uint8_t op = opcode<M>(in);
         addCycles<M>(Cycles<M>::xx[op]);
         if (!isIndexPrefix(op)) {
             const Handler* table = prefix == 0xDD ? Tables<M>::DDoptable : Tables<M>::FDoptable;
-            return table[op]();
+            return table[op](in);
         }
         prefix = op;
     }
+    return in;
 }
 template <class M>
-static void afterIndexPrefix(const Handler* table) {
-    uint8_t op = fetchOpcode<M>();
+static Code afterIndexPrefix(Code in, const Handler* table) {
+    uint8_t op = opcode<M>(in);
     addCycles<M>(Cycles<M>::xx[op]);
-    if (isIndexPrefix(op)) return walkPrefixes<M>(op);
-    table[op]();
+    if (isIndexPrefix(op)) return walkPrefixes<M>(in, op);
+    return table[op](in);
 }
 template <class M>
-void iIX() {
-    afterIndexPrefix<M>(Tables<M>::DDoptable);
+Code iIX(Code in) {
+    return afterIndexPrefix<M>(in, Tables<M>::DDoptable);
 }
 template <class M>
-void iIY() {
-    afterIndexPrefix<M>(Tables<M>::FDoptable);
+Code iIY(Code in) {
+    return afterIndexPrefix<M>(in, Tables<M>::FDoptable);
 }
 
 // DD CB d op: d, then the operation byte, which adds its cycles but no R
@@ -80,9 +81,9 @@ constexpr std::array<IndexedHandler, 256> chipIndexedTable(std::index_sequence<O
 constexpr std::array<IndexedHandler, 256> chipDDCBoptable = chipIndexedTable(std::make_index_sequence<256>());
 
 template <class M>
-static void runIndexedBitOp(uint16_t index, const IndexedHandler* table) {
-    uint16_t address = static_cast<uint16_t>(index + static_cast<int8_t>(fetch8()));
-    uint8_t op = fetch8();
+static Code runIndexedBitOp(Code in, uint16_t index, const IndexedHandler* table) {
+    uint16_t address = static_cast<uint16_t>(index + static_cast<int8_t>(in.byte()));
+    uint8_t op = in.byte();
     addCycles<M>(Cycles<M>::xxcb[op]);
     if constexpr (M::nmos) {
         Z80_vars.rWZ = address;
@@ -90,23 +91,28 @@ static void runIndexedBitOp(uint16_t index, const IndexedHandler* table) {
     } else {
         table[op](address);
     }
+    return in;
 }
 template <class M>
-void iIXCB() {
-    runIndexedBitOp<M>(Z80_vars.rIX, DDCBoptable);
+Code iIXCB(Code in) {
+    return runIndexedBitOp<M>(in, Z80_vars.rIX, DDCBoptable);
 }
 template <class M>
-void iIYCB() {
-    runIndexedBitOp<M>(Z80_vars.rIY, FDCBoptable);
+Code iIYCB(Code in) {
+    return runIndexedBitOp<M>(in, Z80_vars.rIY, FDCBoptable);
 }
 
 // An undefined opcode: the monitor is entered before the next instruction,
 // with PC past every byte fetched for this one.
-void II() {
+Code II(Code in) {
+    trace = 1;
+    recheck = true;
+    return in;
+}
+void II(uint16_t) {
     trace = 1;
     recheck = true;
 }
-void II(uint16_t) { II(); }
 
 // clang-format off
 

@@ -152,11 +152,17 @@ void acceptInterrupt(uint8_t last) {
     }
 }
 
+// One whole instruction at `pc`; returns the next one's PC.
+template <class M>
+uint16_t execute(uint16_t pc) {
+    z80::Code in{pc};
+    uint8_t op = z80::opcode<M>(in);
+    z80::addCycles<M>(z80::Cycles<M>::main[op]);
+    return z80::Tables<M>::optable[op](in).pc;
+}
 template <class M>
 void step() {
-    uint8_t op = z80::fetchOpcode<M>();
-    z80::addCycles<M>(z80::Cycles<M>::main[op]);
-    z80::Tables<M>::optable[op]();
+    Z80_vars.rPC = execute<M>(Z80_vars.rPC);
 }
 
 bool monitorDue() { return trace || (brkAddr != -1 && Z80_vars.rPC == (brkAddr & 0xFFFF)); }
@@ -263,10 +269,13 @@ template <class M>
         }
         if (!recheck && onlyTheFrameToCheck<M>()) {
             // Until an instruction sets `recheck`, the frame check alone
-            // has anything to do between two instructions.
+            // has anything to do between two instructions; PC goes from
+            // one to the next in a register.
+            uint16_t pc = Z80_vars.rPC;
             do {
                 if (frameDue<M>(count)) return stop(Z80Stop::Frame, Resume::InterruptCheck, 0);
-                step<M>();
+                pc = execute<M>(pc);
+                Z80_vars.rPC = pc;
             } while (!recheck);
         }
         // The run ends: the next one starts afresh.
