@@ -175,14 +175,13 @@ bool monitorDue() { return trace || (brkAddr != -1 && Z80_vars.rPC == (brkAddr &
 // not set.  The skipped passes count as the instructions they stand for in
 // the stall guard's count, and end where stepping them would: at the
 // budget, or in mode 0 at the stall guard's limit if that comes first.
-// Returns the passes done, or 0, changing nothing, when the HALT has to be
-// stepped.  `count` is the stall guard's (mode 0).  Out of line: the loop
-// calls it only after an instruction that set `recheck`.
+// With a HALT at PC: returns the passes done, or 0, changing nothing, when
+// the HALT has to be stepped.  `count` is the stall guard's (mode 0).  Out
+// of line: the loop calls it only after an instruction that set `recheck`.
 template <class M>
 [[gnu::noinline]] uint32_t skipHalts(uint32_t count) {
     constexpr uint32_t budget = M::nmos ? kTStatesPerFrame : ifreq;
-    if (readMem(Z80_vars.rPC) != kHaltOpcode || (intrq && Z80_vars.rIFF) || quit || monitorDue())
-        return 0;
+    if ((intrq && Z80_vars.rIFF) || quit || monitorDue()) return 0;
     const uint32_t cost = z80::Cycles<M>::main[kHaltOpcode];
     const uint32_t c = Z80_vars.cycles;
     // A surplus from before (cycles already at the budget): one pass, as
@@ -262,7 +261,7 @@ template <class M>
         if (monitorDue()) return stop(Z80Stop::Monitor, Resume::Instruction, count);
     instruction:
         recheck = false;
-        if (uint32_t passes = skipHalts<M>(count)) {
+        if (uint32_t passes = readMem(Z80_vars.rPC) == kHaltOpcode ? skipHalts<M>(count) : 0) {
             if constexpr (!M::nmos) count += passes - 1;   // the frame checks between the passes
         } else {
             step<M>();
