@@ -177,7 +177,8 @@ bool monitorDue() { return trace || (brkAddr != -1 && Z80_vars.rPC == (brkAddr &
 // budget, or in mode 0 at the stall guard's limit if that comes first.
 // With a HALT at PC: returns the passes done, or 0, changing nothing, when
 // the HALT has to be stepped.  `count` is the stall guard's (mode 0).  Out
-// of line: the loop calls it only after an instruction that set `recheck`.
+// of line: the loop calls it only at a HALT reached after an instruction
+// that set `recheck` (a HALT does).
 template <class M>
 [[gnu::noinline]] uint32_t skipHalts(uint32_t count) {
     constexpr uint32_t budget = M::nmos ? kTStatesPerFrame : ifreq;
