@@ -1,8 +1,9 @@
 // Throughput of the Z80 core: roms/bench_mix.asm (memory loops, ALU,
-// calls and returns, block moves, index-register code) executed through
-// EmInstr, the dispatch path of the run loop, with the run loop's frame
-// budget bookkeeping.  The frame handler is left out: it is the rest of the
-// emulator, measured by the whole-program benchmark.
+// calls and returns, block moves, index-register code) executed by runZ80,
+// the run loop the program uses, with every check it makes between two
+// instructions.  The frame handler is left out (each frame stop goes
+// straight back into the loop): it is the rest of the emulator, measured
+// by the whole-program benchmark.
 //
 // One row per processor mode: -cpu 0 counts this core's machine cycles
 // (16550 a frame), -cpu 1 the published chip's T-states (71590 a frame).
@@ -30,8 +31,10 @@ bool loadRom(const std::string& path) {
     return n == static_cast<size_t>(kBankSize);
 }
 
-// Runs `frames` frames' worth of machine cycles; returns the instructions.
-long runForFrames(int frames) {
+// Counts the instructions of `frames` frames, stepping them one at a time
+// with the frame bookkeeping of the run loop (the program takes no
+// interrupt, so nothing else happens between two of them).
+long countInstructions(int frames) {
     const uint32_t budget = frameBudget();
     long instructions = 0;
     for (int done = 0; done < frames;) {
@@ -45,20 +48,36 @@ long runForFrames(int frames) {
     return instructions;
 }
 
+// Runs `frames` frames through the run loop; false if it stopped for
+// anything but a frame (an undefined opcode: the program went astray).
+bool runThroughFrames(int frames) {
+    for (int done = 0; done < frames; ++done)
+        if (runZ80() != Z80Stop::Frame) return false;
+    return true;
+}
+
+void start() {
+    setBank(0xDF);
+    resetZ80();
+}
+
 }  // namespace
 
 // Runs the program for `seconds` emulated seconds in one mode; returns the
-// host seconds taken.
+// host seconds taken, or a negative number when the program went astray.
 double measure(int mode, const char* name, int seconds) {
-    selectCpu(mode);
-    setBank(0xDF);
-    resetZ80();
-    runForFrames(50);  // warm up
-
+    constexpr int kWarmUp = 50;  // frames
     const int frames = seconds * 50;
-    auto start = std::chrono::steady_clock::now();
-    long instructions = runForFrames(frames);
-    double host = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    selectCpu(mode);
+    start();
+    countInstructions(kWarmUp);
+    const long instructions = countInstructions(frames);
+
+    start();
+    if (!runThroughFrames(kWarmUp)) return -1;
+    auto begin = std::chrono::steady_clock::now();
+    if (!runThroughFrames(frames)) return -1;
+    double host = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
 
     double cycles = double(frames) * frameBudget();
     double rate = cycles / host;
@@ -81,9 +100,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     double own = measure(kCpuOwn, "-cpu 0", seconds);
-    bool astray = trace != 0;  // an undefined opcode would mean the program went astray
-    double nmos = measure(kCpuNmos, "-cpu 1", seconds);
+    double nmos = own < 0 ? -1 : measure(kCpuNmos, "-cpu 1", seconds);
+    if (nmos < 0) {
+        std::fprintf(stderr, "z80_core: the program went astray (an undefined opcode)\n");
+        return 1;
+    }
     std::printf("z80_core: -cpu 1 takes %.0f %% of the time of -cpu 0 for the same emulated time\n",
                 100.0 * nmos / own);
-    return astray ? 1 : 0;
+    return 0;
 }

@@ -67,16 +67,34 @@ inline void opOR(uint8_t s) {
 //   DEC  S Z, H when the low nibble became F, V when the result is 0x7F, N 1
 //   C kept by both.
 
+// Every flag but C follows from the result alone, so each comes from a
+// table by the result, for each rule of bits 5 and 3.
+template <bool Dec, bool XY>
+constexpr std::array<uint8_t, 256> incDecFlags() {
+    std::array<uint8_t, 256> t{};
+    for (int r = 0; r < 256; ++r) {
+        uint8_t f = XY ? SZXY[r] : SZ[r];
+        if (Dec)
+            f |= ((r & 0x0F) == 0x0F ? fgH : 0) | (r == 0x7F ? fgV : 0) | fgN;
+        else
+            f |= ((r & 0x0F) == 0 ? fgH : 0) | (r == 0x80 ? fgV : 0);
+        t[r] = f;
+    }
+    return t;
+}
+template <class M, bool Dec>
+inline constexpr std::array<uint8_t, 256> kIncDecFlags = incDecFlags<Dec, M::nmos>();
+
 template <class M>
 inline uint8_t inc8(uint8_t v) {
     uint8_t r = static_cast<uint8_t>(v + 1);
-    setFlags<M>(carry() | szOf<M>(r) | ((r & 0x0F) == 0 ? fgH : 0) | (r == 0x80 ? fgV : 0));
+    setFlags<M>(carry() | kIncDecFlags<M, false>[r]);
     return r;
 }
 template <class M>
 inline uint8_t dec8(uint8_t v) {
     uint8_t r = static_cast<uint8_t>(v - 1);
-    setFlags<M>(carry() | szOf<M>(r) | ((r & 0x0F) == 0x0F ? fgH : 0) | (r == 0x7F ? fgV : 0) | fgN);
+    setFlags<M>(carry() | kIncDecFlags<M, true>[r]);
     return r;
 }
 

@@ -2,12 +2,16 @@
 // flag lookup tables and the dispatch tables.  Only the files of z80/
 // include this header; the rest of the emulator sees z80/z80.h.
 //
-// Every register lives in Z80_vars at all times, so the block is current
-// whenever a handler calls out (doIn / doOut, the tape traps) and whatever
-// the callee changed is what the next access sees.
+// Every register but PC lives in Z80_vars at all times.  PC travels with
+// the instruction (Code): each handler gets it and returns it, and the run
+// loop keeps it in Z80_vars between instructions.  So the block is current
+// whenever a handler calls out (doIn / doOut, the tape traps: the handler
+// stores PC first and takes it back after), and whatever the callee
+// changed is what the next access sees.
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 
 #include "machine/memory.h"
@@ -46,17 +50,19 @@ struct A {
     static void set(uint8_t v) { Z80_vars.rA = v; }
 };
 
-// The high and low byte of a 16-bit register of the block.
-template <uint16_t Z80Regs::*P>
-struct High {
-    static uint8_t get() { return static_cast<uint8_t>(Z80_vars.*P >> 8); }
-    static void set(uint8_t v) { Z80_vars.*P = static_cast<uint16_t>((Z80_vars.*P & 0x00FF) | v << 8); }
+// The high and low byte of a 16-bit register of the block, reached in
+// place: a byte of the word's storage, wherever the host keeps it.
+template <uint16_t Z80Regs::*P, int Byte>
+struct HalfOf {
+    static uint8_t& half() { return reinterpret_cast<uint8_t*>(&(Z80_vars.*P))[Byte]; }
+    static uint8_t get() { return half(); }
+    static void set(uint8_t v) { half() = v; }
 };
+constexpr int kLowByte = std::endian::native == std::endian::little ? 0 : 1;
 template <uint16_t Z80Regs::*P>
-struct Low {
-    static uint8_t get() { return static_cast<uint8_t>(Z80_vars.*P); }
-    static void set(uint8_t v) { Z80_vars.*P = static_cast<uint16_t>((Z80_vars.*P & 0xFF00) | v); }
-};
+using High = HalfOf<P, 1 - kLowByte>;
+template <uint16_t Z80Regs::*P>
+using Low = HalfOf<P, kLowByte>;
 template <uint16_t Z80Regs::*P>
 struct Pair {
     static uint16_t get() { return Z80_vars.*P; }
@@ -100,21 +106,29 @@ inline void write16(uint16_t a, uint16_t v) {
     writeMem(static_cast<uint16_t>(a + 1), static_cast<uint8_t>(v >> 8));
 }
 
-// An operand byte at PC.
-inline uint8_t fetch8() { return readMem(Z80_vars.rPC++); }
-inline uint16_t fetch16() {
-    uint8_t lo = fetch8();
-    return static_cast<uint16_t>(lo | fetch8() << 8);
-}
-// An opcode byte at PC: also counts in R.  This core counts through all 8
-// bits; the chip's refresh counter counts the low 7 and keeps bit 7.
+// The instruction being executed, as its handler sees it: PC, from which
+// it reads its bytes.  Every handler gets it after the opcode byte and
+// returns it as the next instruction's PC, so that PC stays in a host
+// register from one instruction to the next: a value stored and loaded
+// straight back costs the host several cycles of store-to-load forwarding,
+// and PC is the register every instruction reads and writes.
+struct Code {
+    uint16_t pc;
+    uint8_t byte() { return readMem(pc++); }
+    uint16_t word() {
+        uint8_t lo = byte();
+        return static_cast<uint16_t>(lo | byte() << 8);
+    }
+};
+// An opcode byte: also counts in R.  This core counts through all 8 bits;
+// the chip's refresh counter counts the low 7 and keeps bit 7.
 template <class M>
-inline uint8_t fetchOpcode() {
+inline uint8_t opcode(Code& in) {
     if constexpr (M::nmos)
         Z80_vars.rR = static_cast<uint8_t>((Z80_vars.rR & 0x80) | ((Z80_vars.rR + 1) & 0x7F));
     else
         ++Z80_vars.rR;
-    return fetch8();
+    return in.byte();
 }
 // The chip's internal WZ register (MEMPTR): only its traces in bits 5 and 3
 // of BIT n,(HL) show it, so this core's own rules never keep it.
@@ -123,12 +137,30 @@ inline void setWZ(unsigned v) {
     if constexpr (M::nmos) Z80_vars.rWZ = static_cast<uint16_t>(v);
 }
 
-// (X+d) of an indexed instruction: reads d at PC; the chip keeps it in WZ.
+// (X+d) of an indexed instruction: reads d; the chip keeps it in WZ.
 template <class M, class X>
-inline uint16_t indexAddress() {
-    uint16_t a = static_cast<uint16_t>(X::get() + static_cast<int8_t>(fetch8()));
+inline uint16_t indexAddress(Code& in) {
+    uint16_t a = static_cast<uint16_t>(X::get() + static_cast<int8_t>(in.byte()));
     setWZ<M>(a);
     return a;
+}
+
+// Operands: a register, a memory byte by a register, or one that reads
+// the instruction's bytes (an immediate, (nn), (IX+d)): the generic
+// handlers read and write each the same way.
+template <class Op>
+inline auto get(Code& in) {
+    if constexpr (requires { Op::get(in); })
+        return Op::get(in);
+    else
+        return Op::get();
+}
+template <class Op, class V>
+inline void set(Code& in, V v) {
+    if constexpr (requires { Op::set(in, v); })
+        Op::set(in, v);
+    else
+        Op::set(v);
 }
 
 // This core counts machine cycles modulo 65536; the T-state count of the
@@ -210,9 +242,21 @@ inline void setFlags(unsigned f) {
     if constexpr (M::nmos) Z80_vars.qStamp = Z80_vars.cycles;
 }
 
+// ---- The run loop's checks ---------------------------------------------------
+// Between two instructions the run loop (z80.cpp) checks the frame budget,
+// interrupt acceptance, the monitor, the HALT skip and quit.  Few
+// instructions can change what any check but the frame budget decides:
+// those that call out of the core (whoever they call may change anything),
+// EI and RETN (IFF), LD A,I, LD A,R and HALT (`after`; HALT also the
+// skip), and an undefined opcode (trace).  Each of them sets `recheck`;
+// while the instructions leave it clear, the loop checks the budget alone.
+extern bool recheck;
+
 // ---- Dispatch -------------------------------------------------------------
 
-using Handler = void (*)();
+// A handler gets the instruction after its opcode byte and returns it with
+// PC at the next instruction (Code).
+using Handler = Code (*)(Code in);
 // DD CB d op / FD CB d op: the handler gets the address IX+d or IY+d.
 using IndexedHandler = void (*)(uint16_t address);
 
@@ -256,13 +300,13 @@ struct Cycles {
 };
 
 // The prefix handlers and the undefined-opcode handler (tables.cpp).
-template <class M> void iCB();
-template <class M> void iED();
-template <class M> void iIX();
-template <class M> void iIY();
-template <class M> void iIXCB();
-template <class M> void iIYCB();
-void II();
+template <class M> Code iCB(Code in);
+template <class M> Code iED(Code in);
+template <class M> Code iIX(Code in);
+template <class M> Code iIY(Code in);
+template <class M> Code iIXCB(Code in);
+template <class M> Code iIYCB(Code in);
+Code II(Code in);
 void II(uint16_t address);
 
 }  // namespace z80

@@ -15,8 +15,9 @@
 namespace z80 {
 
 template <void (*Op)(uint8_t), class Src>
-void test() {
+Code test(Code in) {
     Op(Src::get());
+    return in;
 }
 
 template <class M> inline constexpr Handler iRLC_B = modify<opRLC<M>, B>;

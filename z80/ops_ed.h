@@ -21,16 +21,18 @@ struct Zero {  // OUT (C),0
 };
 
 template <class M, class R>
-void inC() {
+Code inC(Code in) {
     setWZ<M>(Z80_vars.rBC + 1);
-    uint8_t v = static_cast<uint8_t>(doIn(C::get()));
+    uint8_t v = portIn(in, C::get());
     R::set(v);
     setFlags<M>(carry() | szpOf<M>(v));
+    return in;
 }
 template <class M, class R>
-void outC() {
+Code outC(Code in) {
     setWZ<M>(Z80_vars.rBC + 1);
-    doOut(C::get(), R::get());
+    portOut(in, C::get(), R::get());
+    return in;
 }
 
 template <class M> inline constexpr Handler iIN_B_mC = inC<M, B>;
@@ -89,9 +91,10 @@ inline void neg() {
     Z80_vars.rA = sub8<M>(0, Z80_vars.rA, 0);
 }
 template <class M>
-inline void retn() {
-    ret<M>();
+inline Code retn(Code in) {
     if constexpr (M::nmos) Z80_vars.rIFF = Z80_vars.rIFF2;
+    recheck = true;
+    return ret<M>(in);
 }
 template <class M, uint32_t Mode>
 void im() {
@@ -103,6 +106,7 @@ inline void ldRA() { Z80_vars.rR = Z80_vars.rA; }
 // leaves P/V 0 (the run loop clears it; `after` marks the case).
 template <class M>
 inline void loadAFromSpecial(uint8_t v) {
+    recheck = true;
     Z80_vars.rA = v;
     if constexpr (M::nmos) {
         setFlags<M>(carry() | SZXY[v] | (Z80_vars.rIFF2 ? fgP : 0));
@@ -141,18 +145,18 @@ inline void rld() {
     nibblesDone<M>(static_cast<uint8_t>((a & 0xF0) | m >> 4));
 }
 
-template <class M> inline constexpr Handler iNEG = neg<M>;
+template <class M> inline constexpr Handler iNEG = only<neg<M>>;
 template <class M> inline constexpr Handler iRETN = retn<M>;
 template <class M> inline constexpr Handler iRETI = retn<M>;
-template <class M> inline constexpr Handler iIM_0 = im<M, 0>;
-template <class M> inline constexpr Handler iIM_1 = im<M, 1>;
-template <class M> inline constexpr Handler iIM_2 = im<M, 2>;
-template <class M> inline constexpr Handler iLD_I_A = ldIA;
-template <class M> inline constexpr Handler iLD_R_A = ldRA;
-template <class M> inline constexpr Handler iLD_A_I = ldAI<M>;
-template <class M> inline constexpr Handler iLD_A_R = ldAR<M>;
-template <class M> inline constexpr Handler iRRD = rrd<M>;
-template <class M> inline constexpr Handler iRLD = rld<M>;
+template <class M> inline constexpr Handler iIM_0 = only<im<M, 0>>;
+template <class M> inline constexpr Handler iIM_1 = only<im<M, 1>>;
+template <class M> inline constexpr Handler iIM_2 = only<im<M, 2>>;
+template <class M> inline constexpr Handler iLD_I_A = only<ldIA>;
+template <class M> inline constexpr Handler iLD_R_A = only<ldRA>;
+template <class M> inline constexpr Handler iLD_A_I = only<ldAI<M>>;
+template <class M> inline constexpr Handler iLD_A_R = only<ldAR<M>>;
+template <class M> inline constexpr Handler iRRD = only<rrd<M>>;
+template <class M> inline constexpr Handler iRLD = only<rld<M>>;
 
 // Slots that this core leaves undefined (II: the monitor) and the chip
 // executes: the repeats of RETN (ED 55 5D 65 6D 75 7D) and of IM (ED 4E 66
@@ -161,9 +165,9 @@ template <class M> inline constexpr Handler iRLD = rld<M>;
 template <class M, Handler Chip>
 inline constexpr Handler chipOnly = M::nmos ? Chip : static_cast<Handler>(II);
 template <class M> inline constexpr Handler iRETN_x = chipOnly<M, retn<M>>;
-template <class M> inline constexpr Handler iIM_0x = chipOnly<M, im<M, 0>>;
-template <class M> inline constexpr Handler iIM_1x = chipOnly<M, im<M, 1>>;
-template <class M> inline constexpr Handler iIM_2x = chipOnly<M, im<M, 2>>;
+template <class M> inline constexpr Handler iIM_0x = chipOnly<M, only<im<M, 0>>>;
+template <class M> inline constexpr Handler iIM_1x = chipOnly<M, only<im<M, 1>>>;
+template <class M> inline constexpr Handler iIM_2x = chipOnly<M, only<im<M, 2>>>;
 template <class M> inline constexpr Handler IIed = chipOnly<M, nop>;
 
 // ---- Block transfers and compares ------------------------------------------------------
@@ -190,11 +194,11 @@ inline uint8_t blockXY(unsigned n) { return static_cast<uint8_t>((n & 0x08) | ((
 // Back onto the instruction for another round.
 // The flags were set before these cycles, and the step still ends with them.
 template <class M>
-void repeatStep() {
+void repeatStep(Code& in) {
     addCycles<M>(M::blockRepeat);
     if constexpr (M::nmos) Z80_vars.qStamp += M::blockRepeat;
-    Z80_vars.rPC = static_cast<uint16_t>(Z80_vars.rPC - 2);
-    setWZ<M>(Z80_vars.rPC + 1);
+    in.pc = static_cast<uint16_t>(in.pc - 2);
+    setWZ<M>(in.pc + 1);
 }
 
 template <class M, int Step>
@@ -210,9 +214,10 @@ void ldBlock() {
         flags() = static_cast<uint8_t>((flags() & (fgS | fgZ | fgC | fgXY)) | (Z80_vars.rBC ? fgV : 0));
 }
 template <class M, int Step>
-void ldRepeat() {
+Code ldRepeat(Code in) {
     ldBlock<M, Step>();
-    if (Z80_vars.rBC != 0) repeatStep<M>();
+    if (Z80_vars.rBC != 0) repeatStep<M>(in);
+    return in;
 }
 // One comparison; true when A equals the byte.
 template <class M, int Step>
@@ -236,14 +241,14 @@ void cpOnce() {
     cpBlock<M, Step>();
 }
 template <class M, int Step>
-void cpRepeat() {
+Code cpRepeat(Code in) {
     if constexpr (M::nmos) {
-        if (!cpBlock<M, Step>() && Z80_vars.rBC != 0) repeatStep<M>();
-        return;
+        if (!cpBlock<M, Step>() && Z80_vars.rBC != 0) repeatStep<M>(in);
+        return in;
     }
     for (;;) {
         addCycles<M>(5);
-        if (cpBlock<M, Step>() || Z80_vars.rBC == 0) return;
+        if (cpBlock<M, Step>() || Z80_vars.rBC == 0) return in;
     }
 }
 
@@ -262,11 +267,11 @@ void cpRepeat() {
 // per step and go back by PC - 2 like LDIR.
 
 template <class M, bool In, int Step>
-void ioStepNmos() {
+void ioStepNmos(Code& in) {
     uint8_t v, k;
     if constexpr (In) {
         Z80_vars.rWZ = static_cast<uint16_t>(Z80_vars.rBC + Step);
-        v = static_cast<uint8_t>(doIn(C::get()));
+        v = portIn(in, C::get());
         writeMem(Z80_vars.rHL, v);
         stepHL<Step>();
         B::set(static_cast<uint8_t>(B::get() - 1));
@@ -274,7 +279,7 @@ void ioStepNmos() {
     } else {
         B::set(static_cast<uint8_t>(B::get() - 1));
         v = readMem(Z80_vars.rHL);
-        doOut(C::get(), v);
+        portOut(in, C::get(), v);
         stepHL<Step>();
         Z80_vars.rWZ = static_cast<uint16_t>(Z80_vars.rBC + Step);
         k = L::get();
@@ -285,41 +290,45 @@ void ioStepNmos() {
                 (SZP[((sum & 7) ^ b) & 0xFF] & fgP));
 }
 template <class M, bool In, int Step>
-void ioOnceNmos() {
-    ioStepNmos<M, In, Step>();
+Code ioOnceNmos(Code in) {
+    ioStepNmos<M, In, Step>(in);
+    return in;
 }
 template <class M, bool In, int Step>
-void ioRepeatNmos() {
-    ioStepNmos<M, In, Step>();
-    if (B::get() != 0) repeatStep<M>();
+Code ioRepeatNmos(Code in) {
+    ioStepNmos<M, In, Step>(in);
+    if (B::get() != 0) repeatStep<M>(in);
+    return in;
 }
 
 template <int Step>
-void inByte(uint8_t port) {
-    uint8_t v = static_cast<uint8_t>(doIn(port));
+void inByte(Code& in, uint8_t port) {
+    uint8_t v = portIn(in, port);
     writeMem(Z80_vars.rHL, v);
     stepHL<Step>();
     B::set(static_cast<uint8_t>(B::get() - 1));
 }
 template <int Step>
-void outByte(uint8_t port) {
-    doOut(port, readMem(Z80_vars.rHL));
+void outByte(Code& in, uint8_t port) {
+    portOut(in, port, readMem(Z80_vars.rHL));
     stepHL<Step>();
     B::set(static_cast<uint8_t>(B::get() - 1));
 }
-template <void (*Transfer)(uint8_t)>
-void blockIOOnce() {
-    Transfer(C::get());
+template <void (*Transfer)(Code&, uint8_t)>
+Code blockIOOnce(Code in) {
+    Transfer(in, C::get());
     flags() = static_cast<uint8_t>(carry() | (B::get() == 0 ? fgZ : 0));
+    return in;
 }
-template <void (*Transfer)(uint8_t)>
-void blockIORepeat() {
+template <void (*Transfer)(Code&, uint8_t)>
+Code blockIORepeat(Code in) {
     uint8_t port = C::get();
     do {
         addCycles<Own>(5);
-        Transfer(port);
+        Transfer(in, port);
     } while (B::get() != 0);
     flags() = static_cast<uint8_t>(carry() | fgZ);
+    return in;
 }
 template <class M, bool In, int Step>
 inline constexpr Handler ioOnce =
@@ -328,12 +337,12 @@ template <class M, bool In, int Step>
 inline constexpr Handler ioRepeat =
     M::nmos ? ioRepeatNmos<M, In, Step> : blockIORepeat<In ? inByte<Step> : outByte<Step>>;
 
-template <class M> inline constexpr Handler iLDI = ldBlock<M, 1>;
-template <class M> inline constexpr Handler iLDD = ldBlock<M, -1>;
+template <class M> inline constexpr Handler iLDI = only<ldBlock<M, 1>>;
+template <class M> inline constexpr Handler iLDD = only<ldBlock<M, -1>>;
 template <class M> inline constexpr Handler iLDIR = ldRepeat<M, 1>;
 template <class M> inline constexpr Handler iLDDR = ldRepeat<M, -1>;
-template <class M> inline constexpr Handler iCPI = cpOnce<M, 1>;
-template <class M> inline constexpr Handler iCPD = cpOnce<M, -1>;
+template <class M> inline constexpr Handler iCPI = only<cpOnce<M, 1>>;
+template <class M> inline constexpr Handler iCPD = only<cpOnce<M, -1>>;
 template <class M> inline constexpr Handler iCPIR = cpRepeat<M, 1>;
 template <class M> inline constexpr Handler iCPDR = cpRepeat<M, -1>;
 template <class M> inline constexpr Handler iINI = ioOnce<M, true, 1>;
@@ -356,23 +365,23 @@ template <class M> inline constexpr Handler iOTDR = ioRepeat<M, false, -1>;
 constexpr uint16_t kTapeWriteReturn = 0x20ED;  // where the ROM's byte-write routine returns
 
 template <class M>
-inline void tapeFindProgTrap() {
-    int r = tapeFindProg();
+inline Code tapeFindProgTrap(Code in) {
+    int r = callOut(in, [] { return tapeFindProg(); });
     Z80_vars.rF = static_cast<uint8_t>(r >> 8);
-    ret<M>();
+    return ret<M>(in);
 }
 template <class M>
-inline void tapeReadTrap() {
-    int r = tapeRead();
+inline Code tapeReadTrap(Code in) {
+    int r = callOut(in, [] { return tapeRead(); });
     Z80_vars.rA = static_cast<uint8_t>(r);
     Z80_vars.rF = static_cast<uint8_t>(r >> 8);
-    ret<M>();
+    return ret<M>(in);
 }
 template <class M>
-inline void tapeWriteTrap() {
-    int r = tapeWrite(Z80_vars.rA);
+inline Code tapeWriteTrap(Code in) {
+    int r = callOut(in, [] { return tapeWrite(Z80_vars.rA); });
     Z80_vars.rF = static_cast<uint8_t>(r >> 8);
-    Z80_vars.rPC = kTapeWriteReturn;
+    return Code{kTapeWriteReturn};
 }
 
 template <class M> inline constexpr Handler iTAPE_FINDPROG = tapeFindProgTrap<M>;

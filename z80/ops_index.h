@@ -32,14 +32,16 @@ void testAt(uint16_t address) {
     Op(readMem(address));
 }
 template <class M, uint8_t (*Op)(uint8_t), class X>
-void modifyIndexed() {
-    modifyAt<Op>(indexAddress<M, X>());
+Code modifyIndexed(Code in) {
+    modifyAt<Op>(indexAddress<M, X>(in));
+    return in;
 }
 // LD (IX+d),n: d comes first, then n.
 template <class M, class X>
-void ldIndexedN() {
-    uint16_t address = indexAddress<M, X>();
-    writeMem(address, fetch8());
+Code ldIndexedN(Code in) {
+    uint16_t address = indexAddress<M, X>(in);
+    writeMem(address, in.byte());
+    return in;
 }
 
 // HL replaced by IX / IY

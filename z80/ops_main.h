@@ -1,7 +1,9 @@
 // The unprefixed instructions.  Each family is one template over its
 // operand accessors; the handler names (`iLD_B_n`, `iADC_A_mHL`, ...) name
 // its instances and are what the dispatch tables hold.  The index prefixes
-// reuse most of these families with IX / IY operands (ops_index.h).
+// reuse most of these families with IX / IY operands (ops_index.h).  A
+// handler gets the instruction after its opcode byte and returns it with
+// PC at the next one (Code, cpu.h).
 #pragma once
 
 #include "z80/bus.h"
@@ -15,7 +17,7 @@ namespace z80 {
 // + 1 after a read; after a write of A, the low byte of address + 1 with A
 // in the high byte.
 struct Imm {  // n: the byte at PC
-    static uint8_t get() { return fetch8(); }
+    static uint8_t get(Code& in) { return in.byte(); }
 };
 struct MemHL {  // (HL)
     static uint8_t get() { return readMem(Z80_vars.rHL); }
@@ -34,21 +36,21 @@ struct MemWZ {  // (BC), (DE): only with A
 };
 template <class M>
 struct MemNN {  // (nn): only with A
-    static uint8_t get() {
-        uint16_t nn = fetch16();
+    static uint8_t get(Code& in) {
+        uint16_t nn = in.word();
         setWZ<M>(nn + 1);
         return readMem(nn);
     }
-    static void set(uint8_t v) {
-        uint16_t nn = fetch16();
+    static void set(Code& in, uint8_t v) {
+        uint16_t nn = in.word();
         setWZ<M>(((nn + 1) & 0xFF) | v << 8);
         writeMem(nn, v);
     }
 };
 template <class M, class X>
 struct MemIdx {  // (IX+d), (IY+d), for single accesses
-    static uint8_t get() { return readMem(indexAddress<M, X>()); }
-    static void set(uint8_t v) { writeMem(indexAddress<M, X>(), v); }
+    static uint8_t get(Code& in) { return readMem(indexAddress<M, X>(in)); }
+    static void set(Code& in, uint8_t v) { writeMem(indexAddress<M, X>(in), v); }
 };
 
 // ---- 8-bit loads -----------------------------------------------------------------
@@ -58,8 +60,9 @@ struct MemIdx {  // (IX+d), (IY+d), for single accesses
 //   Cost: r,r' 1; r,n 2; r,(HL) 2; (HL),r 2; (HL),n 3; A,(BC) 2; A,(nn) 4
 
 template <class Dst, class Src>
-void ld() {
-    Dst::set(Src::get());
+Code ld(Code in) {
+    set<Dst>(in, get<Src>(in));
+    return in;
 }
 
 template <class M> inline constexpr Handler iLD_B_B = ld<B, B>;
@@ -150,60 +153,71 @@ template <class M> inline constexpr Handler iLD_mnn_A = ld<MemNN<M>, A>;
 //   the other exchanges and INC/DEC rr 1
 
 template <class RR>
-void ldNN() {
-    RR::set(fetch16());
+Code ldNN(Code in) {
+    RR::set(in.word());
+    return in;
 }
 template <class M, class RR>
-void ldMnnRR() {
-    uint16_t nn = fetch16();
+Code ldMnnRR(Code in) {
+    uint16_t nn = in.word();
     write16(nn, RR::get());
     setWZ<M>(nn + 1);
+    return in;
 }
 template <class M, class RR>
-void ldRRmnn() {
-    uint16_t nn = fetch16();
+Code ldRRmnn(Code in) {
+    uint16_t nn = in.word();
     RR::set(read16(nn));
     setWZ<M>(nn + 1);
+    return in;
 }
 template <class Dst, class Src>
-void ld16() {
+Code ld16(Code in) {
     Dst::set(Src::get());
+    return in;
 }
 template <class RR>
-void push() {
+Code push(Code in) {
     push16(RR::get());
+    return in;
 }
 template <class RR>
-void pop() {
+Code pop(Code in) {
     RR::set(pop16());
+    return in;
 }
 template <class RR>
-void inc16() {
+Code inc16(Code in) {
     RR::set(static_cast<uint16_t>(RR::get() + 1));
+    return in;
 }
 template <class RR>
-void dec16() {
+Code dec16(Code in) {
     RR::set(static_cast<uint16_t>(RR::get() - 1));
+    return in;
 }
 // The word at SP and RR change places; the low byte is at SP.
 template <class M, class RR>
-void exSP() {
+Code exSP(Code in) {
     uint16_t v = read16(Z80_vars.rSP);
     write16(Z80_vars.rSP, RR::get());
     RR::set(v);
     setWZ<M>(v);
+    return in;
 }
-inline void exDEHL() {
+inline Code exDEHL(Code in) {
     uint16_t t = Z80_vars.rDE;
     Z80_vars.rDE = Z80_vars.rHL;
     Z80_vars.rHL = t;
+    return in;
 }
 // The stored pairs are F x 256 + A; the two words change places as they are.
-inline void exAF() {
+inline Code exAF(Code in) {
     uint16_t t = Z80_vars.rsFA;
     Z80_vars.rsFA = static_cast<uint16_t>(Z80_vars.rF << 8 | Z80_vars.rA);
     Z80_vars.rA = static_cast<uint8_t>(t);
     Z80_vars.rF = static_cast<uint8_t>(t >> 8);
+    return in;
 }
 template <uint16_t Z80Regs::*P, uint16_t Z80Regs::*Alt>
 void swapPair() {
@@ -211,10 +225,11 @@ void swapPair() {
     Z80_vars.*P = Z80_vars.*Alt;
     Z80_vars.*Alt = t;
 }
-inline void exx() {
+inline Code exx(Code in) {
     swapPair<&Z80Regs::rBC, &Z80Regs::rsBC>();
     swapPair<&Z80Regs::rDE, &Z80Regs::rsDE>();
     swapPair<&Z80Regs::rHL, &Z80Regs::rsHL>();
+    return in;
 }
 
 template <class M> inline constexpr Handler iLD_BC_nn = ldNN<BC>;
@@ -253,12 +268,14 @@ template <class M> inline constexpr Handler iEXX = exx;
 //   Cost: r 1, (HL) 2, n 2; INC/DEC r 1, (HL) 3
 
 template <void (*Op)(uint8_t), class Src>
-void alu() {
-    Op(Src::get());
+Code alu(Code in) {
+    Op(get<Src>(in));
+    return in;
 }
 template <uint8_t (*Op)(uint8_t), class R>
-void modify() {
+Code modify(Code in) {
     R::set(Op(R::get()));
+    return in;
 }
 
 template <class M> inline constexpr Handler iADD_A_B = alu<opADD<M>, B>;
@@ -357,25 +374,33 @@ template <class M> inline constexpr Handler iDEC_A = modify<dec8<M>, A>;
 // ADD / ADC / SBC of two register pairs, the result to the first; the
 // chip's WZ is the first operand + 1.
 template <class M, uint16_t (*Op)(uint16_t, uint16_t), class Dst, class Src>
-void arith16() {
+Code arith16(Code in) {
     uint16_t d = Dst::get();
     setWZ<M>(d + 1);
     Dst::set(Op(d, Src::get()));
+    return in;
 }
-inline void nop() {}
+// The handler of an instruction that reads no byte after its opcode and
+// leaves PC alone: Body does the work.
+template <void (*Body)()>
+Code only(Code in) {
+    Body();
+    return in;
+}
+inline Code nop(Code in) { return in; }
 
 template <class M> inline constexpr Handler iADD_HL_BC = arith16<M, add16<M>, HL, BC>;
 template <class M> inline constexpr Handler iADD_HL_DE = arith16<M, add16<M>, HL, DE>;
 template <class M> inline constexpr Handler iADD_HL_HL = arith16<M, add16<M>, HL, HL>;
 template <class M> inline constexpr Handler iADD_HL_SP = arith16<M, add16<M>, HL, SP>;
-template <class M> inline constexpr Handler iRLCA = opRLCA<M>;
-template <class M> inline constexpr Handler iRRCA = opRRCA<M>;
-template <class M> inline constexpr Handler iRLA = opRLA<M>;
-template <class M> inline constexpr Handler iRRA = opRRA<M>;
-template <class M> inline constexpr Handler iDAA = opDAA<M>;
-template <class M> inline constexpr Handler iCPL = opCPL<M>;
-template <class M> inline constexpr Handler iSCF = opSCF<M>;
-template <class M> inline constexpr Handler iCCF = opCCF<M>;
+template <class M> inline constexpr Handler iRLCA = only<opRLCA<M>>;
+template <class M> inline constexpr Handler iRRCA = only<opRRCA<M>>;
+template <class M> inline constexpr Handler iRLA = only<opRLA<M>>;
+template <class M> inline constexpr Handler iRRA = only<opRRA<M>>;
+template <class M> inline constexpr Handler iDAA = only<opDAA<M>>;
+template <class M> inline constexpr Handler iCPL = only<opCPL<M>>;
+template <class M> inline constexpr Handler iSCF = only<opSCF<M>>;
+template <class M> inline constexpr Handler iCCF = only<opCCF<M>>;
 template <class M> inline constexpr Handler iNOP = nop;
 
 // ---- Jumps, calls, returns --------------------------------------------------------
@@ -402,81 +427,79 @@ using PE = Cond<fgP, true>;
 using P = Cond<fgS, false>;
 using MI = Cond<fgS, true>;
 
+// PC := where a jump, call or return goes; the chip's WZ goes there too.
 template <class M>
-inline void jumpRelative(uint8_t e) {
-    Z80_vars.rPC = static_cast<uint16_t>(Z80_vars.rPC + static_cast<int8_t>(e));
-    setWZ<M>(Z80_vars.rPC);
+inline Code jumpTo(uint16_t target) {
+    setWZ<M>(target);
+    return Code{target};
 }
 template <class M>
-inline void jr() {
-    jumpRelative<M>(fetch8());
+inline Code jumpRelative(Code in, uint8_t e) {
+    return jumpTo<M>(static_cast<uint16_t>(in.pc + static_cast<int8_t>(e)));
+}
+template <class M>
+inline Code jr(Code in) {
+    uint8_t e = in.byte();
+    return jumpRelative<M>(in, e);
 }
 template <class M, class Cc>
-void jrIf() {
-    uint8_t e = fetch8();
-    if (Cc::holds()) {
-        jumpRelative<M>(e);
-        addCycles<M>(M::jrTaken);
-    }
+Code jrIf(Code in) {
+    uint8_t e = in.byte();
+    if (!Cc::holds()) return in;
+    addCycles<M>(M::jrTaken);
+    return jumpRelative<M>(in, e);
 }
 template <class M>
-inline void djnz() {
-    uint8_t e = fetch8();
+inline Code djnz(Code in) {
+    uint8_t e = in.byte();
     B::set(static_cast<uint8_t>(B::get() - 1));
-    if (B::get() != 0) {
-        jumpRelative<M>(e);
-        addCycles<M>(M::jrTaken);
-    }
+    if (B::get() == 0) return in;
+    addCycles<M>(M::jrTaken);
+    return jumpRelative<M>(in, e);
 }
 template <class M>
-inline void jp() {
-    Z80_vars.rPC = fetch16();
-    setWZ<M>(Z80_vars.rPC);
+inline Code jp(Code in) {
+    return jumpTo<M>(in.word());
 }
 template <class M, class Cc>
-void jpIf() {
-    uint16_t nn = fetch16();
+Code jpIf(Code in) {
+    uint16_t nn = in.word();
     setWZ<M>(nn);
-    if (Cc::holds()) Z80_vars.rPC = nn;
+    return Cc::holds() ? Code{nn} : in;
 }
 template <class RR>
-void jpReg() {
-    Z80_vars.rPC = RR::get();
+Code jpReg(Code) {
+    return Code{RR::get()};
 }
 template <class M>
-inline void call() {
-    uint16_t nn = fetch16();
-    push16(Z80_vars.rPC);
-    Z80_vars.rPC = nn;
-    setWZ<M>(nn);
+inline Code call(Code in) {
+    uint16_t nn = in.word();
+    push16(in.pc);
+    return jumpTo<M>(nn);
 }
 template <class M, class Cc>
-void callIf() {
-    uint16_t nn = fetch16();
+Code callIf(Code in) {
+    uint16_t nn = in.word();
     setWZ<M>(nn);
-    if (Cc::holds()) {
-        push16(Z80_vars.rPC);
-        Z80_vars.rPC = nn;
-        addCycles<M>(M::callTaken);
-    }
+    if (!Cc::holds()) return in;
+    push16(in.pc);
+    addCycles<M>(M::callTaken);
+    return Code{nn};
 }
 template <class M>
-inline void ret() {
-    Z80_vars.rPC = pop16();
-    setWZ<M>(Z80_vars.rPC);
+inline Code ret(Code) {
+    return jumpTo<M>(pop16());
 }
 template <class M, class Cc>
-void retIf() {
-    if (Cc::holds()) {
-        ret<M>();
-        addCycles<M>(M::retTaken);
-    }
+Code retIf(Code in) {
+    if (!Cc::holds()) return in;
+    addCycles<M>(M::retTaken);
+    return ret<M>(in);
 }
 template <class M, uint16_t Address>
-void rst() {
-    push16(Z80_vars.rPC);
-    Z80_vars.rPC = Address;
-    setWZ<M>(Address);
+Code rst(Code in) {
+    push16(in.pc);
+    return jumpTo<M>(Address);
 }
 
 template <class M> inline constexpr Handler iJR_e = jr<M>;
@@ -532,36 +555,63 @@ template <class M> inline constexpr Handler iRST_38 = rst<M, 0x38>;
 //   EI set both flip-flops, and no interrupt is accepted right after EI.
 //   Cost: OUT, IN 3; HALT, DI, EI 1
 
+// A call out of the core (a port, a tape trap): the register block is
+// made whole for it, PC included, and whatever the callee changed, PC
+// too, is what the instruction goes on with.
+template <class Call>
+inline auto callOut(Code& in, Call call) {
+    recheck = true;
+    Z80_vars.rPC = in.pc;
+    struct TakeBack {
+        Code& in;
+        ~TakeBack() { in.pc = Z80_vars.rPC; }
+    } takeBack{in};
+    return call();
+}
+// Every port access of the core.
+inline uint8_t portIn(Code& in, uint8_t port) {
+    return static_cast<uint8_t>(callOut(in, [port] { return doIn(port); }));
+}
+inline void portOut(Code& in, uint8_t port, uint8_t value) {
+    callOut(in, [port, value] { doOut(port, value); });
+}
+
 template <class M>
-inline void outNA() {
-    uint8_t port = fetch8();
+inline Code outNA(Code in) {
+    uint8_t port = in.byte();
     setWZ<M>(((port + 1) & 0xFF) | Z80_vars.rA << 8);
-    doOut(port, Z80_vars.rA);
+    portOut(in, port, Z80_vars.rA);
+    return in;
 }
 template <class M>
-inline void inAN() {
-    uint8_t port = fetch8();
+inline Code inAN(Code in) {
+    uint8_t port = in.byte();
     setWZ<M>((Z80_vars.rA << 8 | port) + 1);
-    uint8_t v = static_cast<uint8_t>(doIn(port));
+    uint8_t v = portIn(in, port);
     Z80_vars.rA = v;
+    return in;
 }
 template <class M>
-inline void halt() {
-    --Z80_vars.rPC;
+inline Code halt(Code in) {
     if constexpr (M::nmos) Z80_vars.after = kAfterHalt;
+    recheck = true;
+    return Code{static_cast<uint16_t>(in.pc - 1)};
 }
 template <class M>
-inline void di() {
+inline Code di(Code in) {
     Z80_vars.rIFF = 0;
     if constexpr (M::nmos) Z80_vars.rIFF2 = 0;
+    return in;
 }
 template <class M>
-inline void ei() {
+inline Code ei(Code in) {
     Z80_vars.rIFF = 1;
     if constexpr (M::nmos) {
         Z80_vars.rIFF2 = 1;
         Z80_vars.after = kAfterEI;
     }
+    recheck = true;
+    return in;
 }
 
 template <class M> inline constexpr Handler iOUT_n_A = outNA<M>;

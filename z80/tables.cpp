@@ -20,46 +20,55 @@ namespace z80 {
 // handler runs; the whole chain is one instruction step.
 
 template <class M>
-void iCB() {
-    uint8_t op = fetchOpcode<M>();
+Code iCB(Code in) {
+    uint8_t op = opcode<M>(in);
     addCycles<M>(Cycles<M>::cb[op]);
-    Tables<M>::CBoptable[op]();
+    return Tables<M>::CBoptable[op](in);
 }
 
 template <class M>
-void iED() {
-    uint8_t op = fetchOpcode<M>();
+Code iED(Code in) {
+    uint8_t op = opcode<M>(in);
     addCycles<M>(Cycles<M>::ed[op]);
-    Tables<M>::EDoptable[op]();
+    return Tables<M>::EDoptable[op](in);
 }
 
-// After DD or FD.  A further DD or FD only switches the table (the last one
-// counts), so a chain of prefixes is walked here rather than by nested
-// calls; memory full of prefixes ends the step after one trip round the
-// 64 KB instead of running forever.
+// After DD or FD: the next byte, looked up in the prefix's table.  A
+// further DD or FD only switches the table (the last one counts), so a run
+// of prefixes is walked here rather than by nested calls; memory full of
+// prefixes ends the step after one trip round the 64 KB (0x10000 bytes
+// fetched after the first prefix) instead of running forever.  The byte
+// after a prefix is nearly always an instruction, which goes straight to
+// its handler; only a second prefix enters the walk.
+constexpr bool isIndexPrefix(uint8_t op) { return op == 0xDD || op == 0xFD; }
+
 template <class M>
-static void runIndexed(const Handler* table) {
-    for (int n = 0; n < 0x10000; ++n) {
-        uint8_t op = fetchOpcode<M>();
+[[gnu::noinline]] static Code walkPrefixes(Code in, uint8_t prefix) {
+    for (int n = 1; n < 0x10000; ++n) {  // one byte is fetched already
+        uint8_t op = opcode<M>(in);
         addCycles<M>(Cycles<M>::xx[op]);
-        Handler h = table[op];
-        if (h == iIX<M>) {
-            table = Tables<M>::DDoptable;
-        } else if (h == iIY<M>) {
-            table = Tables<M>::FDoptable;
-        } else {
-            h();
-            return;
+        if (!isIndexPrefix(op)) {
+            const Handler* table = prefix == 0xDD ? Tables<M>::DDoptable : Tables<M>::FDoptable;
+            return table[op](in);
         }
+        prefix = op;
     }
+    return in;
 }
 template <class M>
-void iIX() {
-    runIndexed<M>(Tables<M>::DDoptable);
+static Code afterIndexPrefix(Code in, const Handler* table) {
+    uint8_t op = opcode<M>(in);
+    addCycles<M>(Cycles<M>::xx[op]);
+    if (isIndexPrefix(op)) return walkPrefixes<M>(in, op);
+    return table[op](in);
 }
 template <class M>
-void iIY() {
-    runIndexed<M>(Tables<M>::FDoptable);
+Code iIX(Code in) {
+    return afterIndexPrefix<M>(in, Tables<M>::DDoptable);
+}
+template <class M>
+Code iIY(Code in) {
+    return afterIndexPrefix<M>(in, Tables<M>::FDoptable);
 }
 
 // DD CB d op: d, then the operation byte, which adds its cycles but no R
@@ -72,9 +81,9 @@ constexpr std::array<IndexedHandler, 256> chipIndexedTable(std::index_sequence<O
 constexpr std::array<IndexedHandler, 256> chipDDCBoptable = chipIndexedTable(std::make_index_sequence<256>());
 
 template <class M>
-static void runIndexedBitOp(uint16_t index, const IndexedHandler* table) {
-    uint16_t address = static_cast<uint16_t>(index + static_cast<int8_t>(fetch8()));
-    uint8_t op = fetch8();
+static Code runIndexedBitOp(Code in, uint16_t index, const IndexedHandler* table) {
+    uint16_t address = static_cast<uint16_t>(index + static_cast<int8_t>(in.byte()));
+    uint8_t op = in.byte();
     addCycles<M>(Cycles<M>::xxcb[op]);
     if constexpr (M::nmos) {
         Z80_vars.rWZ = address;
@@ -82,20 +91,28 @@ static void runIndexedBitOp(uint16_t index, const IndexedHandler* table) {
     } else {
         table[op](address);
     }
+    return in;
 }
 template <class M>
-void iIXCB() {
-    runIndexedBitOp<M>(Z80_vars.rIX, DDCBoptable);
+Code iIXCB(Code in) {
+    return runIndexedBitOp<M>(in, Z80_vars.rIX, DDCBoptable);
 }
 template <class M>
-void iIYCB() {
-    runIndexedBitOp<M>(Z80_vars.rIY, FDCBoptable);
+Code iIYCB(Code in) {
+    return runIndexedBitOp<M>(in, Z80_vars.rIY, FDCBoptable);
 }
 
 // An undefined opcode: the monitor is entered before the next instruction,
 // with PC past every byte fetched for this one.
-void II() { trace = 1; }
-void II(uint16_t) { trace = 1; }
+Code II(Code in) {
+    trace = 1;
+    recheck = true;
+    return in;
+}
+void II(uint16_t) {
+    trace = 1;
+    recheck = true;
+}
 
 // clang-format off
 

@@ -10,6 +10,7 @@ int16_t quit;
 int16_t trace;
 int brkAddr = -1;
 int16_t cpu;
+bool z80::recheck;
 
 namespace {
 int selectedCpu = kCpuOwn;  // kCpuOwn or kCpuNmos
@@ -114,6 +115,7 @@ namespace {
 
 using z80::Nmos;
 using z80::Own;
+using z80::recheck;
 
 constexpr uint8_t kHaltOpcode = 0x76;
 constexpr uint16_t kInterruptRestart = 0x0038;  // this core: every interrupt mode restarts here
@@ -150,11 +152,17 @@ void acceptInterrupt(uint8_t last) {
     }
 }
 
+// One whole instruction at `pc`; returns the next one's PC.
+template <class M>
+uint16_t execute(uint16_t pc) {
+    z80::Code in{pc};
+    uint8_t op = z80::opcode<M>(in);
+    z80::addCycles<M>(z80::Cycles<M>::main[op]);
+    return z80::Tables<M>::optable[op](in).pc;
+}
 template <class M>
 void step() {
-    uint8_t op = z80::fetchOpcode<M>();
-    z80::addCycles<M>(z80::Cycles<M>::main[op]);
-    z80::Tables<M>::optable[op]();
+    Z80_vars.rPC = execute<M>(Z80_vars.rPC);
 }
 
 bool monitorDue() { return trace || (brkAddr != -1 && Z80_vars.rPC == (brkAddr & 0xFFFF)); }
@@ -167,12 +175,14 @@ bool monitorDue() { return trace || (brkAddr != -1 && Z80_vars.rPC == (brkAddr &
 // not set.  The skipped passes count as the instructions they stand for in
 // the stall guard's count, and end where stepping them would: at the
 // budget, or in mode 0 at the stall guard's limit if that comes first.
-// Returns false, changing nothing, when the HALT has to be stepped.
+// With a HALT at PC: returns the passes done, or 0, changing nothing, when
+// the HALT has to be stepped.  `count` is the stall guard's (mode 0).  Out
+// of line: the loop calls it only at a HALT reached after an instruction
+// that set `recheck` (a HALT does).
 template <class M>
-bool skipHalts(uint32_t& count) {
+[[gnu::noinline]] uint32_t skipHalts(uint32_t count) {
     constexpr uint32_t budget = M::nmos ? kTStatesPerFrame : ifreq;
-    if (readMem(Z80_vars.rPC) != kHaltOpcode || (intrq && Z80_vars.rIFF) || quit || monitorDue())
-        return false;
+    if ((intrq && Z80_vars.rIFF) || quit || monitorDue()) return 0;
     const uint32_t cost = z80::Cycles<M>::main[kHaltOpcode];
     const uint32_t c = Z80_vars.cycles;
     // A surplus from before (cycles already at the budget): one pass, as
@@ -180,7 +190,6 @@ bool skipHalts(uint32_t& count) {
     uint32_t n = c >= budget ? 1 : (budget - c + cost - 1) / cost;
     if constexpr (!M::nmos) {
         if (n > kStallInstructions - count) n = kStallInstructions - count;
-        count += n - 1;   // the frame checks between the passes
     }
     z80::addCycles<M>(n * cost);
     if constexpr (M::nmos) {
@@ -188,7 +197,18 @@ bool skipHalts(uint32_t& count) {
         Z80_vars.after = kAfterHalt;
     } else
         Z80_vars.rR = static_cast<uint8_t>(Z80_vars.rR + n);
-    return true;
+    return n;
+}
+
+// True when, until an instruction sets `recheck`, the checks between two
+// instructions can stop for nothing but the frame and change nothing: no
+// interrupt can be accepted, the monitor is not due at any PC, quit is
+// clear and (mode 1) the last instruction left no mark for the interrupt
+// check.  A HALT sets `recheck`, so its passes after the first are
+// skipped as ever (the skip gives what stepping gives, from any pass on).
+template <class M>
+bool onlyTheFrameToCheck() {
+    return !quit && !trace && brkAddr == -1 && !(intrq && Z80_vars.rIFF) && (!M::nmos || !Z80_vars.after);
 }
 
 // Where the next runZ80 call goes on: the check after the one that stopped.
@@ -196,12 +216,32 @@ enum class Resume { FrameCheck, InterruptCheck, Instruction };
 Resume resumeAt = Resume::FrameCheck;
 uint32_t sinceFrame;   // instructions since the last frame stop, in this run
 
+// The frame check: true when the loop stops for the frame, the budget
+// reached (and taken off) or, in mode 0, the stall guard's count.
+template <class M>
+bool frameDue(uint32_t& count) {
+    constexpr uint32_t budget = M::nmos ? kTStatesPerFrame : ifreq;
+    if (Z80_vars.cycles >= budget) {
+        Z80_vars.cycles = M::nmos ? Z80_vars.cycles - budget : static_cast<uint16_t>(Z80_vars.cycles - budget);
+        if constexpr (M::nmos) Z80_vars.qStamp -= budget;
+        return true;
+    }
+    // A loop that costs no cycles: the frame comes anyway, the cycle count
+    // stays as it is.  (Every instruction of the chip costs T-states.)
+    return !M::nmos && ++count >= kStallInstructions;
+}
+Z80Stop stop(Z80Stop why, Resume next, uint32_t count) {
+    resumeAt = next;
+    sinceFrame = count;
+    return why;
+}
+
 // The loop of the four checks in one mode; a call that follows a stop jumps
 // straight to the check after the one that stopped, as if the loop had
-// called the frame handler or the monitor itself.
+// called the frame handler or the monitor itself.  Each mode's loop is a
+// function of its own, so that the compiler keeps `count` in a register.
 template <class M>
-Z80Stop run() {
-    constexpr uint32_t budget = M::nmos ? kTStatesPerFrame : ifreq;
+[[gnu::noinline]] Z80Stop run() {
     uint32_t count = sinceFrame;   // a local copy: it stays in a register while the loop runs
     switch (resumeAt) {
         case Resume::FrameCheck: break;
@@ -209,20 +249,7 @@ Z80Stop run() {
         case Resume::Instruction: goto instruction;
     }
     for (;;) {
-        if (Z80_vars.cycles >= budget) {
-            Z80_vars.cycles = M::nmos ? Z80_vars.cycles - budget : static_cast<uint16_t>(Z80_vars.cycles - budget);
-            if constexpr (M::nmos) Z80_vars.qStamp -= budget;
-            sinceFrame = 0;
-            resumeAt = Resume::InterruptCheck;
-            return Z80Stop::Frame;
-        } else if (!M::nmos && ++count >= kStallInstructions) {
-            // A loop that costs no cycles: the frame comes anyway, the
-            // cycle count stays as it is.  (Every instruction of the chip
-            // costs T-states.)
-            sinceFrame = 0;
-            resumeAt = Resume::InterruptCheck;
-            return Z80Stop::Frame;
-        }
+        if (frameDue<M>(count)) return stop(Z80Stop::Frame, Resume::InterruptCheck, 0);
     interruptCheck : {
         // The chip accepts no interrupt right after EI.
         uint8_t last = 0;
@@ -232,19 +259,27 @@ Z80Stop run() {
         }
         if (intrq && Z80_vars.rIFF && !(last & kAfterEI)) acceptInterrupt<M>(last);
     }
-        if (monitorDue()) {
-            sinceFrame = count;
-            resumeAt = Resume::Instruction;
-            return Z80Stop::Monitor;
-        }
+        if (monitorDue()) return stop(Z80Stop::Monitor, Resume::Instruction, count);
     instruction:
-        if (!skipHalts<M>(count)) step<M>();
-        if (quit) {
-            // The run ends: the next one starts afresh.
-            sinceFrame = 0;
-            resumeAt = Resume::FrameCheck;
-            return Z80Stop::Quit;
+        recheck = false;
+        if (uint32_t passes = readMem(Z80_vars.rPC) == kHaltOpcode ? skipHalts<M>(count) : 0) {
+            if constexpr (!M::nmos) count += passes - 1;   // the frame checks between the passes
+        } else {
+            step<M>();
         }
+        if (!recheck && onlyTheFrameToCheck<M>()) {
+            // Until an instruction sets `recheck`, the frame check alone
+            // has anything to do between two instructions; PC goes from
+            // one to the next in a register.
+            uint16_t pc = Z80_vars.rPC;
+            do {
+                if (frameDue<M>(count)) return stop(Z80Stop::Frame, Resume::InterruptCheck, 0);
+                pc = execute<M>(pc);
+                Z80_vars.rPC = pc;
+            } while (!recheck);
+        }
+        // The run ends: the next one starts afresh.
+        if (quit) return stop(Z80Stop::Quit, Resume::FrameCheck, 0);
     }
 }
 
