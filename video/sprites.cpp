@@ -1,6 +1,7 @@
 // The sprite renderer.
 #include "video/sprites.h"
 
+#include <array>
 #include <cstring>
 
 #include "video/pixels.h"
@@ -24,12 +25,11 @@ constexpr uint8_t kMAG = 0x01;       // register 1: magnified sprites
 
 // A drawing pass (Draw) works out the owners of the pixels and the status
 // bits and puts the sprites' colours into vscr; a status pass works out
-// only the status bits, with the owners only until the first collision.
+// only the status bits, on a bit per pixel, until the first collision.
 
 // Pixel x of line y for a sprite of this colour.  A pixel an earlier
 // sprite owns is a collision; an earlier sprite of a visible colour keeps
 // it, one of colour 0 (which owns pixels but draws nothing) gives it up.
-template <bool Draw>
 inline void drawPixel(int x, int y, uint8_t color) {
     uint8_t& owner = sprscr[kScreenWidth * y + x];
     if (owner) {
@@ -37,13 +37,12 @@ inline void drawPixel(int x, int y, uint8_t color) {
         if (owner != 1) return;
     }
     owner = color + 1;
-    if (Draw && color) vscr[kScreenWidth * y + x] = color;
+    if (color) vscr[kScreenWidth * y + x] = color;
 }
 
 // Eight pixels from x by the bits of one pattern byte.  When they lie on
 // screen and meet no earlier sprite (the usual case) all eight are done in
 // one step; otherwise pixel by pixel, clipped to the screen.
-template <bool Draw>
 void drawByte(int x, int y, uint8_t bits, uint8_t color) {
     if (!bits) return;
     if (x >= 0 && x <= kScreenWidth - 8) {
@@ -52,12 +51,51 @@ void drawByte(int x, int y, uint8_t bits, uint8_t color) {
         uint64_t owners = load8(sprscr + at);
         if (!(owners & mask)) {
             store8(sprscr + at, owners | (kEveryByte * (color + 1) & mask));
-            if (Draw && color) store8(vscr + at, (load8(vscr + at) & ~mask) | (kEveryByte * color & mask));
+            if (color) store8(vscr + at, (load8(vscr + at) & ~mask) | (kEveryByte * color & mask));
             return;
         }
     }
     for (int k = 0; k < 8; ++k)
-        if (bits & (0x80 >> k) && x + k >= 0 && x + k < kScreenWidth) drawPixel<Draw>(x + k, y, color);
+        if (bits & (0x80 >> k) && x + k >= 0 && x + k < kScreenWidth) drawPixel(x + k, y, color);
+}
+
+// The status pass's pixels: bit x + kBitsLeft of a line's row is set when
+// a sprite covers pixel x.  The bits either side of the screen take the
+// pixels of sprites partly off it, which are masked off.
+constexpr int kBitsLeft = 32;
+constexpr int kRowWords = 6;   // pixels -32 to 351: a piece's byte ends by 287
+uint64_t covered[kScreenHeight][kRowWords];
+constexpr uint64_t kOnScreen[kRowWords] = {0xFFFFFFFF00000000, ~uint64_t{0}, ~uint64_t{0}, ~uint64_t{0},
+                                           0x00000000FFFFFFFF, 0};
+
+// Each pattern byte with its bits in the other order: bit k for pixel x + k.
+constexpr std::array<uint8_t, 256> makeReversed() {
+    std::array<uint8_t, 256> r{};
+    for (int b = 0; b < 256; ++b)
+        for (int k = 0; k < 8; ++k)
+            if (b & (0x80 >> k)) r[b] = static_cast<uint8_t>(r[b] | 1 << k);
+    return r;
+}
+constexpr std::array<uint8_t, 256> kReversed = makeReversed();
+
+// Eight pixels from x on line y covered: a collision where an earlier
+// sprite covers one of them on screen (as drawByte finds it).
+void coverByte(int x, int y, uint8_t bits) {
+    if (!bits) return;
+    const int at = x + kBitsLeft, word = at >> 6, shift = at & 63;
+    const uint64_t pixels = kReversed[bits];
+    const uint64_t low = pixels << shift & kOnScreen[word];
+    const uint64_t high = (shift > 56 ? pixels >> (64 - shift) : 0) & kOnScreen[word + 1];
+    uint64_t* row = covered[y] + word;
+    if ((row[0] & low) | (row[1] & high)) sprcoll = 1;
+    row[0] |= low;
+    row[1] |= high;
+}
+
+template <bool Draw>
+void pieceByte(int x, int y, uint8_t bits, uint8_t color) {
+    if constexpr (Draw) drawByte(x, y, bits, color);
+    else coverByte(x, y, bits);
 }
 
 // The line limit and the pattern lines, shared by both widths.  The limit
@@ -80,10 +118,10 @@ void putPiece(int x, int top, uint16_t pattern, uint8_t color, int lines) {
         // Once a collision is found, a status pass needs only the counts.
         if (!p || (!Draw && sprcoll)) continue;
         if (Magnified) {
-            drawByte<Draw>(x, y, duptable[p >> 4], color);
-            drawByte<Draw>(x + 8, y, duptable[p & 0x0F], color);
+            pieceByte<Draw>(x, y, duptable[p >> 4], color);
+            pieceByte<Draw>(x + 8, y, duptable[p & 0x0F], color);
         } else {
-            drawByte<Draw>(x, y, p, color);
+            pieceByte<Draw>(x, y, p, color);
         }
     }
 }
@@ -91,7 +129,8 @@ void putPiece(int x, int top, uint16_t pattern, uint8_t color, int lines) {
 // Lower-numbered sprites are drawn first and keep their pixels.
 template <bool Draw>
 void spritePass() {
-    std::memset(sprscr, 0, sizeof sprscr);
+    if (Draw) std::memset(sprscr, 0, sizeof sprscr);
+    else std::memset(covered, 0, sizeof covered);
     std::memset(linecnt, 0, sizeof linecnt);
     curspr = 0;
     sprcoll = 0;

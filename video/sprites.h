@@ -27,9 +27,8 @@ extern uint8_t maxline;                                // pieces allowed per lin
 extern const uint8_t duptable[16];                     // each bit of a nibble doubled
 
 void putSprites();   // all 32 sprites, with the status bits spr5th, spr5thno, sprcoll
-// The same status bits and line counts as putSprites, with vscr left as it
-// is: for a frame whose picture nobody sees.  (The owners in sprscr are
-// worked out only up to the first collision.)
+// The same status bits and line counts as putSprites, with vscr and sprscr
+// left as they are: for a frame whose picture nobody sees.
 void spriteStatus();
 
 // One piece 8 pixels wide, `lines` (8 or 16) lines from pattern address `pattern`.

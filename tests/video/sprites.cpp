@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <random>
 
 #include <string>
 #include <vector>
@@ -283,6 +284,16 @@ TEST(SpriteModes, SpritesAreDrawnInGraphicsIGraphicsIIAndMulticolour) {
     }
 }
 
+// The status bits a pass leaves, from bits set beforehand so that what
+// the pass changes shows.
+std::vector<int> statusAfter(void (*pass)()) {
+    spr5th = 1;
+    sprcoll = 0;
+    spr5thno = 17;
+    pass();
+    return std::vector<int>{spr5th, sprcoll, spr5thno};
+}
+
 // The status pass follows updateVideo in every mode: sprites in the three
 // graphics modes, no sprite pass (the bits as they were) in text mode, with
 // the display off and for an invalid mode.
@@ -298,14 +309,36 @@ TEST(SpriteModes, TheStatusPassWorksWhereTheDrawingPassDoes) {
         VDP[1] = m.r1;
         pattern(kSolid, std::vector<uint8_t>(8, 0xFF));
         putTable(row(6, 49, 6));   // overlapping: collisions and a dropped fifth
-        auto status = [](void (*pass)()) {
-            spr5th = 1;
-            sprcoll = 0;
-            spr5thno = 17;
-            pass();
-            return std::vector<int>{spr5th, sprcoll, spr5thno};
-        };
-        EXPECT_EQ(status(updateSpriteStatus), status(updateVideo));
+        EXPECT_EQ(statusAfter(updateSpriteStatus), statusAfter(updateVideo));
+    }
+    chkfifth = 0x20;
+}
+
+// Random tables, crowded so that collisions, dropped lines and sprites
+// partly off every edge are common: the status pass, which keeps its own
+// record of the covered pixels, finds the bits the drawing pass finds.
+TEST(SpriteStatus, TheStatusPassAgreesWithTheDrawingPassOnRandomTables) {
+    std::mt19937 random(1318);
+    auto below = [&](unsigned n) { return static_cast<uint8_t>(random() % n); };
+    for (int round = 0; round < 400; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const uint8_t sizeBits = below(4);
+        spriteScreen(sizeBits, below(3) == 0 ? 0x20 : 0);
+        VDP[0] = below(2) ? 0x02 : 0x00;   // Graphics II or I
+        for (int a = 0; a < 2048; ++a)      // sparse patterns: near misses too
+            VRAM[kPatterns + a] = static_cast<uint8_t>(random() & random() & random());
+        const int count = 1 + below(32);
+        std::vector<Spr> table;
+        for (int i = 0; i < count; ++i) {
+            // Partly above the screen, near its top, or partly below it.
+            const int y = below(4) == 0 ? 0xE0 + below(32) : below(40) + 150 * below(2);
+            // Near the left or right edge, or anywhere.
+            const int x = below(3) == 0 ? below(16) + 240 * below(2) : below(255);
+            const int attr = below(16) | (below(4) == 0 ? EC : 0);
+            table.push_back({static_cast<uint8_t>(y), static_cast<uint8_t>(x), below(64), static_cast<uint8_t>(attr)});
+        }
+        putTable(table);
+        ASSERT_EQ(statusAfter(updateSpriteStatus), statusAfter(updateVideo));
     }
     chkfifth = 0x20;
 }
