@@ -106,6 +106,20 @@ void putPiece(int x, int top, uint16_t pattern, uint8_t color, int lines) {
     maxline = static_cast<uint8_t>((lines / (Magnified ? 4 : 2)) | chkfifth);
     int first = top < 0 ? -top : 0;
     int last = top + lines > kScreenHeight ? kScreenHeight - top : lines;
+    if (!Draw && sprcoll) {
+        // Once a collision is found a status pass needs only the counts:
+        // every line of the piece counted, or dropped at the limit.
+        bool dropped = false;
+        for (int y = top + first; y < top + last; ++y) {
+            dropped |= linecnt[y] == maxline;
+            linecnt[y] = static_cast<uint8_t>(linecnt[y] + (linecnt[y] != maxline));
+        }
+        if (dropped) {
+            spr5th = 1;
+            spr5thno = curspr;
+        }
+        return;
+    }
     for (int i = first; i < last; ++i) {
         int y = top + i;
         if (linecnt[y] == maxline) {
@@ -115,8 +129,7 @@ void putPiece(int x, int top, uint16_t pattern, uint8_t color, int lines) {
         }
         ++linecnt[y];
         uint8_t p = VRAM[(pattern + (Magnified ? i / 2 : i)) & kVRAMMask];
-        // Once a collision is found, a status pass needs only the counts.
-        if (!p || (!Draw && sprcoll)) continue;
+        if (!p) continue;
         if (Magnified) {
             pieceByte<Draw>(x, y, duptable[p >> 4], color);
             pieceByte<Draw>(x + 8, y, duptable[p & 0x0F], color);
