@@ -251,6 +251,10 @@ inline void setFlags(unsigned f) {
 // skip), and an undefined opcode (trace).  Each of them sets `recheck`;
 // while the instructions leave it clear, the loop checks the budget alone.
 extern bool recheck;
+// True while runZ80 runs (z80.cpp): the chip's repeating block instructions
+// then go round again in their own handler while nothing but their next
+// round could happen between two steps (roundAgain, ops_ed.h).
+extern bool running;
 
 // ---- Dispatch -------------------------------------------------------------
 

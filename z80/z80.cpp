@@ -11,6 +11,7 @@ int16_t trace;
 int brkAddr = -1;
 int16_t cpu;
 bool z80::recheck;
+bool z80::running;
 
 namespace {
 int selectedCpu = kCpuOwn;  // kCpuOwn or kCpuNmos
@@ -231,6 +232,7 @@ bool frameDue(uint32_t& count) {
     return !M::nmos && ++count >= kStallInstructions;
 }
 Z80Stop stop(Z80Stop why, Resume next, uint32_t count) {
+    z80::running = false;
     resumeAt = next;
     sinceFrame = count;
     return why;
@@ -243,6 +245,7 @@ Z80Stop stop(Z80Stop why, Resume next, uint32_t count) {
 template <class M>
 [[gnu::noinline]] Z80Stop run() {
     uint32_t count = sinceFrame;   // a local copy: it stays in a register while the loop runs
+    z80::running = true;
     switch (resumeAt) {
         case Resume::FrameCheck: break;
         case Resume::InterruptCheck: goto interruptCheck;
