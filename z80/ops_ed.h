@@ -304,6 +304,10 @@ Code cpRepeat(Code in) {
 // before INI's decrement, after OUTI's).  The repeating forms do one byte
 // per step and go back by PC - 2 like LDIR.
 
+// B - 1 through the whole of BC: the step reads BC as a word afterwards
+// (for WZ, and the next round at its start), and a word read of a byte
+// written just before keeps the host waiting for the write to finish.
+inline void decrementB() { Z80_vars.rBC = static_cast<uint16_t>(Z80_vars.rBC - 0x100); }
 template <class M, bool In, int Step>
 void ioStepNmos(Code& in) {
     uint8_t v, k;
@@ -312,10 +316,10 @@ void ioStepNmos(Code& in) {
         v = portIn(in, C::get());
         writeMem(Z80_vars.rHL, v);
         stepHL<Step>();
-        B::set(static_cast<uint8_t>(B::get() - 1));
+        decrementB();
         k = static_cast<uint8_t>(C::get() + Step);
     } else {
-        B::set(static_cast<uint8_t>(B::get() - 1));
+        decrementB();
         v = readMem(Z80_vars.rHL);
         portOut(in, C::get(), v);
         stepHL<Step>();
