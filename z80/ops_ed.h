@@ -201,6 +201,38 @@ void repeatStep(Code& in) {
     setWZ<M>(in.pc + 1);
 }
 
+// On the chip every round of LDIR, CPIR, INIR, OTIR and the rest is an
+// instruction step of its own, fetched again at PC - 2.  Inside the run
+// loop, after a round that went back, the next one follows at once when
+// the checks between two instructions could do nothing but let it run:
+// quit, the monitor and a breakpoint clear, no interrupt that could be
+// accepted, no mark in `after`, the frame budget not reached, and the two
+// bytes at PC still this instruction (a round may have written over them,
+// and a port may have changed anything).  The fetch then costs the R and
+// T-states of stepping it.  True when the next round is to run here.
+template <class M, uint8_t Op>
+inline bool roundAgain(Code& in) {
+    if constexpr (!M::nmos) {
+        return false;
+    } else {
+        if (!running || quit || trace || brkAddr != -1 || (intrq && Z80_vars.rIFF) || Z80_vars.after ||
+            Z80_vars.cycles >= kTStatesPerFrame)
+            return false;
+        if (readMem(in.pc) != 0xED || readMem(static_cast<uint16_t>(in.pc + 1)) != Op) return false;
+        Z80_vars.rR = static_cast<uint8_t>((Z80_vars.rR & 0x80) | ((Z80_vars.rR + 2) & 0x7F));
+        addCycles<M>(Cycles<M>::main[0xED] + Cycles<M>::ed[Op]);
+        in.pc = static_cast<uint16_t>(in.pc + 2);
+        return true;
+    }
+}
+// The second byte of each repeating block instruction.
+template <int Step>
+inline constexpr uint8_t kLdRepeatOp = Step > 0 ? 0xB0 : 0xB8;
+template <int Step>
+inline constexpr uint8_t kCpRepeatOp = Step > 0 ? 0xB1 : 0xB9;
+template <bool In, int Step>
+inline constexpr uint8_t kIoRepeatOp = (In ? 0xB2 : 0xB3) | (Step > 0 ? 0 : 0x08);
+
 template <class M, int Step>
 void ldBlock() {
     uint8_t v = readMem(Z80_vars.rHL);
@@ -215,8 +247,11 @@ void ldBlock() {
 }
 template <class M, int Step>
 Code ldRepeat(Code in) {
-    ldBlock<M, Step>();
-    if (Z80_vars.rBC != 0) repeatStep<M>(in);
+    do {
+        ldBlock<M, Step>();
+        if (Z80_vars.rBC == 0) break;
+        repeatStep<M>(in);
+    } while (roundAgain<M, kLdRepeatOp<Step>>(in));
     return in;
 }
 // One comparison; true when A equals the byte.
@@ -243,7 +278,10 @@ void cpOnce() {
 template <class M, int Step>
 Code cpRepeat(Code in) {
     if constexpr (M::nmos) {
-        if (!cpBlock<M, Step>() && Z80_vars.rBC != 0) repeatStep<M>(in);
+        while (!cpBlock<M, Step>() && Z80_vars.rBC != 0) {
+            repeatStep<M>(in);
+            if (!roundAgain<M, kCpRepeatOp<Step>>(in)) break;
+        }
         return in;
     }
     for (;;) {
@@ -266,6 +304,10 @@ Code cpRepeat(Code in) {
 // before INI's decrement, after OUTI's).  The repeating forms do one byte
 // per step and go back by PC - 2 like LDIR.
 
+// B - 1 through the whole of BC: the step reads BC as a word afterwards
+// (for WZ, and the next round at its start), and a word read of a byte
+// written just before keeps the host waiting for the write to finish.
+inline void decrementB() { Z80_vars.rBC = static_cast<uint16_t>(Z80_vars.rBC - 0x100); }
 template <class M, bool In, int Step>
 void ioStepNmos(Code& in) {
     uint8_t v, k;
@@ -274,10 +316,10 @@ void ioStepNmos(Code& in) {
         v = portIn(in, C::get());
         writeMem(Z80_vars.rHL, v);
         stepHL<Step>();
-        B::set(static_cast<uint8_t>(B::get() - 1));
+        decrementB();
         k = static_cast<uint8_t>(C::get() + Step);
     } else {
-        B::set(static_cast<uint8_t>(B::get() - 1));
+        decrementB();
         v = readMem(Z80_vars.rHL);
         portOut(in, C::get(), v);
         stepHL<Step>();
@@ -296,8 +338,11 @@ Code ioOnceNmos(Code in) {
 }
 template <class M, bool In, int Step>
 Code ioRepeatNmos(Code in) {
-    ioStepNmos<M, In, Step>(in);
-    if (B::get() != 0) repeatStep<M>(in);
+    do {
+        ioStepNmos<M, In, Step>(in);
+        if (B::get() == 0) break;
+        repeatStep<M>(in);
+    } while (roundAgain<M, kIoRepeatOp<In, Step>>(in));
     return in;
 }
 

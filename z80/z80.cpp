@@ -11,6 +11,7 @@ int16_t trace;
 int brkAddr = -1;
 int16_t cpu;
 bool z80::recheck;
+bool z80::running;
 
 namespace {
 int selectedCpu = kCpuOwn;  // kCpuOwn or kCpuNmos
@@ -211,6 +212,18 @@ bool onlyTheFrameToCheck() {
     return !quit && !trace && brkAddr == -1 && !(intrq && Z80_vars.rIFF) && (!M::nmos || !Z80_vars.after);
 }
 
+// After an instruction that set `recheck`, in the run of instructions with
+// only the frame to check: true, with `recheck` clear again, when the
+// checks still have nothing else to do and no HALT is at `pc` (the HALT
+// skip is the loop's, outside the run); the run then goes on as the loop
+// would.
+template <class M>
+bool stillOnlyTheFrame(uint16_t pc) {
+    if (!onlyTheFrameToCheck<M>() || readMem(pc) == kHaltOpcode) return false;
+    recheck = false;
+    return true;
+}
+
 // Where the next runZ80 call goes on: the check after the one that stopped.
 enum class Resume { FrameCheck, InterruptCheck, Instruction };
 Resume resumeAt = Resume::FrameCheck;
@@ -231,6 +244,7 @@ bool frameDue(uint32_t& count) {
     return !M::nmos && ++count >= kStallInstructions;
 }
 Z80Stop stop(Z80Stop why, Resume next, uint32_t count) {
+    z80::running = false;
     resumeAt = next;
     sinceFrame = count;
     return why;
@@ -243,6 +257,7 @@ Z80Stop stop(Z80Stop why, Resume next, uint32_t count) {
 template <class M>
 [[gnu::noinline]] Z80Stop run() {
     uint32_t count = sinceFrame;   // a local copy: it stays in a register while the loop runs
+    z80::running = true;
     switch (resumeAt) {
         case Resume::FrameCheck: break;
         case Resume::InterruptCheck: goto interruptCheck;
@@ -268,15 +283,16 @@ template <class M>
             step<M>();
         }
         if (!recheck && onlyTheFrameToCheck<M>()) {
-            // Until an instruction sets `recheck`, the frame check alone
-            // has anything to do between two instructions; PC goes from
-            // one to the next in a register.
+            // While the frame check alone has anything to do between two
+            // instructions, PC goes from one to the next in a register.
             uint16_t pc = Z80_vars.rPC;
             do {
-                if (frameDue<M>(count)) return stop(Z80Stop::Frame, Resume::InterruptCheck, 0);
-                pc = execute<M>(pc);
-                Z80_vars.rPC = pc;
-            } while (!recheck);
+                do {
+                    if (frameDue<M>(count)) return stop(Z80Stop::Frame, Resume::InterruptCheck, 0);
+                    pc = execute<M>(pc);
+                    Z80_vars.rPC = pc;
+                } while (!recheck);
+            } while (stillOnlyTheFrame<M>(pc));
         }
         // The run ends: the next one starts afresh.
         if (quit) return stop(Z80Stop::Quit, Resume::FrameCheck, 0);

@@ -50,6 +50,11 @@ const RecheckCase kCases[] = {
     {"OUT (C),A sets trace",           kCpuNmos, {0xED, 0x79, 0x00},       "C=10",                       false, Act::Trace,     Next::Monitor,   0x4004},
     {"OTIR raises the line",           kCpuOwn,  {0xED, 0xB3, 0x00},       "BC=0110 HL=C000 IFF=1",      false, Act::RaiseLine, Next::Interrupt, 0x4004},
     {"OUTI raises the line",           kCpuNmos, {0xED, 0xA3, 0x00},       "BC=0110 HL=C000 IFF=1 IFF2=1", false, Act::RaiseLine, Next::Interrupt, 0x4004},
+    // The chip's repeating forms: every round is a step of its own, gone
+    // back onto the instruction, so the checks act before the second round.
+    {"OTIR raises the line",           kCpuNmos, {0xED, 0xB3, 0x00},       "BC=0310 HL=C000 IFF=1 IFF2=1", false, Act::RaiseLine, Next::Interrupt, 0x4002},
+    {"INIR sets quit",                 kCpuNmos, {0xED, 0xB2, 0x00},       "BC=0310 HL=C000",            false, Act::Quit,      Next::Quit,      0x4002},
+    {"OTDR sets trace",                kCpuNmos, {0xED, 0xBB, 0x00},       "BC=0310 HL=C000",            false, Act::Trace,     Next::Monitor,   0x4002},
     {"tape write sets quit",           kCpuOwn,  {0xED, 0xFF},             "",                           false, Act::Quit,      Next::Quit,      0x20ED},
     {"tape write sets quit",           kCpuNmos, {0xED, 0xFF},             "",                           false, Act::Quit,      Next::Quit,      0x20ED},
     {"tape read sets trace",           kCpuOwn,  {0xED, 0xFE},             "SP=BFFE [BFFE]=00,50",       false, Act::Trace,     Next::Monitor,   0x5000},
