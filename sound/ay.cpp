@@ -152,6 +152,15 @@ void skipSamples(int count) {
     AYPSG.NoiseCounter = static_cast<uint32_t>(((low + (n - 1) * step) & 0xFFFF) + step);
     uint32_t shifter = AYPSG.NoiseShifter;
     int32_t bit = AYPSG.NoiseBit;
+    // Eight shifts at once: the bits flipped at taps 0 and 18 climb no
+    // higher than bit 25 in eight shifts, so the eight outputs are bits
+    // 30-23 as they stand, and each one set flips the taps shifted on by
+    // the shifts after it.
+    for (; shifts >= 8; shifts -= 8) {
+        const uint32_t outputs = (shifter >> 23) & 0xFF;   // the first in bit 7
+        shifter = (shifter << 8) ^ outputs ^ (outputs << 18);
+        bit = static_cast<int32_t>(outputs & 1);
+    }
     for (; shifts; --shifts) {
         shifter <<= 1;
         bit = static_cast<int32_t>(shifter >> 31);
