@@ -211,10 +211,11 @@ inline Code exDEHL(Code in) {
     Z80_vars.rHL = t;
     return in;
 }
-// The stored pairs are F x 256 + A; the two words change places as they are.
+// The stored pair is F x 256 + A.  A and F are read one at a time, not as
+// one word (byteAlone): the instruction before wrote one of them alone.
 inline Code exAF(Code in) {
     uint16_t t = Z80_vars.rsFA;
-    Z80_vars.rsFA = static_cast<uint16_t>(Z80_vars.rF << 8 | Z80_vars.rA);
+    Z80_vars.rsFA = static_cast<uint16_t>(byteAlone(Z80_vars.rF) << 8 | byteAlone(Z80_vars.rA));
     Z80_vars.rA = static_cast<uint8_t>(t);
     Z80_vars.rF = static_cast<uint8_t>(t >> 8);
     return in;
