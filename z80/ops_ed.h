@@ -233,17 +233,22 @@ inline constexpr uint8_t kCpRepeatOp = Step > 0 ? 0xB1 : 0xB9;
 template <bool In, int Step>
 inline constexpr uint8_t kIoRepeatOp = (In ? 0xB2 : 0xB3) | (Step > 0 ? 0 : 0x08);
 
+// The registers in locals: the compiler reads the block again after a byte
+// written to memory, which might be anything to it.
 template <class M, int Step>
 void ldBlock() {
-    uint8_t v = readMem(Z80_vars.rHL);
-    writeMem(Z80_vars.rDE, v);
-    stepHL<Step>();
-    Z80_vars.rDE = static_cast<uint16_t>(Z80_vars.rDE + Step);
-    --Z80_vars.rBC;
+    uint16_t hl = Z80_vars.rHL, de = Z80_vars.rDE, bc = static_cast<uint16_t>(Z80_vars.rBC - 1);
+    uint8_t v = readMem(hl);
+    unsigned f = (flags() & (fgS | fgZ | fgC | (M::nmos ? 0 : fgXY))) | (bc ? fgV : 0);
+    if constexpr (M::nmos) f |= blockXY(v + Z80_vars.rA);
+    writeMem(de, v);
+    Z80_vars.rHL = static_cast<uint16_t>(hl + Step);
+    Z80_vars.rDE = static_cast<uint16_t>(de + Step);
+    Z80_vars.rBC = bc;
     if constexpr (M::nmos)
-        setFlags<M>((flags() & (fgS | fgZ | fgC)) | (Z80_vars.rBC ? fgV : 0) | blockXY(v + Z80_vars.rA));
+        setFlags<M>(f);
     else
-        flags() = static_cast<uint8_t>((flags() & (fgS | fgZ | fgC | fgXY)) | (Z80_vars.rBC ? fgV : 0));
+        flags() = static_cast<uint8_t>(f);
 }
 template <class M, int Step>
 Code ldRepeat(Code in) {
