@@ -313,8 +313,10 @@ Code cpRepeat(Code in) {
 // (for WZ, and the next round at its start), and a word read of a byte
 // written just before keeps the host waiting for the write to finish.
 inline void decrementB() { Z80_vars.rBC = static_cast<uint16_t>(Z80_vars.rBC - 0x100); }
+// Built into each handler that uses it (the repeating ones go round it
+// byte by byte), so that `in` stays in a host register there.
 template <class M, bool In, int Step>
-void ioStepNmos(Code& in) {
+[[gnu::always_inline]] inline void ioStepNmos(Code& in) {
     uint8_t v, k;
     if constexpr (In) {
         Z80_vars.rWZ = static_cast<uint16_t>(Z80_vars.rBC + Step);
