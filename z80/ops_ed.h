@@ -259,9 +259,10 @@ Code ldRepeat(Code in) {
     } while (roundAgain<M, kLdRepeatOp<Step>>(in));
     return in;
 }
-// One comparison; true when A equals the byte.
+// One comparison; true when A equals the byte.  Built into its handlers,
+// as the INI / OUTI step is (ioStepNmos).
 template <class M, int Step>
-bool cpBlock() {
+[[gnu::always_inline]] inline bool cpBlock() {
     uint8_t m = readMem(Z80_vars.rHL);
     uint8_t keep = carry();
     uint8_t r = sub8<M>(Z80_vars.rA, m, 0);
