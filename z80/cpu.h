@@ -87,15 +87,18 @@ using IX = Pair<&Z80Regs::rIX>;
 using IY = Pair<&Z80Regs::rIY>;
 using SP = Pair<&Z80Regs::rSP>;
 
-// A byte of the block read on its own: the compiler may not merge it with
-// the read of its neighbour into one word read, which would keep the host
-// waiting for the write of either byte just before to finish.
-inline uint8_t byteAlone(const uint8_t& b) { return static_cast<const volatile uint8_t&>(b); }
+// A register of the block read on its own: the compiler may not merge it
+// with the read of its neighbour into one wider read, which would keep the
+// host waiting for the write of either just before to finish.
+template <class T>
+inline T alone(const T& r) {
+    return static_cast<const volatile T&>(r);
+}
 
 // AF in the Z80's own order (A high, F low), as PUSH AF / POP AF see it.
 struct AF {
     static uint16_t get() {
-        return static_cast<uint16_t>(byteAlone(Z80_vars.rA) << 8 | byteAlone(Z80_vars.rF));
+        return static_cast<uint16_t>(alone(Z80_vars.rA) << 8 | alone(Z80_vars.rF));
     }
     static void set(uint16_t v) {
         Z80_vars.rA = static_cast<uint8_t>(v >> 8);

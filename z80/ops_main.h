@@ -212,17 +212,19 @@ inline Code exDEHL(Code in) {
     return in;
 }
 // The stored pair is F x 256 + A.  A and F are read one at a time, not as
-// one word (byteAlone): the instruction before wrote one of them alone.
+// one word (see alone): the instruction before wrote one of them.
 inline Code exAF(Code in) {
     uint16_t t = Z80_vars.rsFA;
-    Z80_vars.rsFA = static_cast<uint16_t>(byteAlone(Z80_vars.rF) << 8 | byteAlone(Z80_vars.rA));
+    Z80_vars.rsFA = static_cast<uint16_t>(alone(Z80_vars.rF) << 8 | alone(Z80_vars.rA));
     Z80_vars.rA = static_cast<uint8_t>(t);
     Z80_vars.rF = static_cast<uint8_t>(t >> 8);
     return in;
 }
+// Each pair is read on its own (alone): an instruction before may have
+// written one of them.
 template <uint16_t Z80Regs::*P, uint16_t Z80Regs::*Alt>
 void swapPair() {
-    uint16_t t = Z80_vars.*P;
+    uint16_t t = alone(Z80_vars.*P);
     Z80_vars.*P = Z80_vars.*Alt;
     Z80_vars.*Alt = t;
 }
