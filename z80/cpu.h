@@ -184,13 +184,10 @@ inline void addCycles(unsigned n) {
 }
 
 // High byte first to SP-1, low byte to SP-2; SP moves even when the page
-// is read-only.  (SP in a local: the compiler reads the block again after
-// every byte written to memory, which might be anything to it.)
+// is read-only.
 inline void push16(uint16_t v) {
-    uint16_t sp = Z80_vars.rSP;
-    writeMem(--sp, static_cast<uint8_t>(v >> 8));
-    writeMem(--sp, static_cast<uint8_t>(v));
-    Z80_vars.rSP = sp;
+    writeMem(--Z80_vars.rSP, static_cast<uint8_t>(v >> 8));
+    writeMem(--Z80_vars.rSP, static_cast<uint8_t>(v));
 }
 inline uint16_t pop16() {
     uint16_t v = read16(Z80_vars.rSP);
