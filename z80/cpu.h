@@ -87,9 +87,19 @@ using IX = Pair<&Z80Regs::rIX>;
 using IY = Pair<&Z80Regs::rIY>;
 using SP = Pair<&Z80Regs::rSP>;
 
+// A register of the block read on its own: the compiler may not merge it
+// with the read of its neighbour into one wider read, which would keep the
+// host waiting for the write of either just before to finish.
+template <class T>
+inline T alone(const T& r) {
+    return static_cast<const volatile T&>(r);
+}
+
 // AF in the Z80's own order (A high, F low), as PUSH AF / POP AF see it.
 struct AF {
-    static uint16_t get() { return static_cast<uint16_t>(Z80_vars.rA << 8 | Z80_vars.rF); }
+    static uint16_t get() {
+        return static_cast<uint16_t>(alone(Z80_vars.rA) << 8 | alone(Z80_vars.rF));
+    }
     static void set(uint16_t v) {
         Z80_vars.rA = static_cast<uint8_t>(v >> 8);
         Z80_vars.rF = static_cast<uint8_t>(v);

@@ -233,17 +233,22 @@ inline constexpr uint8_t kCpRepeatOp = Step > 0 ? 0xB1 : 0xB9;
 template <bool In, int Step>
 inline constexpr uint8_t kIoRepeatOp = (In ? 0xB2 : 0xB3) | (Step > 0 ? 0 : 0x08);
 
+// The registers in locals: the compiler reads the block again after a byte
+// written to memory, which might be anything to it.
 template <class M, int Step>
 void ldBlock() {
-    uint8_t v = readMem(Z80_vars.rHL);
-    writeMem(Z80_vars.rDE, v);
-    stepHL<Step>();
-    Z80_vars.rDE = static_cast<uint16_t>(Z80_vars.rDE + Step);
-    --Z80_vars.rBC;
+    uint16_t hl = Z80_vars.rHL, de = Z80_vars.rDE, bc = static_cast<uint16_t>(Z80_vars.rBC - 1);
+    uint8_t v = readMem(hl);
+    unsigned f = (flags() & (fgS | fgZ | fgC | (M::nmos ? 0 : fgXY))) | (bc ? fgV : 0);
+    if constexpr (M::nmos) f |= blockXY(v + Z80_vars.rA);
+    writeMem(de, v);
+    Z80_vars.rHL = static_cast<uint16_t>(hl + Step);
+    Z80_vars.rDE = static_cast<uint16_t>(de + Step);
+    Z80_vars.rBC = bc;
     if constexpr (M::nmos)
-        setFlags<M>((flags() & (fgS | fgZ | fgC)) | (Z80_vars.rBC ? fgV : 0) | blockXY(v + Z80_vars.rA));
+        setFlags<M>(f);
     else
-        flags() = static_cast<uint8_t>((flags() & (fgS | fgZ | fgC | fgXY)) | (Z80_vars.rBC ? fgV : 0));
+        flags() = static_cast<uint8_t>(f);
 }
 template <class M, int Step>
 Code ldRepeat(Code in) {
@@ -254,9 +259,10 @@ Code ldRepeat(Code in) {
     } while (roundAgain<M, kLdRepeatOp<Step>>(in));
     return in;
 }
-// One comparison; true when A equals the byte.
+// One comparison; true when A equals the byte.  Built into its handlers,
+// as the INI / OUTI step is (ioStepNmos).
 template <class M, int Step>
-bool cpBlock() {
+[[gnu::always_inline]] inline bool cpBlock() {
     uint8_t m = readMem(Z80_vars.rHL);
     uint8_t keep = carry();
     uint8_t r = sub8<M>(Z80_vars.rA, m, 0);
@@ -308,8 +314,10 @@ Code cpRepeat(Code in) {
 // (for WZ, and the next round at its start), and a word read of a byte
 // written just before keeps the host waiting for the write to finish.
 inline void decrementB() { Z80_vars.rBC = static_cast<uint16_t>(Z80_vars.rBC - 0x100); }
+// Built into each handler that uses it (the repeating ones go round it
+// byte by byte), so that `in` stays in a host register there.
 template <class M, bool In, int Step>
-void ioStepNmos(Code& in) {
+[[gnu::always_inline]] inline void ioStepNmos(Code& in) {
     uint8_t v, k;
     if constexpr (In) {
         Z80_vars.rWZ = static_cast<uint16_t>(Z80_vars.rBC + Step);

@@ -211,17 +211,20 @@ inline Code exDEHL(Code in) {
     Z80_vars.rHL = t;
     return in;
 }
-// The stored pairs are F x 256 + A; the two words change places as they are.
+// The stored pair is F x 256 + A.  A and F are read one at a time, not as
+// one word (see alone): the instruction before wrote one of them.
 inline Code exAF(Code in) {
     uint16_t t = Z80_vars.rsFA;
-    Z80_vars.rsFA = static_cast<uint16_t>(Z80_vars.rF << 8 | Z80_vars.rA);
+    Z80_vars.rsFA = static_cast<uint16_t>(alone(Z80_vars.rF) << 8 | alone(Z80_vars.rA));
     Z80_vars.rA = static_cast<uint8_t>(t);
     Z80_vars.rF = static_cast<uint8_t>(t >> 8);
     return in;
 }
+// Each pair is read on its own (alone): an instruction before may have
+// written one of them.
 template <uint16_t Z80Regs::*P, uint16_t Z80Regs::*Alt>
 void swapPair() {
-    uint16_t t = Z80_vars.*P;
+    uint16_t t = alone(Z80_vars.*P);
     Z80_vars.*P = Z80_vars.*Alt;
     Z80_vars.*Alt = t;
 }
