@@ -84,6 +84,14 @@ void setLevels(const uint8_t* r) {
     AYPSG.NoiseLevel = noise / 2;
 }
 
+// The frame's steps, envelope and levels from the registers.
+void setUpFrame() {
+    const uint8_t* r = AYPSG.Registers;
+    setSteps(r);
+    advanceEnvelope(r[13] & 0x0F);
+    setLevels(r);
+}
+
 // ---- Per sample ---------------------------------------------------------
 
 // One tone channel: +16 or -16, or the average of the wave over the
@@ -271,18 +279,12 @@ void AYUpdate() {
         std::memset(out, 128, AYBufSize);
         return;
     }
-    const uint8_t* r = AYPSG.Registers;
-    setSteps(r);
-    advanceEnvelope(r[13] & 0x0F);
-    setLevels(r);
+    setUpFrame();
     renderSamples(out, AYBufSize);
 }
 
 void AYAdvance() {
     if (!AYPSG.SampleBuffer || AYSoundRate <= 0) return;
-    const uint8_t* r = AYPSG.Registers;
-    setSteps(r);
-    advanceEnvelope(r[13] & 0x0F);
-    setLevels(r);
+    setUpFrame();
     skipSamples(AYBufSize);
 }

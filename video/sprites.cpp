@@ -23,10 +23,6 @@ constexpr uint8_t kEarlyClock = 0x80;
 constexpr uint8_t kSIZE = 0x02;      // register 1: 16 x 16 sprites
 constexpr uint8_t kMAG = 0x01;       // register 1: magnified sprites
 
-// A drawing pass (Draw) works out the owners of the pixels and the status
-// bits and puts the sprites' colours into vscr; a status pass works out
-// only the status bits, on a bit per pixel, until the first collision.
-
 // Pixel x of line y for a sprite of this colour.  A pixel an earlier
 // sprite owns is a collision; an earlier sprite of a visible colour keeps
 // it, one of colour 0 (which owns pixels but draws nothing) gives it up.
@@ -98,8 +94,11 @@ void pieceByte(int x, int y, uint8_t bits, uint8_t color) {
     else coverByte(x, y, bits);
 }
 
-// The line limit and the pattern lines, shared by both widths.  The limit
-// is counted per piece: a line that finds it reached is dropped and names
+// The line limit and the pattern lines, shared by both widths and both
+// passes: a drawing pass (Draw) works out the owners of the pixels and the
+// status bits and puts the sprites' colours into vscr; a status pass works
+// out only the status bits, on a bit per pixel.  The limit is counted per
+// piece: a line that finds it reached is dropped and names
 // this sprite in the status; lines off screen are not counted.
 template <bool Magnified, bool Draw = true>
 void putPiece(int x, int top, uint16_t pattern, uint8_t color, int lines) {
