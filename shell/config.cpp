@@ -136,13 +136,24 @@ const char* addConfiguration(const char* name, char* value) {
     record = {};
     int count = 0;
     for (char* p = trim(value); *p;) {
-        char* space = std::strchr(p, ' ');
-        size_t n = space ? static_cast<size_t>(space - p) : std::strlen(p);
         if (count == kMaxConfigArgs) return "Too many arguments (at most 32)";
-        if (n >= sizeof record.args[0]) return "Argument too long (at most 254 characters)";
+        // An argument runs to the next space outside double quotes, as in a
+        // shell: -disk1 "my disk.dsk".  The quotes go; \" is a quote kept.
+        char* arg = record.args[count + 1];
+        size_t n = 0;
+        bool quoted = false;
+        for (; *p && (quoted || *p != ' '); ++p) {
+            if (*p == '"') {
+                quoted = !quoted;
+                continue;
+            }
+            if (*p == '\\' && p[1] == '"') ++p;
+            if (n + 1 >= sizeof record.args[0]) return "Argument too long (at most 254 characters)";
+            arg[n++] = *p;
+        }
+        if (quoted) return "Missing closing \" (a quote inside an argument is written \\\")";
         ++count;
-        std::memcpy(record.args[count], p, n);
-        p = space ? trim(space + 1) : p + n;
+        while (*p == ' ') ++p;
     }
     std::memcpy(record.name, name, std::strlen(name) + 1);
     record.argc = count + 1;

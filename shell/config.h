@@ -39,9 +39,10 @@ extern int noCfgs;                     // records filled, 0..128
 // progress and ends the program when the file has errors.
 void readconfig();
 
-// Stores one configuration (the value is cut into arguments at spaces and
-// changed in place).  Returns nullptr, or the error message when it was
-// not stored.
+// Stores one configuration (the value is cut into arguments at spaces
+// outside double quotes, the quotes removed, \" kept as a quote; the
+// value is changed in place).  Returns nullptr, or the error message when
+// it was not stored (a quote not closed among them).
 const char* addConfiguration(const char* name, char* value);
 
 // Removes the blanks (spaces only) around text: ends the text behind its

@@ -2,6 +2,7 @@
 #include <strings.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include "host/console.h"
 #include "host/files.h"
@@ -37,8 +38,9 @@ bool waitForStart() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Help comes first, so neither the host nor a broken svi.cfg can hide it.
-    for (int i = 1; i < argc; ++i) {
+    // Help comes first, so neither the host nor a broken svi.cfg can hide it
+    // (after "--" a "-h" is a file).
+    for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
         if (!strcasecmp(argv[i], "-help") || !strcasecmp(argv[i], "--help") || !strcasecmp(argv[i], "-h")) {
             printUsage();
             return 0;

@@ -62,6 +62,55 @@ void startOnFile(const char* name) {
                       name);
 }
 
+// Where the option being read was given, for the messages below: nullptr
+// on the command line, else the name of a configuration of svi.cfg.
+const char* givenIn = nullptr;
+
+const char* configurationOf(char** argv) {
+    for (int k = 0; k < noCfgs; ++k)
+        if (argv == cfg[k].argv) return cfg[k].name;
+    return nullptr;
+}
+
+// A text that is a decimal number and nothing else (blanks before it and a
+// sign allowed), unlike readNumber, which takes "one" as 0 and "2x" as 2.
+bool wholeNumber(const char* text, int& value) {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+    while (std::isspace(*p)) ++p;
+    if (*p == '-' || *p == '+') ++p;
+    if (!std::isdigit(*p)) return false;
+    while (std::isdigit(*p)) ++p;
+    if (*p) return false;
+    value = readNumber(text);
+    return true;
+}
+
+// The numbers of the options that came after the machine's first 22 are
+// never taken silently: a value they do not accept, a number or not, is
+// told on one line with the value used instead.
+int replaced(const char* option, const char* given, const char* accepted, int used) {
+    if (givenIn) cprintf("%s %s (configuration %s of svi.cfg): not %s, so %d is used\n", option, given, givenIn,
+                         accepted, used);
+    else cprintf("%s %s: not %s, so %d is used\n", option, given, accepted, used);
+    return used;
+}
+
+// The number when it is first or second, else fallback (told).
+int16_t either(const char* option, const char* text, int first, int second, int fallback) {
+    int n = 0;
+    if (wholeNumber(text, n) && (n == first || n == second)) return static_cast<int16_t>(n);
+    char accepted[32];
+    std::snprintf(accepted, sizeof accepted, "%d or %d", first, second);
+    return static_cast<int16_t>(replaced(option, text, accepted, fallback));
+}
+
+// 0 or any other number (a switch that any non-zero number turns on).
+bool onOff(const char* option, const char* text) {
+    int n = 0;
+    if (wholeNumber(text, n)) return n != 0;
+    return replaced(option, text, "a number", 0) != 0;
+}
+
 void showHelp(char**) {
     printUsage();
     console().flush();
@@ -116,23 +165,23 @@ constexpr Option kOptions[] = {
     {"-tapa", 1, [](char** a) { setTape(a[0], 1); }, "FILE", "cassette image (.CAS); start its first program"},
     {"-video", 1, [](char** a) { video = number16(a[0]); }, "N",
      "display mode 0 (320x200) or 1 (320x240, two pages) [0]"},
-    {"-col80", 1, [](char** a) { col80Card = number16(a[0]) != 0; }, "N",
+    {"-col80", 1, [](char** a) { col80Card = onOff("-col80", a[0]); }, "N",
      "SV-806 80-column card: 0 none, any other number plugged in [0]"},
     {"-font80", 1, [](char** a) { copyField(font80Name, a[0]); }, "FILE",
      "character ROM of the 80-column card (.ROM, 4 KB);\nelse svi's own font"},
-    {"-view", 1, [](char** a) { view80 = readNumber(a[0]) == 80; }, "N",
+    {"-view", 1, [](char** a) { view80 = either("-view", a[0], 0, 80, 0) == 80; }, "N",
      "picture shown first: 0 the video chip, 80 the\n80-column card (F8 switches) [0]"},
-    {"-cpu", 1, [](char** a) { cpu = number16(a[0]); }, "N",
+    {"-cpu", 1, [](char** a) { cpu = either("-cpu", a[0], 0, 1, 0); }, "N",
      "processor: 0 this core's own flag and timing rules,\n1 the published NMOS Z80 (every flag, T-states) [0]"},
     {"-wav", 1, [](char** a) { copyField(wavName, a[0]); }, "FILE",
      "file for sample recordings as a WAV file (.WAV) that\nany player plays"},
-    {"-pad", 1, [](char** a) { gamepads = number16(a[0]); }, "N",
+    {"-pad", 1, [](char** a) { gamepads = either("-pad", a[0], 0, 1, 1); }, "N",
      "gamepads: 1 the first pad is joystick 1 and the second\njoystick 2, with the keys of -joy1 and -joy2; 0 none [1]"},
     {"-disk1", 1, [](char** a) { copyField(diskName[0], a[0]); }, "FILE", "disk image for drive 1, A: (.DSK); fits the disk card"},
     {"-disk2", 1, [](char** a) { copyField(diskName[1], a[0]); }, "FILE", "disk image for drive 2, B: (.DSK); fits the disk card"},
-    {"-fdc", 1, [](char** a) { fdcCard = readNumber(a[0]) != 0; }, "N",
+    {"-fdc", 1, [](char** a) { fdcCard = either("-fdc", a[0], 0, 1, 0) != 0; }, "N",
      "SV-801 disk card: 0 absent unless a disk is given,\n1 fitted [0]"},
-    {"-disksides", 1, [](char** a) { diskSidesAlternate = readNumber(a[0]) != 0; }, "N",
+    {"-disksides", 1, [](char** a) { diskSidesAlternate = either("-disksides", a[0], 0, 1, 0) != 0; }, "N",
      "346,112-byte disk images hold 0 side 0's 40 tracks,\nthen side 1's; 1 both sides cylinder by cylinder [0]"},
     {"-frames", 1, [](char** a) { runFrames = readNumber(a[0]); }, "N", "quit after frame N, as F12 does"},
     {"-snap", 1, [](char** a) { copyField(snapName, a[0]); }, "FILE",
@@ -190,12 +239,26 @@ void fixWrittenField(char (&field)[N], const char* ext) {
     if (const char* clash = cutNameClash(given, field)) exitWithError("%s\n", clash);
 }
 
+// An unknown option that names a file, or has the extension of one svi
+// starts on, was most likely meant as that file.
+[[noreturn]] void wrongOption(const char* text) {
+    bool file = fileExists(text) || hasExtension(text, "cas") || hasExtension(text, "rom") || hasExtension(text, "img");
+    if (!file) exitWithError("Wrong option: %s\n", text);
+    exitWithError("Wrong option: %s (for a file of that name, give ./%s or put -- before it)\n", text, text);
+}
 
 }  // namespace
 
 void parseArg(int argc, char** argv) {
+    const char* outer = givenIn;
+    givenIn = configurationOf(argv);
     int i = 1;
     while (i < argc) {
+        if (std::strcmp(argv[i], "--") == 0) {
+            // The end of the options: what follows are files, even "-game.rom".
+            while (++i < argc) startOnFile(argv[i]);
+            break;
+        }
         const Option* option = findOption(argv[i]);
         if (!option && argv[i][0] != '-') {
             startOnFile(argv[i]);
@@ -203,7 +266,7 @@ void parseArg(int argc, char** argv) {
             continue;
         }
         if (!option) {
-            if (!applyConfigurations(argv[i])) exitWithError("Wrong option: %s\n", argv[i]);
+            if (!applyConfigurations(argv[i])) wrongOption(argv[i]);
             ++i;
             continue;
         }
@@ -211,6 +274,7 @@ void parseArg(int argc, char** argv) {
         option->apply(argv + i + 1);
         i += 1 + option->params;
     }
+    givenIn = outer;
 }
 
 void adjustParameters() {
@@ -226,6 +290,10 @@ void adjustParameters() {
     if (pal < 0 || pal > 2) pal = 0;
     if (video < 0 || video > 1) video = 0;
     if (gamepads != 0) gamepads = 1;
+    if (view80 && !col80Card) {
+        cprintf("-view 80: no 80-column card plugged in (-col80 1), so the video chip's picture is shown\n");
+        view80 = 0;
+    }
     setPalette(pal);
     copyField(ROMName, fixTypedName(ROMName, ".ROM"));
     fixField(cartName, ".ROM");
@@ -321,10 +389,15 @@ void printUsage() {
             m += n + (end ? 1 : 0);
         }
     }
-    cprintf("  -NAME             apply the configuration NAME of svi.cfg\n\n"
+    cprintf("  -NAME             apply the configuration NAME of svi.cfg\n"
+            "  --                end the options: what follows are files, even one\n"
+            "                    whose name begins with '-' (svi -- -game.rom)\n\n"
             "File names get their extension and are shown upper-cased; they are found\n"
             "whatever their case, with '/' or '\\' between folders.  Later options\n"
-            "override earlier ones and the configuration \"default\" of svi.cfg.\n");
+            "override earlier ones and the configuration \"default\" of svi.cfg, where an\n"
+            "argument with spaces goes in double quotes: -disk1 \"my disk\".  A number an\n"
+            "option does not take becomes its default; -col80, -view, -cpu, -pad, -fdc\n"
+            "and -disksides say so.\n");
 }
 
 void exitWithError(const char* format, ...) {

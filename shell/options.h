@@ -13,6 +13,10 @@
 // Errors (an unknown option, a missing argument, a bad bank list, a name
 // longer than its field) print one line and end the program with exit
 // status 1; "-help" prints the list of options and ends it with status 0.
+// "--" ends the options: every argument after it is a file to start on.
+// A value that -col80, -view, -cpu, -pad, -fdc or -disksides does not take
+// is told on one line and its default used; the older options' numbers
+// are brought into range by adjustParameters without a word.
 #pragma once
 
 // Reads an argument list; entry 0 is skipped (the program name, or the

@@ -81,6 +81,35 @@ TEST_F(Run, ConfigurationErrorsAreAllReportedBeforeTheEnd) {
                             "Line 6: Unknown section\n");
 }
 
+// The options that came after the machine's first set say when they do not
+// take a value, from svi.cfg as from the command line, and the start goes on.
+TEST_F(Run, BadValuesOfTheNewerOptionsAreToldAndTheStartGoesOn) {
+    prepare("[Configurations]\ndefault = -sound 0 -speed 0 -pad 7\n");
+    SviRun r = run({"-cpu", "one", "-view", "80", "-frames", "3"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.output.find("Reading configuration file... OK\n"
+                            "-pad 7 (configuration default of svi.cfg): not 0 or 1, so 1 is used\n"
+                            "-cpu one: not 0 or 1, so 0 is used\n"
+                            "-view 80: no 80-column card plugged in (-col80 1), so the video chip's picture is shown\n" +
+                            std::string(kStart)),
+              std::string::npos)
+        << r.output;
+    EXPECT_NE(r.output.find("Emulation stopped after 3 frames.\n"), std::string::npos) << r.output;
+}
+
+// A name with spaces in double quotes, and a file whose name begins with
+// '-' after "--": both are the files named.
+TEST_F(Run, QuotedNameInTheConfigurationAndDashedNameAfterDoubleDash) {
+    prepare("[Configurations]\ndefault = -sound 0 -speed 0 -frames 3\nspaced = -cart \"my game\"\n");
+    writeFile(dir_.file("my game.rom"), std::string(100, '\0'));
+    writeFile(dir_.file("-game.rom"), std::string(100, '\0'));
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"-spaced"}, {"--", "-game.rom"}}) {
+        SviRun r = run(args);
+        EXPECT_EQ(r.status, 0) << args.back();
+        EXPECT_NE(r.output.find("Loading cartridge... OK\n"), std::string::npos) << r.output;
+    }
+}
+
 struct ErrorCase {
     std::vector<std::string> args;
     std::string last;  // the line that ends the output
@@ -102,6 +131,10 @@ INSTANTIATE_TEST_SUITE_P(, CommandLineError,
                                          ErrorCase{{"-broken"}, "Missing parameter: -bin\n"},
                                          ErrorCase{{"-fast", "-joy1"}, "Missing parameter: -joy1\n"},
                                          ErrorCase{{"-ram64", "2;21"}, "Not a valid set of banks: 2;21\n"},
+                                         ErrorCase{{"-game.rom"}, "Wrong option: -game.rom (for a file of that name, "
+                                                                   "give ./-game.rom or put -- before it)\n"},
+                                         ErrorCase{{"--", "-help"}, "Cannot start on -help: give a tape (.cas), a "
+                                                                    "cartridge (.rom) or a machine image (.img)\n"},
                                          ErrorCase{{"-cart", std::string(4200, 'c')},
                                                    "File name too long (at most 4095 characters): " +
                                                        std::string(4200, 'c') + "\n"}));

@@ -6,6 +6,7 @@
 #include "fuzz/harness.h"
 #include "machine/keyboard.h"
 #include "machine/memory.h"
+#include "machine/ports.h"
 #include "media/tape.h"
 #include "shell/config.h"
 #include "shell/options.h"
@@ -13,6 +14,7 @@
 #include "sound/record.h"
 #include "video/display.h"
 #include "video/sprites.h"
+#include "z80/z80.h"
 
 namespace fuzz {
 namespace {
@@ -36,6 +38,9 @@ void checkAdjustedSettings() {
     check(pal >= 0 && pal <= 2, "colour set 0-2");
     check(video == 0 || video == 1, "display mode 0 or 1");
     check(chkfifth == 0 || chkfifth == 0x20, "sprite limit switch");
+    check(cpu == 0 || cpu == 1, "processor mode 0 or 1");
+    check(gamepads == 0 || gamepads == 1, "gamepads 0 or 1");
+    check(!view80 || col80Card, "the 80-column picture only with the card");
     int banks = 0;
     while (banks < 7 && ram64[banks]) {
         int b = ram64[banks];

@@ -119,6 +119,20 @@ TEST_F(Config, BlanksButNotTabsAreTrimmed) {
     EXPECT_EQ(cfg[3].argc, 1);
 }
 
+// Double quotes hold an argument together as a shell's do, wherever they
+// stand in it; they are not part of the argument, \" is a quote kept, and
+// a backslash before anything else stays (folders, \n of -type).
+TEST_F(Config, DoubleQuotesHoldAnArgumentWithSpaces) {
+    EXPECT_EQ(read(R"([Configurations]
+disks = -disk1 "my disk.dsk" -disk2 "  two  spaces "
+mixed = -cart my" "games\a" b" -type "say \"hi\"\n" "" x
+)"),
+              kOK);
+    ASSERT_EQ(noCfgs, 2);
+    EXPECT_EQ(arguments(0), (std::vector<std::string>{"-disk1", "my disk.dsk", "-disk2", "  two  spaces "}));
+    EXPECT_EQ(arguments(1), (std::vector<std::string>{"-cart", R"(my games\a b)", "-type", R"(say "hi"\n)", "", "x"}));
+}
+
 TEST_F(Config, CommentsAndEmptyLinesAreSkipped) {
     EXPECT_EQ(read("; before any section\n# also\n\n   \n[Configurations]\n  ; a=1\n#b=2\nc=\n"), kOK);
     ASSERT_EQ(noCfgs, 1);
@@ -195,6 +209,8 @@ std::string manyConfigurations(int n) {
     return text;
 }
 
+const std::string kNotClosed = R"(Missing closing " (a quote inside an argument is written \"))";
+
 std::string ramOptions(int n) {
     std::string text;
     for (int k = 0; k < n; ++k) text += "-ram16 ";
@@ -219,6 +235,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "\nLine 2: Configuration name too long (at most 63 characters)"},
         ErrorCase{"TooManyArguments", "[Configurations]\nx=" + ramOptions(33) + "\n",
                   "\nLine 2: Too many arguments (at most 32)"},
+        ErrorCase{"QuoteNotClosed", "[Configurations]\nok = -disk1 \"a b\"\nx = -disk1 \"my disk.dsk -speed 2\n",
+                  "\nLine 3: " + kNotClosed},
+        ErrorCase{"QuoteKeptIsNoClosingQuote", "[Configurations]\nx = -type \"say \\\"\n", "\nLine 2: " + kNotClosed},
         ErrorCase{"SeveralErrors", "[Paths]\ncart=x\nbad line\n[Configurations]\n[Path]\nok=\n",
                   "\nLine 3: Missing =\nLine 5: Unknown section"},
         ErrorCase{"LongLineCountsAsOneLine",

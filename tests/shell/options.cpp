@@ -11,10 +11,12 @@
 #include <utility>
 #include <vector>
 
+#include "host/console.h"
 #include "host/files.h"
 #include "machine/keyboard.h"
 #include "machine/memory.h"
 #include "machine/ports.h"
+#include "media/disk.h"
 #include "media/tape.h"
 #include "shell/config.h"
 #include "shell/helpers.h"
@@ -48,6 +50,15 @@ protected:
     }
     Ended parseToEnd(const Args& args) {
         return runToEnd([&] { parse(args); });
+    }
+    // What the code printed on the console.
+    template <class F>
+    static std::string told(F code) {
+        testing::internal::CaptureStdout();
+        code();
+        console().flush();
+        std::fflush(stdout);
+        return testing::internal::GetCapturedStdout();
     }
     void configuration(const char* name, const char* value) {
         char text[256];
@@ -213,7 +224,34 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{{"-rom", kTooLongRom}, kAtMost + kTooLongRom + "\n"},
         ErrorCase{{"-tape", kTooLong}, kAtMost + kTooLong + "\n"},
         ErrorCase{{"-tape", kTooLongWithCas}, kAtMost + std::string(kNameSize - 4, 'T') + ".CAS\n"},
-        ErrorCase{{"-type", std::string(256, 'x')}, "Text too long (at most 255 characters): " + std::string(256, 'x') + "\n"}));
+        ErrorCase{{"-type", std::string(256, 'x')}, "Text too long (at most 255 characters): " + std::string(256, 'x') + "\n"},
+        // an unknown option that looks like a file to start on says how to name it
+        ErrorCase{{"-game.rom"}, "Wrong option: -game.rom (for a file of that name, give ./-game.rom or put -- before it)\n"},
+        ErrorCase{{"-speed", "2", "-Demo.CAS"},
+                  "Wrong option: -Demo.CAS (for a file of that name, give ./-Demo.CAS or put -- before it)\n"},
+        ErrorCase{{"-saves/slot.img"},
+                  "Wrong option: -saves/slot.img (for a file of that name, give ./-saves/slot.img or put -- before it)\n"},
+        // after "--" everything is a file, an option's name too
+        ErrorCase{{"--", "-speed", "2"}, kindError("-speed")}, ErrorCase{{"--", "-h"}, kindError("-h")}));
+
+TEST_F(Options, UnknownOptionThatNamesAnExistingFileGetsTheHint) {
+    InTempDir here;
+    writeFile("-notes", "a file, not an option");
+    EXPECT_EQ(parseToEnd({"-notes"}).output,
+              "Wrong option: -notes (for a file of that name, give ./-notes or put -- before it)\n");
+    EXPECT_EQ(parseToEnd({"-other"}).output, "Wrong option: -other\n");
+}
+
+TEST_F(Options, DoubleDashEndsTheOptions) {
+    // In a child: before "--" was known it ended the program.
+    Ended ended = runToEnd([&] {
+        parse({"-speed", "2", "--", "-game.rom", "-demo.cas"});
+        std::printf("speed %d, cartridge %s, tape %s, autorun %d\n", speed, cartName, getTapeName(), autorun);
+    });
+    EXPECT_EQ(ended.status, kReturned);
+    EXPECT_EQ(ended.output, "speed 2, cartridge -game.rom, tape -DEMO.CAS, autorun 1\n");
+    EXPECT_EQ(parseToEnd({"--", "--"}).output, kindError("--")) << "a second -- is a file's name";
+}
 
 TEST_F(Options, HelpEndsWithStatus0) {
     for (const char* help : {"-help", "--help", "-HELP", "-h"}) {
@@ -292,6 +330,84 @@ TEST_F(Options, ErrorsInsideAConfigurationEndTheProgram) {
     Ended wrong = parseToEnd({"-worse"});
     EXPECT_EQ(wrong.status, 1);
     EXPECT_EQ(wrong.output, "Wrong option: -foo\n");
+}
+
+// ---- Values the later options do not take -----------------------------------------
+
+// The machine's first 22 options bring a number out of range to the default
+// without a word; the options added since say which value they used
+// instead, whether the value was out of range or no number at all.
+struct ToldCase {
+    Args args;
+    int (*setting)();
+    int used;
+    std::string told;
+};
+
+class ToldValue : public Options, public testing::WithParamInterface<ToldCase> {};
+
+TEST_P(ToldValue, IsSaidOnOneLineWithTheValueUsed) {
+    const ToldCase& c = GetParam();
+    EXPECT_EQ(told([&] { parse(c.args); }), c.told);
+    EXPECT_EQ(c.setting(), c.used);
+}
+
+int cpuMode() { return cpu; }
+int sides() { return diskSidesAlternate; }
+int card80() { return col80Card; }
+int view() { return view80; }
+int diskCard() { return fdcCard; }
+int pads() { return gamepads; }
+int speedSet() { return speed; }
+int joystick1() { return joy1; }
+
+INSTANTIATE_TEST_SUITE_P(
+    , ToldValue,
+    testing::Values(ToldCase{{"-cpu", "2"}, cpuMode, 0, "-cpu 2: not 0 or 1, so 0 is used\n"},
+                    ToldCase{{"-cpu", "one"}, cpuMode, 0, "-cpu one: not 0 or 1, so 0 is used\n"},
+                    ToldCase{{"-CPU", "1x"}, cpuMode, 0, "-cpu 1x: not 0 or 1, so 0 is used\n"},
+                    ToldCase{{"-cpu", ""}, cpuMode, 0, "-cpu : not 0 or 1, so 0 is used\n"},
+                    ToldCase{{"-cpu", "1"}, cpuMode, 1, ""}, ToldCase{{"-cpu", "+1"}, cpuMode, 1, ""},
+                    ToldCase{{"-disksides", "yes"}, sides, 0, "-disksides yes: not 0 or 1, so 0 is used\n"},
+                    ToldCase{{"-disksides", "2"}, sides, 0, "-disksides 2: not 0 or 1, so 0 is used\n"},
+                    ToldCase{{"-disksides", "1"}, sides, 1, ""},
+                    ToldCase{{"-col80", "banana"}, card80, 0, "-col80 banana: not a number, so 0 is used\n"},
+                    ToldCase{{"-col80", "3"}, card80, 1, ""}, ToldCase{{"-col80", "0"}, card80, 0, ""},
+                    ToldCase{{"-view", "eighty"}, view, 0, "-view eighty: not 0 or 80, so 0 is used\n"},
+                    ToldCase{{"-view", "1"}, view, 0, "-view 1: not 0 or 80, so 0 is used\n"},
+                    ToldCase{{"-view", "80"}, view, 1, ""},
+                    ToldCase{{"-fdc", "9"}, diskCard, 0, "-fdc 9: not 0 or 1, so 0 is used\n"},
+                    ToldCase{{"-fdc", "1"}, diskCard, 1, ""},
+                    ToldCase{{"-pad", "7"}, pads, 1, "-pad 7: not 0 or 1, so 1 is used\n"},
+                    ToldCase{{"-pad", "none"}, pads, 1, "-pad none: not 0 or 1, so 1 is used\n"},
+                    ToldCase{{"-pad", "0"}, pads, 0, ""},
+                    // each bad value is told, the later one counts
+                    ToldCase{{"-cpu", "1", "-cpu", "7"}, cpuMode, 0, "-cpu 7: not 0 or 1, so 0 is used\n"},
+                    // the older options stay silent
+                    ToldCase{{"-speed", "3"}, speedSet, 3, ""}, ToldCase{{"-joy1", "left"}, joystick1, 0, ""}));
+
+TEST_F(Options, ValueFromAConfigurationIsToldWithItsName) {
+    configuration("fast", "-speed 4 -cpu 2");
+    configuration("outer", "-fast -pad 7");
+    EXPECT_EQ(told([&] { parse({"-outer", "-fdc", "x"}); }),
+              "-cpu 2 (configuration fast of svi.cfg): not 0 or 1, so 0 is used\n"
+              "-pad 7 (configuration outer of svi.cfg): not 0 or 1, so 1 is used\n"
+              "-fdc x: not 0 or 1, so 0 is used\n");
+}
+
+// The card may be given after -view, or on the command line for a -view
+// of svi.cfg: the picture is settled once all options are read.
+TEST_F(Options, View80WithoutTheCardShowsTheVideoChip) {
+    parse({"-view", "80"});
+    EXPECT_EQ(told(adjustParameters),
+              "-view 80: no 80-column card plugged in (-col80 1), so the video chip's picture is shown\n");
+    EXPECT_EQ(view80, 0);
+
+    resetSettings();
+    configuration("card", "-view 80");
+    parse({"-card", "-col80", "1"});
+    EXPECT_EQ(told(adjustParameters), "");
+    EXPECT_EQ(view80, 1);
 }
 
 // ---- Range adjustments and file names ------------------------------------------
