@@ -365,6 +365,40 @@ bool canSaveTo(const char* name) {
     return saveTarget(name, path);
 }
 
+namespace {
+
+// saveTarget for a file replaced through a temporary file beside it.
+bool replaceTarget(const char* name, std::string& path) {
+    if (!saveTarget(name, path)) return false;
+    if (::access(folderOf(path).c_str(), W_OK | X_OK) != 0) return fail("its folder cannot be written");
+    return true;
+}
+
+// The absolute path of a file, links resolved; path itself when its
+// folder does not exist.
+std::string absolutePath(std::string path) {
+    if (!resolveLinks(path)) return path;
+    char real[PATH_MAX];
+    if (!::realpath(folderOf(path).c_str(), real)) return path;
+    size_t slash = path.rfind('/');
+    return join(real, slash == std::string::npos ? path : path.substr(slash + 1));
+}
+
+}  // namespace
+
+bool canReplaceFile(const char* name) {
+    std::string path;
+    return replaceTarget(name, path);
+}
+
+bool sameFile(const char* a, const char* b) {
+    std::string pathA = hostPath(a), pathB = hostPath(b);
+    struct stat stA, stB;
+    bool fileA = ::stat(pathA.c_str(), &stA) == 0, fileB = ::stat(pathB.c_str(), &stB) == 0;
+    if (fileA || fileB) return fileA && fileB && stA.st_dev == stB.st_dev && stA.st_ino == stB.st_ino;
+    return absolutePath(pathA) == absolutePath(pathB);
+}
+
 bool appendFile(const char* name, const void* data, size_t size, bool sync) {
     off_t before;
     int fd = openForAppend(name, before);
@@ -421,7 +455,7 @@ namespace {
 template <class Write>
 bool writeThroughTemporary(const char* name, Write write) {
     std::string path;
-    if (!saveTarget(name, path)) return false;
+    if (!replaceTarget(name, path)) return false;
     std::string folder = folderOf(path);
     std::string temp = join(folder, ".svi-XXXXXX");
     int fd = ::mkstemp(temp.data());

@@ -79,6 +79,17 @@ const char* fileError();
 // device, a FIFO, a read-only file or a missing folder.
 bool canSaveTo(const char* name);
 
+// Whether writeFileAtomic (and replaceFileFront) may replace the file:
+// canSaveTo's rule, and the folder its temporary file goes in (that of the
+// file a link points to) can be written.  False (see fileError) otherwise.
+bool canReplaceFile(const char* name);
+
+// Whether two names are one file: the same device and inode, so another
+// spelling, another case, a link or a hard link is the same file.  Names
+// of which neither is a file yet are one when their absolute paths, links
+// resolved, are.
+bool sameFile(const char* a, const char* b);
+
 // Appends size bytes to the end of the file, which is created when missing:
 // all or nothing, so a write that fails partway (a full disk) is cut back
 // off and the file keeps only whole appends.  With sync the data is on the
@@ -105,7 +116,7 @@ long startAppending(const char* name, size_t recordSize);
 // in the same folder that is renamed over the old one, then syncs the
 // folder, so a failed write or a power cut never leaves half a file.  The
 // new file keeps the old one's permissions; through a link, the file the
-// link points to is replaced.  Names canSaveTo refuses are left alone.
+// link points to is replaced.  Names canReplaceFile refuses are left alone.
 bool writeFileAtomic(const char* name, const void* data, size_t size);
 
 // The same for a file longer than the data: its first size bytes are

@@ -3,7 +3,6 @@
 #include "media/disk.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -57,9 +56,11 @@ Place placeOf(const DiskDrive& d, int side) {
 // The side the ID fields name: a single-sided disk has only side 0.
 int sideOf(const DiskDrive& d, int side) { return d.size == kDiskSizeDS ? side : 0; }
 
-bool writable(const std::string& path) {
-    std::string folder = path.substr(0, path.find_last_of('/') + 1);
-    return ::access(path.c_str(), W_OK) == 0 && ::access(folder.empty() ? "." : folder.c_str(), W_OK) == 0;
+// The other drive that holds the image of this name, or -1.
+int driveHolding(const char* name, int except) {
+    for (int n = 0; n < kDiskDrives; ++n)
+        if (n != except && diskDrive[n].size && sameFile(name, diskDrive[n].name)) return n;
+    return -1;
 }
 
 // Reads the whole file into staging: its length, or -1 after a message.
@@ -99,12 +100,17 @@ int loadDisk(int drive, const char* name, const uint8_t* bytes, size_t size) {
                      kDiskSizeDS);
         return 0;
     }
+    // Two copies of one image would each be saved over the other's writes.
+    if (int other = driveHolding(name, drive); other >= 0) {
+        refuse("Disk image %s is in drive %c already: one image cannot be in both drives", name, 'A' + other);
+        return 0;
+    }
     ejectDisk(drive);
     DiskDrive& d = diskDrive[drive];
     std::memcpy(d.image, bytes, size);
     d.size = size;
     std::memcpy(d.name, name, std::strlen(name) + 1);
-    d.readOnly = !writable(hostPath(name));
+    d.readOnly = !canReplaceFile(name);  // what the save will find
     d.changed = false;
     d.saveDelay = 0;
     return 1;
@@ -112,6 +118,8 @@ int loadDisk(int drive, const char* name, const uint8_t* bytes, size_t size) {
 
 int insertDisk(int drive, const char* name) {
     if (!name[0]) return -1;
+    // The drive's own image read again: its writes go to the file first.
+    if (diskDrive[drive].size && sameFile(name, diskDrive[drive].name)) saveDisk(drive);
     long size = readImage(name);
     if (size < 0) return 0;
     return loadDisk(drive, name, staging, static_cast<size_t>(size));
@@ -124,7 +132,7 @@ void saveDisk(int drive) {
     d.saveDelay = 0;
     if (!d.size || !d.changed) return;
     if (writeFileAtomic(d.name, d.image, d.size)) d.changed = false;
-    else notice("Cannot save disk image %s: %s", d.name, std::strerror(errno));
+    else notice("Cannot save disk image %s: %s", d.name, fileError());
 }
 
 void ejectDisk(int drive) {
@@ -164,9 +172,12 @@ FdcTrack driveTrack(int drive, int side, bool single) {
             d.image + p.offset};
 }
 
+// The save comes kDiskSaveDelay frames after the first write not yet
+// saved: a program that keeps writing does not hold it off.
 void driveWritten(int drive) {
-    diskDrive[drive].changed = true;
-    diskDrive[drive].saveDelay = kDiskSaveDelay;
+    DiskDrive& d = diskDrive[drive];
+    d.changed = true;
+    if (d.saveDelay == 0) d.saveDelay = kDiskSaveDelay;
 }
 
 // A formatted track fits the image when it is the track the image holds

@@ -20,10 +20,12 @@
 //
 // Written sectors change the image in memory and mark it changed; a changed
 // image goes back to its file (through a temporary file renamed over it)
-// when it is saved, ejected, or a few seconds after the last write
-// (updateDisks).  Nothing is written for a disk nobody wrote to.  A disk
-// reports write protection when its file or the file's folder cannot be
-// written, or when the drive's `diskWriteProtect` setting is on.
+// when it is saved, ejected, or a few seconds after the first write not
+// yet saved, however many follow (updateDisks).  Nothing is written for a
+// disk nobody wrote to.  A disk reports write protection when the save
+// would refuse its file (canReplaceFile: through a link, the file it points
+// to and that file's folder), or when the drive's `diskWriteProtect`
+// setting is on.  One image is never in both drives.
 //
 // Write Track (formatting) changes the image only when the track written is
 // the one the image holds at that place: the right density, as many sectors,
@@ -51,15 +53,15 @@ constexpr size_t kDiskTrack0Size = 18 * 128;  // cylinder 0 side 0, single densi
 constexpr size_t kDiskTrackSize = 17 * 256;   // every other track, double density
 constexpr size_t kDiskSizeSS = kDiskTrack0Size + 39 * kDiskTrackSize;  // 172,032
 constexpr size_t kDiskSizeDS = kDiskTrack0Size + 79 * kDiskTrackSize;  // 346,112
-constexpr int kDiskSaveDelay = 150;  // frames from the last write to the automatic save (3 s)
+constexpr int kDiskSaveDelay = 150;  // frames from the first unsaved write to the automatic save (3 s)
 
 struct DiskDrive {
     uint8_t image[kDiskSizeDS];  // the disk's bytes as in its file; the first `size` are used
     size_t size = 0;             // 0: no disk; else kDiskSizeSS or kDiskSizeDS
     int cylinder = 0;            // head position, 0-39; stays where it is without a disk
-    bool readOnly = false;       // the file or its folder cannot be written
+    bool readOnly = false;       // the save would refuse the file (canReplaceFile)
     bool changed = false;        // sectors written since the image was loaded or saved
-    int saveDelay = 0;           // frames until the automatic save, 0-kDiskSaveDelay; 0: none
+    int saveDelay = 0;           // frames until the automatic save, 0-kDiskSaveDelay; 0: none due
     char name[kNameSize] = {};   // the image file; empty: no disk
 };
 extern DiskDrive diskDrive[kDiskDrives];
@@ -72,11 +74,13 @@ extern bool diskWriteProtect[kDiskDrives];   // the drive reports every disk as 
 // Loads the image file into the drive: 1 loaded, 0 refused (diskRefusal()
 // then names the file and the reason; the drive keeps the disk it had), -1
 // no name (the drive keeps its disk).  The drive's old disk
-// is saved and ejected first when the new one loads.
+// is saved and ejected first when the new one loads; its own image given
+// again is saved before it is read.  The image the other drive holds,
+// under any name, is refused.
 int insertDisk(int drive, const char* name);
 // The same from bytes already read; the name is where a save goes.
 int loadDisk(int drive, const char* name, const uint8_t* bytes, size_t size);
 const char* diskRefusal();  // one line, without a newline, for the caller to show
 void saveDisk(int drive);   // the image back to its file when it changed
 void ejectDisk(int drive);  // save, then no disk
-void updateDisks();         // once per frame: the automatic save after the last write
+void updateDisks();         // once per frame: the automatic save after the first unsaved write

@@ -20,8 +20,9 @@ targets=("$@")
 jobs=${FUZZ_JOBS:-5}
 
 # Longest input per target: a machine image is 180675 bytes, the rest are
-# small files or the patterns that files are made of.
-declare -A max_len=([config]=4096 [args]=1024 [tape]=4096 [image]=181000 [startup]=256 [disk_image]=4096 [font80]=256)
+# small files or the patterns that files are made of (a disk input is a
+# pattern and the commands, with the runs of bytes they write).
+declare -A max_len=([config]=4096 [args]=1024 [tape]=4096 [image]=181000 [startup]=256 [disk_image]=8192 [font80]=256)
 
 if ! command -v clang++ >/dev/null ||
    ! echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }' |

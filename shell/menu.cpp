@@ -202,14 +202,20 @@ void changeTape() {
 }
 
 // The old disk is saved (when written to) and ejected once the new one
-// loads; an empty name ejects it.  A disk fits the disk card.
+// loads; an empty name ejects it.  A disk fits the disk card.  A disk is
+// written back, so a name whose cut finds another existing image opens
+// the file typed, or is refused.
 void changeDisk(int drive) {
     const char* name = selectImage("disk");
     char fixed[kNameSize];
     if (!name[0]) {
         ejectDisk(drive);
     } else if (fitName(fixed, name, ".DSK")) {
-        if (insertDisk(drive, fixed) == 1) fdcCard = true;
+        rememberTypedName(fixed, name);
+        const char* clash = nullptr;
+        const char* open = readWrittenName(name, fixed, &clash);
+        if (!open) say("%s", clash);
+        else if (insertDisk(drive, open) == 1) fdcCard = true;
         else say("%s", diskRefusal());
     }
 }

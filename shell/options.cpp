@@ -239,6 +239,20 @@ void fixWrittenField(char (&field)[N], const char* ext) {
     if (const char* clash = cutNameClash(given, field)) exitWithError("%s\n", clash);
 }
 
+// The same for the files svi reads and writes back (the disk images): the
+// name as typed when the designed name is another file.
+template <size_t N>
+void fixReadWrittenField(char (&field)[N], const char* ext) {
+    if (!field[0]) return;
+    char given[N];
+    std::memcpy(given, field, N);
+    fixField(field, ext);
+    const char* clash = nullptr;
+    const char* name = readWrittenName(given, field, &clash);
+    if (!name) exitWithError("%s\n", clash);
+    if (name != field) copyField(field, name);
+}
+
 // An unknown option that names a file, or has the extension of one svi
 // starts on, was most likely meant as that file.
 [[noreturn]] void wrongOption(const char* text) {
@@ -303,7 +317,7 @@ void adjustParameters() {
     fixWrittenField(smpName, ".SMP");
     fixWrittenField(wavName, ".WAV");
     for (auto& name : diskName) {
-        fixField(name, ".DSK");
+        fixReadWrittenField(name, ".DSK");
         if (name[0]) fdcCard = true;
     }
     fixWrittenField(snapName, ".BMP");
@@ -325,6 +339,12 @@ const char* cutNameClash(const char* given, const char* fixed) {
     std::snprintf(message, sizeof message, "%s would be written as %s, another file that exists already", given,
                   fixed);
     return message;
+}
+
+const char* readWrittenName(const char* typed, const char* fixed, const char** clash) {
+    *clash = cutNameClash(typed, fixed);
+    if (!*clash) return fixed;
+    return fileExists(typed) ? typed : nullptr;
 }
 
 bool hasExtension(const char* name, const char* ext) {

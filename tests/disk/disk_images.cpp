@@ -1,10 +1,14 @@
 // Image files: the two sizes and refused ones, write protection from the
 // file, and saving: byte for byte, only when written, automatically a few
 // seconds after the last write.
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <functional>
 
 #include "disk_fixture.h"
 
@@ -103,8 +107,21 @@ TEST_F(DiskTest, NoNameIsNothingToDo) {
 
 // ---- Write protection from the file ------------------------------------------------------
 
+// Runs body in a child process, as the user nobody when the tests run as
+// root (who may write into every folder): whether it returned true.
+bool asUnprivilegedUser(const std::function<bool()>& body) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        bool dropped = geteuid() != 0 || (setgroups(0, nullptr) == 0 && setgid(65534) == 0 && setuid(65534) == 0);
+        _exit(dropped && body() ? 0 : 1);
+    }
+    int status = 0;
+    return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A file without any write permission is read-only even for root, who
+// could write it anyway: the save refuses it, so the drive reports it.
 TEST_F(DiskTest, AFileThatCannotBeWrittenIsWriteProtected) {
-    if (geteuid() == 0) GTEST_SKIP() << "root writes every file";
     insert(0, kDiskSizeSS, "RO.DSK");
     EXPECT_FALSE(diskDrive[0].readOnly);
     chmod("RO.DSK", 0444);
@@ -112,13 +129,56 @@ TEST_F(DiskTest, AFileThatCannotBeWrittenIsWriteProtected) {
     EXPECT_TRUE(diskDrive[0].readOnly);
     select(0, false);
     EXPECT_EQ(status() & kFdcWriteProtect, kFdcWriteProtect);
-    mkdir("locked", 0755);
-    insert(1, kDiskSizeSS, "locked/RW.DSK");
-    chmod("locked", 0555);
-    ASSERT_EQ(insertDisk(1, "locked/RW.DSK"), 1);
-    EXPECT_TRUE(diskDrive[1].readOnly) << "a save needs the folder too";
-    chmod("locked", 0755);
 }
+
+// The write protection and the save look at the same file and folder:
+// through a link, the file it points to and that file's folder, where the
+// save's temporary file goes.  For every case a save is tried, as a user
+// who cannot write into the locked folder, and it succeeds exactly when
+// the disk is not write-protected.
+struct ProtectCase {
+    const char* what;
+    const char* name;   // inserted in drive 0
+    const char* file;   // the file a save replaces
+    bool writeProtected;
+};
+
+class Protection : public DiskTest, public testing::WithParamInterface<ProtectCase> {};
+
+TEST_P(Protection, AgreesWithTheSave) {
+    const ProtectCase& c = GetParam();
+    std::vector<uint8_t> image = patternImage(kDiskSizeSS);
+    ASSERT_EQ(chmod(".", 0755), 0);
+    for (const char* folder : {"locked", "open"}) ASSERT_EQ(mkdir(folder, 0777), 0);
+    ASSERT_EQ(chmod("open", 0777), 0);
+    for (const char* file : {"locked/IN.DSK", "open/IN.DSK"}) {
+        writeFile(file, text(image));
+        ASSERT_EQ(chmod(file, 0666), 0);
+    }
+    ASSERT_EQ(symlink("../locked/IN.DSK", "open/TOLOCKED.DSK"), 0);
+    ASSERT_EQ(symlink("../open/IN.DSK", "locked/TOOPEN.DSK"), 0);
+    ASSERT_EQ(chmod("locked", 0555), 0);
+    bool agreed = asUnprivilegedUser([&] {
+        if (insertDisk(0, c.name) != 1 || diskDrive[0].readOnly != c.writeProtected) return false;
+        diskDrive[0].image[0] ^= 0xFF;
+        diskDrive[0].changed = true;
+        saveDisk(0);
+        bool saved = readFile(c.file)[0] != static_cast<char>(image[0]);
+        diskDrive[0].changed = false;
+        return saved == !c.writeProtected;
+    });
+    ASSERT_EQ(chmod("locked", 0755), 0);
+    EXPECT_TRUE(agreed) << c.name << " should " << (c.writeProtected ? "" : "not ") << "be write-protected";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Disk, Protection,
+    testing::Values(ProtectCase{"a writable file", "open/IN.DSK", "open/IN.DSK", false},
+                    ProtectCase{"a file in a folder that cannot be written", "locked/IN.DSK", "locked/IN.DSK", true},
+                    ProtectCase{"a link to a file in such a folder", "open/TOLOCKED.DSK", "locked/IN.DSK", true},
+                    ProtectCase{"a link from such a folder to a writable one", "locked/TOOPEN.DSK", "open/IN.DSK",
+                                false}),
+    caseName<ProtectCase>);
 
 // ---- Saving ------------------------------------------------------------------------
 
@@ -160,11 +220,34 @@ TEST_F(DiskTest, ChangedDiskIsSavedAFewSecondsAfterTheLastWrite) {
     EXPECT_FALSE(diskDrive[0].changed);
 }
 
+// A program that writes every 10 frames never lets 150 frames pass
+// without a write: the save still comes 150 frames after the first write
+// not yet saved, and again after the first write that followed it.
+TEST_F(DiskTest, ADiskWrittenWithoutPauseIsSavedAFewSecondsAfterItsFirstUnsavedWrite) {
+    insert(0, kDiskSizeSS);
+    select(0, false);
+    int frame = 0;
+    auto runTo = [&](int last) {
+        for (; frame < last; ++frame) {
+            if (frame % 10 == 0) writeSector(4, 1 + frame / 10 % 17, static_cast<uint8_t>(frame / 10));
+            updateDisks();
+        }
+    };
+    runTo(kDiskSaveDelay - 1);
+    EXPECT_EQ(readFile("TEST.DSK"), text(patternImage(kDiskSizeSS))) << "not saved before its time";
+    runTo(kDiskSaveDelay);
+    std::string saved = readFile("TEST.DSK");
+    for (int k = 0; k < 15; ++k) EXPECT_EQ(saved[sectorOffset(4, 1 + k)], k) << "the write of frame " << 10 * k;
+    runTo(2 * kDiskSaveDelay);
+    EXPECT_EQ(readFile("TEST.DSK")[sectorOffset(4, 1 + 29 % 17)], 29) << "150 frames after the next write, frame 290's";
+    EXPECT_FALSE(diskDrive[0].changed);
+}
+
 TEST_F(DiskTest, EjectingOrChangingADiskSavesIt) {
     insert(0, kDiskSizeSS, "ONE.DSK");
     select(0, false);
     writeSector(4, 1, 0x22);
-    insert(1, kDiskSizeSS, "TWO.DSK");
+    writeFile("TWO.DSK", text(patternImage(kDiskSizeSS)));
     ASSERT_EQ(insertDisk(0, "TWO.DSK"), 1);
     EXPECT_EQ(readFile("ONE.DSK")[sectorOffset(4, 1)], 0x22);
     writeSector(4, 2, 0x33);
@@ -188,6 +271,105 @@ TEST_F(DiskTest, AFailedSaveKeepsTheChangesAndSaysSo) {
     mkdir("sub", 0755);
     saveDisk(0);
     EXPECT_EQ(readFile("sub/A.DSK")[sectorOffset(4, 1)], 0x44);
+}
+
+// A save that fails says why in the words of the check that refused it.
+struct SaveFailureCase {
+    const char* what;
+    void (*spoil)();   // done to TEST.DSK after the write
+    const char* why;
+};
+
+class SaveFailure : public DiskTest, public testing::WithParamInterface<SaveFailureCase> {};
+
+TEST_P(SaveFailure, SaysTheReasonAndKeepsTheChanges) {
+    insert(0, kDiskSizeSS);
+    select(0, false);
+    writeSector(4, 1, 0x44);
+    GetParam().spoil();
+    errno = EAGAIN;  // whatever an earlier call left
+    testing::internal::CaptureStderr();
+    saveDisk(0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string("Cannot save disk image TEST.DSK: ") + GetParam().why + "\n");
+    EXPECT_TRUE(diskDrive[0].changed);
+    diskDrive[0].changed = false;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Disk, SaveFailure,
+    testing::Values(SaveFailureCase{"replaced by a FIFO",
+                                    [] {
+                                        ASSERT_EQ(unlink("TEST.DSK"), 0);
+                                        ASSERT_EQ(mkfifo("TEST.DSK", 0644), 0);
+                                    },
+                                    "not a regular file but a FIFO"},
+                    SaveFailureCase{"replaced by a folder",
+                                    [] {
+                                        ASSERT_EQ(unlink("TEST.DSK"), 0);
+                                        ASSERT_EQ(mkdir("TEST.DSK", 0755), 0);
+                                    },
+                                    "not a regular file but a folder"},
+                    SaveFailureCase{"made read-only", [] { ASSERT_EQ(chmod("TEST.DSK", 0444), 0); },
+                                    "the file is read-only"}),
+    caseName<SaveFailureCase>);
+
+// ---- One image, one drive ----------------------------------------------------------
+
+// Two drives holding one image would each keep a copy, and the later save
+// would take the other's writes away: the image in one drive is refused
+// for the other however it is named, and the drive keeps its disk.
+struct SameImageCase {
+    const char* what;
+    const char* name;  // for TEST.DSK, which drive A holds
+};
+
+class SameImage : public DiskTest, public testing::WithParamInterface<SameImageCase> {};
+
+TEST_P(SameImage, IsRefusedForTheOtherDrive) {
+    mkdir("sub", 0755);
+    insert(0, kDiskSizeSS);
+    insert(1, kDiskSizeSS, "OTHER.DSK");
+    ASSERT_EQ(symlink("TEST.DSK", "LINK.DSK"), 0);
+    ASSERT_EQ(link("TEST.DSK", "HARD.DSK"), 0);
+    const char* name = GetParam().name;
+    EXPECT_EQ(insertDisk(1, name), 0);
+    EXPECT_EQ(diskRefusal(),
+              std::string("Disk image ") + name + " is in drive A already: one image cannot be in both drives");
+    EXPECT_STREQ(diskDrive[1].name, "OTHER.DSK") << "drive B keeps its disk";
+    ASSERT_EQ(insertDisk(0, "OTHER.DSK"), 0) << "the same the other way round";
+    EXPECT_EQ(diskRefusal(), std::string("Disk image OTHER.DSK is in drive B already: one image cannot be in both drives"));
+    EXPECT_STREQ(diskDrive[0].name, "TEST.DSK");
+}
+
+INSTANTIATE_TEST_SUITE_P(Disk, SameImage,
+                         testing::Values(SameImageCase{"the same name", "TEST.DSK"},
+                                         SameImageCase{"another case", "test.dsk"},
+                                         SameImageCase{"another path", "sub/../TEST.DSK"},
+                                         SameImageCase{"the current folder named", "./TEST.DSK"},
+                                         SameImageCase{"a link", "LINK.DSK"},
+                                         SameImageCase{"a hard link", "HARD.DSK"}),
+                         caseName<SameImageCase>);
+
+TEST_F(DiskTest, ImagesWithoutAFileAreOneImageWhenTheirNamesAre) {
+    std::vector<uint8_t> image = patternImage(kDiskSizeSS);
+    ASSERT_EQ(loadDisk(0, "NEW.DSK", image.data(), image.size()), 1);
+    EXPECT_EQ(loadDisk(1, "./NEW.DSK", image.data(), image.size()), 0);
+    EXPECT_EQ(loadDisk(1, "NEW2.DSK", image.data(), image.size()), 1);
+}
+
+// The drive's own image inserted again is saved first, so what is read
+// back holds its writes.
+TEST_F(DiskTest, TheImageInsertedAgainInItsDriveKeepsItsWrites) {
+    insert(0, kDiskSizeSS);
+    select(0, false);
+    writeSector(4, 1, 0x66);
+    ASSERT_EQ(insertDisk(0, "test.dsk"), 1);
+    EXPECT_EQ(diskDrive[0].image[sectorOffset(4, 1)], 0x66);
+    writeSector(4, 2, 0x77);
+    ejectDisk(0);
+    std::string saved = readFile("TEST.DSK");
+    EXPECT_EQ(saved[sectorOffset(4, 1)], 0x66);
+    EXPECT_EQ(saved[sectorOffset(4, 2)], 0x77);
 }
 
 // ---- Drives ---------------------------------------------------------------------------

@@ -146,6 +146,33 @@ TEST_F(Disks, WrongSizedImageIsRefusedAndKept) {
     }
 }
 
+// One image in both drives would be two copies, the later save taking the
+// other's writes away: refused at start-up, whatever the name's spelling.
+TEST_F(Disks, OneImageInBothDrivesIsRefused) {
+    SviRun r = run({"-disk1", "test", "-disk2", "./Test.dsk", "-frames", "200"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.output.find("Loading disk image... OK\nLoading disk image... FAILED\nDisk image ./TEST.DSK is in "
+                            "drive A already: one image cannot be in both drives\n"),
+              std::string::npos)
+        << r.output;
+    EXPECT_TRUE(readFile(dir_.file("TEST.DSK")) == testDisk());
+}
+
+// The boot program writes a sector: it goes to the image named, never to
+// the image the name's cut at its first dot finds.
+TEST_F(Disks, ANameWithTwoDotsWritesOnlyTheImageNamed) {
+    writeFile(dir_.file("v1.dsk"), testDisk());
+    writeFile(dir_.file("v1.2-work.dsk"), testDisk());
+    SviRun r = run({"-disk1", "v1.2-work.dsk", "-frames", "200"});
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(readFile(dir_.file("v1.dsk")) == testDisk()) << "the other image is left alone";
+    EXPECT_FALSE(readFile(dir_.file("v1.2-work.dsk")) == testDisk()) << "the image named holds the write";
+    r = run({"-disk1", "v1.3", "-frames", "200"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.output.ends_with("v1.3 would be written as V1.DSK, another file that exists already\n")) << r.output;
+    EXPECT_TRUE(readFile(dir_.file("v1.dsk")) == testDisk());
+}
+
 // Without the card the ports 0x30-0x3B are undecoded as before: the trace
 // shows the boot ROM's accesses, and its read ends at once (0x34 reads
 // 0xFF, INTRQ) with the status 0xFF, reported as 1C.  With the card and no

@@ -131,6 +131,30 @@ TEST_F(MainMenu, DisksAreChangedShownAndRefused) {
     ejectDisk(1);
 }
 
+// The disk items refuse the image the other drive holds, however it is
+// named, and a name whose cut would open another existing image; such a
+// name opens the file typed when there is one.
+TEST_F(MainMenu, DiskItemsNeverPutOneImageInBothDrivesNorOpenAnother) {
+    writeFile(dir_.file("WORK.DSK"), std::string(kDiskSizeSS, '\xE5'));
+    writeFile(dir_.file("v1.dsk"), std::string(kDiskSizeSS, '\xE5'));
+    writeFile(dir_.file("v1.2-work.dsk"), std::string(kDiskSizeSS, '\xE5'));
+    for (const char* line : {"11", "work", "12", "./Work.dsk", " ", "12", "v1.3", " "}) script_.typeLine(line);
+    run({});
+    const std::string& t = script_.transcript();
+    EXPECT_NE(t.find("Disk image ./WORK.DSK is in drive A already: one image cannot be in both drives"),
+              std::string::npos) << t;
+    EXPECT_NE(t.find("v1.3 would be written as V1.DSK, another file that exists already"), std::string::npos) << t;
+    EXPECT_EQ(at(50, 13), "Disk B:    -");
+    run({"12", "v1.2-work.dsk"});
+    EXPECT_STREQ(diskDrive[1].name, "v1.2-work.dsk");
+    run({"11", "v1.2-work", " "});
+    EXPECT_NE(t.find("v1.2-work would be written as V1.DSK, another file that exists already"), std::string::npos)
+        << "no file is named so: " << t;
+    EXPECT_STREQ(diskDrive[0].name, "WORK.DSK");
+    ejectDisk(0);
+    ejectDisk(1);
+}
+
 // The pads plugged in are listed below the designed status lines.
 TEST_F(MainMenu, StatusListsThePadsPluggedIn) {
     testing::internal::CaptureStderr();

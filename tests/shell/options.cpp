@@ -497,6 +497,37 @@ TEST_F(Options, RecordingNameWhoseCutFindsAnotherFileIsRefused) {
     }
 }
 
+// A disk image is written back, so its cut name must not open another
+// existing image: the name as typed is opened instead when it is a file,
+// and refused when it is not.
+TEST_F(Options, DiskNameWhoseCutFindsAnotherFileOpensTheTypedOneOrIsRefused) {
+    InTempDir here;
+    writeFile("v1.dsk", "another disk");
+    writeFile("v1.2-work.dsk", "the disk named");
+    struct Case {
+        Args args;
+        const char* drive1;
+        const char* drive2;
+    };
+    for (const Case& c : {Case{{"-disk1", "v1.2-work.dsk"}, "v1.2-work.dsk", ""},
+                          Case{{"-disk2", "v1.2-work.dsk"}, "", "v1.2-work.dsk"},
+                          Case{{"-disk1", "v1"}, "V1.DSK", ""},
+                          Case{{"-disk1", "V1.dsk"}, "V1.DSK", ""},
+                          Case{{"-disk1", "new.2"}, "NEW.DSK", ""}}) {
+        resetSettings();
+        parse(c.args);
+        adjustParameters();
+        EXPECT_STREQ(diskName[0], c.drive1) << c.args[1];
+        EXPECT_STREQ(diskName[1], c.drive2) << c.args[1];
+        EXPECT_TRUE(fdcCard);
+    }
+    resetSettings();
+    parse({"-disk2", "v1.3"});
+    Ended ended = runToEnd(adjustParameters);
+    EXPECT_EQ(ended.status, 1);
+    EXPECT_EQ(ended.output, "v1.3 would be written as V1.DSK, another file that exists already\n");
+}
+
 TEST_F(Options, EmptyNamesStayEmptyButTheRomAlwaysGetsItsExtension) {
     ROMName[0] = 0;
     adjustParameters();
