@@ -213,7 +213,7 @@ void changeDisk(int drive) {
     } else if (fitName(fixed, name, ".DSK")) {
         rememberTypedName(fixed, name);
         const char* clash = nullptr;
-        const char* open = readWrittenName(name, fixed, &clash);
+        const char* open = readWrittenName(name, fixed, ".DSK", &clash);
         if (!open) say("%s", clash);
         else if (insertDisk(drive, open) == 1) fdcCard = true;
         else say("%s", diskRefusal());

@@ -248,7 +248,7 @@ void fixReadWrittenField(char (&field)[N], const char* ext) {
     std::memcpy(given, field, N);
     fixField(field, ext);
     const char* clash = nullptr;
-    const char* name = readWrittenName(given, field, &clash);
+    const char* name = readWrittenName(given, field, ext, &clash);
     if (!name) exitWithError("%s\n", clash);
     if (name != field) copyField(field, name);
 }
@@ -341,10 +341,14 @@ const char* cutNameClash(const char* given, const char* fixed) {
     return message;
 }
 
-const char* readWrittenName(const char* typed, const char* fixed, const char** clash) {
+const char* readWrittenName(const char* typed, const char* fixed, const char* ext, const char** clash) {
     *clash = cutNameClash(typed, fixed);
     if (!*clash) return fixed;
-    return fileExists(typed) ? typed : nullptr;
+    if (fileExists(typed)) return typed;
+    // "v1.2-work" for v1.2-work.dsk: the typed name with the extension added.
+    static char withExt[kNameSize + 8];
+    std::snprintf(withExt, sizeof withExt, "%s%s", typed, ext);
+    return std::strlen(withExt) < static_cast<size_t>(kNameSize) && fileExists(withExt) ? withExt : nullptr;
 }
 
 bool hasExtension(const char* name, const char* ext) {

@@ -40,10 +40,11 @@ const char* fixTypedName(const char* typed, const char* ext);
 const char* cutNameClash(const char* given, const char* fixed);
 
 // For a file svi reads and writes back (a disk image), given as typed and
-// cut to fixed: fixed, or typed itself when fixed is another existing file
-// and typed names a file; nullptr when it names none, with clash set to
-// cutNameClash's message.
-const char* readWrittenName(const char* typed, const char* fixed, const char** clash);
+// cut to fixed: fixed, or typed itself (or typed with ext added) when fixed
+// is another existing file and typed names a file; nullptr when it names
+// none, with clash set to cutNameClash's message.  May return a static
+// buffer, valid until the next call.
+const char* readWrittenName(const char* typed, const char* fixed, const char* ext, const char** clash);
 
 // Whether the file part of name (after the last '\' or '/') ends in a
 // dot and ext (without its dot), in any case: hasExtension("A/game.Cas", "cas").

@@ -148,9 +148,12 @@ TEST_F(MainMenu, DiskItemsNeverPutOneImageInBothDrivesNorOpenAnother) {
     run({"12", "v1.2-work.dsk"});
     EXPECT_STREQ(diskDrive[1].name, "v1.2-work.dsk");
     run({"11", "v1.2-work", " "});
-    EXPECT_NE(t.find("v1.2-work would be written as V1.DSK, another file that exists already"), std::string::npos)
-        << "no file is named so: " << t;
+    EXPECT_NE(t.find("Disk image v1.2-work.DSK is in drive B already"), std::string::npos)
+        << "the typed name with its extension is the image in drive B: " << t;
     EXPECT_STREQ(diskDrive[0].name, "WORK.DSK");
+    ejectDisk(1);
+    run({"11", "v1.2-work"});
+    EXPECT_STREQ(diskDrive[0].name, "v1.2-work.DSK");
     ejectDisk(0);
     ejectDisk(1);
 }

@@ -511,6 +511,7 @@ TEST_F(Options, DiskNameWhoseCutFindsAnotherFileOpensTheTypedOneOrIsRefused) {
     };
     for (const Case& c : {Case{{"-disk1", "v1.2-work.dsk"}, "v1.2-work.dsk", ""},
                           Case{{"-disk2", "v1.2-work.dsk"}, "", "v1.2-work.dsk"},
+                          Case{{"-disk1", "v1.2-work"}, "v1.2-work.DSK", ""},
                           Case{{"-disk1", "v1"}, "V1.DSK", ""},
                           Case{{"-disk1", "V1.dsk"}, "V1.DSK", ""},
                           Case{{"-disk1", "new.2"}, "NEW.DSK", ""}}) {
