@@ -188,8 +188,8 @@ void tapeNotOpened() {
 
 // A save cut short (svi killed while it saved) leaves its temporary file
 // beside the file it was to replace; those of the files svi writes are
-// removed, each said in one line.  The menu's screenshots go in the
-// current folder.
+// removed, each said in one line.  The menu's screenshots and the
+// monitor's vram.bin go in the current folder.
 void removeStaleSaves() {
     std::vector<std::string> names = {getTapeName(), imgName, psgName, smpName, wavName, snapName, snap80Name,
                                       "svi000.bmp"};
