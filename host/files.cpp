@@ -3,9 +3,11 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -448,26 +450,92 @@ long startAppending(const char* name, size_t recordSize) {
 
 namespace {
 
+constexpr char kTempPrefix[] = ".svi-";   // a temporary's name: this and six characters
+constexpr size_t kTempPrefixLength = sizeof kTempPrefix - 1;
+constexpr size_t kTempNameLength = kTempPrefixLength + 6;
+
+bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// Six letters or digits for a temporary's name, different at every call.
+std::string randomTempName() {
+    static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    static uint64_t state = 0;
+    if (state == 0) {
+        timespec now;
+        ::clock_gettime(CLOCK_REALTIME, &now);
+        state = (static_cast<uint64_t>(now.tv_nsec) << 20) ^ static_cast<uint64_t>(now.tv_sec) ^
+                (static_cast<uint64_t>(::getpid()) << 40) ^ 0x9E3779B97F4A7C15u;
+    }
+    std::string name = kTempPrefix;
+    for (int i = 0; i < 6; ++i) {
+        state ^= state << 13;   // xorshift64
+        state ^= state >> 7;
+        state ^= state << 17;
+        name += kChars[state % (sizeof kChars - 1)];
+    }
+    return name;
+}
+
+// Makes a temporary file in folder and locks it (flock) for as long as it
+// is open, so that a start-up sweeping stale temporaries passes it by: the
+// kernel drops the lock when the process ends, however it ends.  The file
+// is made without a name, locked, and only then given one, so no sweep
+// ever sees it unlocked.  Where the file system cannot make a file without
+// a name, mkstemp makes it; a sweep may take that one in the moment before
+// it is locked, so the lock is only good once the name is seen to still be
+// the file, and else another name is tried.  The descriptor (temp named),
+// or -1 with errno.
+int makeLockedTemporary(const std::string& folder, std::string& temp) {
+    int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        char self[32];
+        std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            for (int tries = 0; tries < 16; ++tries) {
+                temp = join(folder, randomTempName());
+                if (::linkat(AT_FDCWD, self, AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0) return fd;
+                if (errno != EEXIST) break;
+            }
+        ::close(fd);
+    }
+    for (int tries = 0; tries < 16; ++tries) {
+        temp = join(folder, std::string(kTempPrefix) + "XXXXXX");
+        fd = ::mkstemp(temp.data());
+        if (fd < 0) return -1;
+        struct stat mine, named;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &mine) == 0 && ::lstat(temp.c_str(), &named) == 0 &&
+            sameFile(mine, named))
+            return fd;
+        ::close(fd);   // a sweep holds it and removes it
+    }
+    errno = EBUSY;
+    return -1;
+}
+
 // Writes a file through a temporary file with a short unique name in the
 // same folder: write fills it (given its descriptor), and only a complete
 // and synced temporary is renamed over the old file; then the folder is
-// synced.  The temporary goes on every failure.
+// synced.  The temporary goes on every failure.  Its lock is held until it
+// has been renamed: a second descriptor keeps it while the first is closed
+// (where a late write error shows).
 template <class Write>
 bool writeThroughTemporary(const char* name, Write write) {
     std::string path;
     if (!replaceTarget(name, path)) return false;
     std::string folder = folderOf(path);
-    std::string temp = join(folder, ".svi-XXXXXX");
-    int fd = ::mkstemp(temp.data());
+    std::string temp;
+    int fd = makeLockedTemporary(folder, temp);
     if (fd < 0) return failErrno();
+    int lock = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
     struct stat old;
     mode_t mode = ::stat(path.c_str(), &old) == 0 ? old.st_mode & 07777 : newFileMode();
-    bool ok = write(fd) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
+    bool ok = lock >= 0 && write(fd) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
     int error = errno;
     if (::close(fd) != 0 && ok) ok = false, error = errno;
     if (ok && std::rename(temp.c_str(), path.c_str()) != 0) ok = false, error = errno;
+    if (!ok) ::unlink(temp.c_str());
+    if (lock >= 0) ::close(lock);
     if (!ok) {
-        ::unlink(temp.c_str());
         errno = error;
         return failErrno();
     }
@@ -514,6 +582,58 @@ bool replaceFileFront(const char* name, const void* data, size_t size) {
     });
     std::fclose(old);
     return ok;
+}
+
+namespace {
+
+// A name mkstemp makes of the temporaries' pattern: the prefix and six
+// letters or digits.
+bool isTemporaryName(const char* entry) {
+    if (std::strlen(entry) != kTempNameLength || std::strncmp(entry, kTempPrefix, kTempPrefixLength) != 0)
+        return false;
+    for (const char* p = entry + kTempPrefixLength; *p; ++p)
+        if (!std::isalnum(static_cast<unsigned char>(*p))) return false;
+    return true;
+}
+
+// Removes the entry when it is a regular file whose lock can be taken at
+// once: no save is writing it.  The name is looked at again once locked,
+// in case the save renamed it meanwhile.
+bool removeIfStale(const std::string& path) {
+    struct stat named, opened;
+    if (::lstat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode)) return false;
+    int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0 && errno == EACCES) fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool stale = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && sameFile(named, opened) &&
+                 ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+                 sameFile(named, opened) && ::unlink(path.c_str()) == 0;
+    ::close(fd);
+    return stale;
+}
+
+}  // namespace
+
+std::vector<std::string> removeStaleTemporaries(const std::vector<std::string>& names) {
+    std::vector<std::string> swept, removed;
+    for (const std::string& name : names) {
+        if (name.empty()) continue;
+        std::string path = hostPath(name.c_str());
+        char real[PATH_MAX];
+        if (!resolveLinks(path) || !::realpath(folderOf(path).c_str(), real)) continue;
+        if (std::find(swept.begin(), swept.end(), real) != swept.end()) continue;
+        swept.emplace_back(real);
+        DIR* d = ::opendir(real);
+        if (!d) continue;
+        std::vector<std::string> found;
+        while (const dirent* e = ::readdir(d))
+            if (isTemporaryName(e->d_name)) found.push_back(join(real, e->d_name));
+        ::closedir(d);
+        std::sort(found.begin(), found.end());
+        for (const std::string& temp : found)
+            if (removeIfStale(temp)) removed.push_back(temp);
+    }
+    return removed;
 }
 
 FILE* openRegularFile(const char* name) {

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 // A file name field holds any path Linux takes (4095 characters + NUL):
 // no stored format holds these names, so none keeps the short fields of a
@@ -123,6 +124,14 @@ bool writeFileAtomic(const char* name, const void* data, size_t size);
 // replaced by data and the rest of it is kept, streamed through a small
 // buffer whatever the file's length (holes stay holes).
 bool replaceFileFront(const char* name, const void* data, size_t size);
+
+// The temporary files of saves that were cut short (the program killed
+// while it saved), removed from the folders the saves of these files use
+// (beside each file, or beside the file a link points to), each folder
+// once: entries named `.svi-` and six letters or digits that are regular
+// files and that no save holds locked now, so another svi's save that is
+// being written stays.  The absolute names of the files removed.
+std::vector<std::string> removeStaleTemporaries(const std::vector<std::string>& names);
 
 // Opens a file for reading only when it is a regular file (a FIFO is not
 // waited on, a device not read); nullptr otherwise, with errno ENOENT when

@@ -61,10 +61,26 @@ int promptRow() {
     return -1;
 }
 
+namespace {
+
+char nothingToStart[kNameSize + 96];   // why the last autoRunProg armed nothing, "" when it did
+
+// The line for a tape whose first file is no program: what is on it.
+void sayNothingToStart() {
+    const char* what = !tapeStatus || tapeLen == 0 ? "the tape is empty"
+                       : !tapeProgramAt()          ? "nothing on it begins with a sync mark"
+                                                   : "its first file is not a program";
+    std::snprintf(nothingToStart, sizeof nothingToStart, "%s holds no program to start: %s; BASIC boots as usual",
+                  getTapeName(), what);
+}
+
+}  // namespace
+
 void autoRunProg() {
     disarm();
+    nothingToStart[0] = 0;
     int kind = tapeFirstProg();
-    if (kind == 0) return;
+    if (kind == 0) return sayNothingToStart();
     resetHardware();
     commands = kind == 1 ? kBasicCommands : kBinaryCommands;
     next = 0;
@@ -75,6 +91,7 @@ void autoRunProg() {
 }
 
 bool autoRunPending() { return commands != nullptr; }
+const char* autoRunNothingToStart() { return nothingToStart; }
 
 const char* autoRunFrame(bool typing) {
     if (!commands) return nullptr;

@@ -24,6 +24,9 @@
 // come from the user's own ROM; booting to the prompt takes the ROM's own
 // time instead, run unthrottled.
 //
+// A tape whose first file is no program (a data file, an empty tape, no
+// sync mark) arms nothing, and autoRunNothingToStart() says so.
+//
 // Smallest use: autoRunProg() at start-up after the tape and the image;
 // then once per frame autoRunFrame(typing), typing whatever it returns;
 // frames run unthrottled while autoRunPending().
@@ -33,6 +36,10 @@ constexpr int kStableFrames = 5;      // frames the prompt must stand still
 constexpr int kGiveUpFrames = 1500;   // 30 seconds at 50 frames a second
 
 void autoRunProg();                   // looks at the tape; arms autorun or leaves all alone
+// After autoRunProg armed nothing: one line naming the tape and what is on
+// it instead ("GAME.CAS holds no program to start: the tape is empty; ..."),
+// without a newline; "" when it armed autorun.
+const char* autoRunNothingToStart();
 const char* autoRunFrame(bool typing);  // once per frame: a command to type now, or nullptr
 bool autoRunPending();                // commands left to type (or being typed)
 int promptRow();                      // row of the prompt's "Ok" on the screen now, -1: none

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "host/console.h"
 #include "host/files.h"
@@ -139,7 +140,7 @@ void createSMPfile() {
 
 void createWAVrecording() {
     cprintf("Creating WAV dumpfile... ");
-    if (!createWAVfile()) failedBecause("%s: %s", wavName, fileError());
+    if (!startWAVfile()) failedBecause("%s", wavRefusal());
     ok();
 }
 
@@ -183,6 +184,18 @@ void tapeNotOpened() {
     createTape();
     if (!tapeStatus) failedBecause("%s: cannot be created: %s", getTapeName(), fileError());
     cprintf("OK\n%s: not found, so it is made as a new empty tape\n", getTapeName());
+}
+
+// A save cut short (svi killed while it saved) leaves its temporary file
+// beside the file it was to replace; those of the files svi writes are
+// removed, each said in one line.  The menu's screenshots and the
+// monitor's vram.bin go in the current folder.
+void removeStaleSaves() {
+    std::vector<std::string> names = {getTapeName(), imgName, psgName, smpName, wavName, snapName, snap80Name,
+                                      "svi000.bmp"};
+    for (const DiskDrive& d : diskDrive) names.emplace_back(d.name);
+    for (const std::string& removed : removeStaleTemporaries(names))
+        cprintf("Removed %s: the temporary file of a save that was cut short\n", removed.c_str());
 }
 
 }  // namespace
@@ -241,8 +254,12 @@ void init() {
     } else {
         std::snprintf(imgName, kNameSize, "%s", fixFileName("quick", ".IMG"));
     }
+    removeStaleSaves();
 
-    if (autorun) autoRunProg();
+    if (autorun) {
+        autoRunProg();
+        if (const char* none = autoRunNothingToStart(); none[0]) cprintf("%s\n", none);
+    }
     if (binFile) loadBinary();
     if (!claimFile(imgName))
         cprintf("%s is shared with another svi running now: a quick save (F11) of either replaces the "

@@ -1,7 +1,9 @@
 // PSG and sample recordings.
 #include "sound/record.h"
 
+#include <cerrno>
 #include <climits>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
@@ -84,6 +86,46 @@ int createWAVfile() {
 
 namespace {
 
+char wavWhy[kNameSize + 128];   // why the last start or continuation was refused
+
+void refuseWAV(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void refuseWAV(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(wavWhy, sizeof wavWhy, format, args);
+    va_end(args);
+}
+
+constexpr long kNewWAV = -1;     // samplesHeld: no file, or an empty one
+constexpr long kOtherFile = -2;  // samplesHeld: a file no recording may touch
+
+// What the file wavName names holds, before a recording goes to it: the
+// bytes after the header of a WAV file of svi's kind, kNewWAV, or
+// kOtherFile (wavWhy says why, naming the file).
+long samplesHeld() {
+    FILE* f = openRegularFile(wavName);
+    if (!f && errno == ENOENT) return kNewWAV;   // no file yet (through a link, too)
+    if (!f) {
+        refuseWAV("Cannot read the WAV recording %s: %s; it is left as it is", wavName, fileError());
+        return kOtherFile;
+    }
+    uint8_t header[kWAVHeaderSize];
+    size_t got = std::fread(header, 1, sizeof header, f);
+    long size = std::fseek(f, 0, SEEK_END) == 0 ? std::ftell(f) : -1;
+    int error = errno;
+    std::fclose(f);
+    if (size < 0) {
+        refuseWAV("Cannot read the WAV recording %s: %s; it is left as it is", wavName, std::strerror(error));
+        return kOtherFile;
+    }
+    if (size == 0) return kNewWAV;
+    if (got != sizeof header || !isOurWAVheader(header)) {
+        refuseWAV("%s is not a WAV recording of 22000 Hz 8-bit mono samples; it is left as it is", wavName);
+        return kOtherFile;
+    }
+    return size - kWAVHeaderSize;
+}
+
 int createWAVtelling() {
     if (createWAVfile()) return 1;
     notice("Cannot create the WAV recording %s: %s", wavName, fileError());
@@ -92,31 +134,35 @@ int createWAVtelling() {
 
 }  // namespace
 
+int startWAVfile() {
+    if (!canSaveTo(wavName)) {
+        refuseWAV("%s: %s", wavName, fileError());
+        return 0;
+    }
+    if (samplesHeld() == kOtherFile) return 0;
+    if (createWAVfile()) return 1;
+    refuseWAV("%s: %s", wavName, fileError());
+    return 0;
+}
+
+const char* wavRefusal() { return wavWhy; }
+
 int continueWAVfile() {
     if (!canSaveTo(wavName)) {
         notice("Cannot write the WAV recording %s: %s", wavName, fileError());
         return 0;
     }
-    if (!fileExists(wavName)) return createWAVtelling();
-    FILE* f = openRegularFile(wavName);
-    if (!f) {
-        notice("Cannot read the WAV recording %s: %s; it is left as it is", wavName, fileError());
+    long held = samplesHeld();
+    if (held == kNewWAV) return createWAVtelling();
+    if (held == kOtherFile) {
+        notice("%s", wavWhy);
         return 0;
     }
-    uint8_t header[kWAVHeaderSize];
-    size_t got = std::fread(header, 1, sizeof header, f);
-    long size = std::fseek(f, 0, SEEK_END) == 0 ? std::ftell(f) : -1;
-    std::fclose(f);
-    if (size == 0) return createWAVtelling();
-    if (got != sizeof header || !isOurWAVheader(header)) {
-        notice("%s is not a WAV recording of 22000 Hz 8-bit mono samples; it is left as it is", wavName);
-        return 0;
-    }
-    if (size - kWAVHeaderSize > static_cast<long>(kWAVMaxSamples)) {
+    if (held > static_cast<long>(kWAVMaxSamples)) {
         notice("%s is as long as a WAV file can be; it is left as it is", wavName);
         return 0;
     }
-    WAVsamples = static_cast<uint32_t>(size - kWAVHeaderSize);
+    WAVsamples = static_cast<uint32_t>(held);
     return 1;
 }
 

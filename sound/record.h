@@ -30,7 +30,8 @@
 //   capturePSGframe();  AYUpdate();  saveSMPbuf();  saveWAVbuf();
 // and to start and stop: startPSGrecording(), stopPSGrecording();
 // createRecordingFile(smpName) empties a sample file at start-up,
-// createWAVfile() starts wavName anew, continueWAVfile() goes on after it.
+// startWAVfile() starts wavName anew at start-up, continueWAVfile() goes on
+// after it.
 #pragma once
 
 #include <cstdint>
@@ -59,6 +60,12 @@ constexpr uint32_t kWAVMaxSamples = 0xFFFFFFFFu - 36;
 // wavName as a WAV file without samples, written whole: 1 ok, 0 failed
 // (fileError says why).
 int createWAVfile();
+// wavName for a new recording at start-up (-wav): a WAV file of svi's
+// kind starts anew, a missing or empty file is created; 0 for any other
+// file, which is left as it is, or one that cannot be written, and
+// wavRefusal() says why.
+int startWAVfile();
+const char* wavRefusal();  // one line naming the file, without a newline
 // wavName for a recording that goes on after what it holds: a WAV file of
 // svi's kind (PCM, mono, 8 bits, 22000 Hz, samples last) continues after
 // its samples, however many its header counts; a missing or empty file

@@ -2,7 +2,10 @@
 // emptied before they record, names whose cut would find another file,
 // names that are no regular file, and screenshots with the longest names.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <climits>
 #include <string>
@@ -68,6 +71,67 @@ TEST_F(UserFiles, FifoIsNoRecordingAndNoScreenshot) {
     struct stat st;
     ASSERT_EQ(stat(dir_.file("PIPE.BMP").c_str(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+// A save cut short (svi killed while it saved) leaves its temporary; the
+// next start removes those beside the files it writes, each said in one
+// line, and leaves alone another svi's save being written now (it holds
+// its temporary locked) and the folders of files it does not write.
+TEST_F(UserFiles, StaleTemporariesBesideItsFilesAreRemovedAtTheStart) {
+    for (const char* folder : {"tapes", "disks", "other"}) ASSERT_EQ(mkdir(dir_.file(folder).c_str(), 0755), 0);
+    writeFile(dir_.file("tapes/GAME.CAS"), "");
+    writeFile(dir_.file("disks/WORK.DSK"), std::string(172032, '\xE5'));
+    const char* stale[] = {"tapes/.svi-Tp12Ab", "disks/.svi-Dk34Cd", ".svi-Im56Ef"};
+    const char* kept[] = {"other/.svi-Ot78Gh", ".svi-Held00", ".svi-Short"};
+    for (const char* name : stale) writeFile(dir_.file(name), std::string(1000, 's'));
+    for (const char* name : kept) writeFile(dir_.file(name), "kept");
+    int held = open(dir_.file(".svi-Held00").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    SviRun r = run({"-tape", "tapes/game", "-disk1", "disks/work", "-frames", "2"});
+    close(held);
+    EXPECT_EQ(r.status, 0) << r.output;
+    auto removedLine = [&](const char* name) {
+        std::string path = dir_.file(name);
+        return "Removed " + realFolder(path.substr(0, path.rfind('/'))) + path.substr(path.rfind('/') + 1) +
+               ": the temporary file of a save that was cut short\n";
+    };
+    for (const char* name : stale) {
+        EXPECT_NE(r.output.find(removedLine(name)), std::string::npos) << removedLine(name) << r.output;
+        EXPECT_NE(access(dir_.file(name).c_str(), F_OK), 0) << name;
+    }
+    EXPECT_NE(r.output.find("Loading disk image... OK\nRemoved "), std::string::npos) << r.output;
+    for (const char* name : kept) EXPECT_EQ(readFile(dir_.file(name)), "kept") << name;
+    // The other svi is gone now (its lock with it): its temporary is stale.
+    r = run({"-tape", "tapes/game", "-disk1", "disks/work", "-frames", "2"});
+    EXPECT_EQ(r.status, 0) << r.output;
+    size_t at = r.output.find("Removed");
+    EXPECT_EQ(r.output.substr(at == std::string::npos ? 0 : at, removedLine(".svi-Held00").size()),
+              removedLine(".svi-Held00"));
+    EXPECT_EQ(r.output.find("Removed", at + 1), std::string::npos) << "only what is there is said: " << r.output;
+}
+
+// -wav starts a recording of its own anew, but a file that is no WAV
+// recording of svi's kind (a video named .WAV) stops the start unchanged.
+TEST_F(UserFiles, WavFileThatIsNoRecordingIsNotReplaced) {
+    const std::string video = std::string("\0\0\0\x18" "ftypmp42", 12) + std::string(5000, 'v');
+    writeFile(dir_.file("HOLIDAY.WAV"), video);
+    SviRun r = run({"-wav", "holiday", "-frames", "2"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.output.ends_with("Creating WAV dumpfile... FAILED\nHOLIDAY.WAV is not a WAV recording of 22000 "
+                                   "Hz 8-bit mono samples; it is left as it is\n"))
+        << r.output;
+    EXPECT_TRUE(readFile(dir_.file("HOLIDAY.WAV")) == video);
+
+    writeFile(dir_.file("TAKE.WAV"), "");
+    r = run({"-wav", "take", "-frames", "2"});
+    EXPECT_EQ(r.status, 0) << r.output;
+    std::string take = readFile(dir_.file("TAKE.WAV"));
+    ASSERT_GT(take.size(), 44u) << "an empty file is a new recording";
+    r = run({"-wav", "take", "-frames", "1"});
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("Creating WAV dumpfile... OK\n"), std::string::npos) << r.output;
+    EXPECT_LT(readFile(dir_.file("TAKE.WAV")).size(), take.size()) << "a recording of its own starts anew";
 }
 
 TEST_F(UserFiles, ScreenshotWithTheLongestNameTheFolderAllows) {

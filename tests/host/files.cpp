@@ -2,9 +2,12 @@
 // whole, appending, and refusing names that are no regular file.
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +21,7 @@
 
 #include "host/files.h"
 #include "shell/helpers.h"
+#include "support/run_svi.h"
 
 namespace {
 
@@ -283,6 +287,75 @@ TEST_F(Files, OpenRegularFileRefusesWhatNeverEnds) {
     EXPECT_EQ(std::fread(buffer, 1, sizeof buffer, f), 5u);
     std::fclose(f);
     EXPECT_STREQ(buffer, "lower");
+}
+
+// ---- Temporaries that saves cut short left behind ---------------------------
+
+// A file that another process (here another open of it) holds locked, as
+// a save does while it writes its temporary.
+class HeldLocked {
+public:
+    explicit HeldLocked(const char* name) : fd_(open(name, O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+        EXPECT_GE(fd_, 0);
+        EXPECT_EQ(flock(fd_, LOCK_EX), 0);
+    }
+    ~HeldLocked() { close(fd_); }
+    HeldLocked(const HeldLocked&) = delete;
+    HeldLocked& operator=(const HeldLocked&) = delete;
+
+private:
+    int fd_;
+};
+
+// Only regular files of the temporaries' pattern that no save holds go,
+// beside the files named or beside the files their links point to; the
+// folders of files not named are not looked at.
+TEST_F(Files, StaleTemporariesBesideTheNamedFilesGo) {
+    const char* stale[] = {".svi-Ab12Cd", "Carts/My.Games/.svi-0000zz"};
+    const char* kept[] = {".svi-ABCDE", ".svi-ABCDEFG", "svi-ABCDEF", ".svi-AB-DEF", ".svi-Ab12Cd.IMG",
+                          "Carts/.svi-Other1", ".svi-Held00"};
+    for (const char* name : stale) writeFile(name, "part of a save");
+    for (const char* name : kept) writeFile(name, "kept");
+    HeldLocked held(".svi-Held00");   // another svi's save being written now
+    ASSERT_EQ(mkdir(".svi-Folder", 0755), 0);
+    ASSERT_EQ(mkfifo(".svi-FIFO00", 0644), 0);
+    ASSERT_EQ(symlink("game.rom", ".svi-Link00"), 0);
+    ASSERT_EQ(symlink("Carts/My.Games/BOOT.ROM", "boot.rom"), 0);
+
+    std::vector<std::string> removed = removeStaleTemporaries({"GAME.ROM", "", "game.rom", "BOOT.ROM", "NEW.IMG"});
+    std::string here = realFolder("."), games = realFolder("Carts/My.Games");
+    EXPECT_EQ(removed, (std::vector<std::string>{here + ".svi-Ab12Cd", games + ".svi-0000zz"}));
+    for (const char* name : stale) EXPECT_NE(access(name, F_OK), 0) << name;
+    for (const char* name : kept) EXPECT_EQ(readFile(name), "kept") << name;
+    for (const char* name : {".svi-Folder", ".svi-FIFO00", ".svi-Link00", "game.rom"})
+        EXPECT_EQ(access(name, F_OK), 0) << name;
+    EXPECT_TRUE(removeStaleTemporaries({"GAME.ROM", "NOSUCH\\GAME.ROM"}).empty());
+}
+
+// A sweep that runs while another process saves never takes the save's
+// temporary for a stale one: every save of the child succeeds, and none
+// of its temporaries is said to be removed.
+TEST_F(Files, ASaveBeingWrittenIsNotTakenForAStaleOne) {
+    constexpr int kSaves = 40;
+    const std::string data(1 << 20, 'd');
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        for (int i = 0; i < kSaves; ++i)
+            if (!writeFileAtomic("BIG.DSK", data.data(), data.size())) {
+                std::fprintf(stderr, "save %d failed: %s\n", i, fileError());
+                _exit(1);
+            }
+        _exit(0);
+    }
+    std::vector<std::string> removed;
+    int status = 0;
+    while (waitpid(child, &status, WNOHANG) == 0)
+        for (const std::string& r : removeStaleTemporaries({"BIG.DSK"})) removed.push_back(r);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "a save of the child failed";
+    EXPECT_TRUE(removed.empty()) << removed.front();
+    EXPECT_EQ(readFile("BIG.DSK"), data);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // pressed, after the commands a person would have typed.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -113,26 +114,48 @@ INSTANTIATE_TEST_SUITE_P(
 struct NoProgramCase {
     const char* name;
     std::string bytes;
+    const char* what;   // on the tape instead, as the start-up says
 };
 
 class NoProgram : public AutorunRun, public testing::WithParamInterface<NoProgramCase> {};
 
-TEST_P(NoProgram, BootsBasicAndTypesNothing) {
+// The start says, in one line naming the tape, that there is no program to
+// start, whether the tape is given with -tapa or alone.
+TEST_P(NoProgram, BootsBasicTypesNothingAndSaysSo) {
     writeFile(dir.file("OTHER.CAS"), GetParam().bytes);
-    SviRun r = run({"-tapa", "other"});
-    ASSERT_EQ(r.status, 0) << r.output;
-    EXPECT_EQ(r.output.find("Autorun"), std::string::npos) << r.output;
-    EXPECT_TRUE(shows(basicScreen(kBooted)));
-    EXPECT_EQ(readFile(dir.file("OTHER.CAS")), GetParam().bytes) << "the tape is kept as it was";
+    for (const Args& args : {Args{"-tapa", "other"}, Args{"other.cas"}}) {
+        SviRun r = run(args);
+        ASSERT_EQ(r.status, 0) << r.output;
+        EXPECT_EQ(r.output.find("Autorun"), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find(std::string("Loading tape image... OK\nOTHER.CAS holds no program to start: ") +
+                                GetParam().what + "; BASIC boots as usual\n"),
+                  std::string::npos)
+            << r.output;
+        EXPECT_TRUE(shows(basicScreen(kBooted)));
+        EXPECT_EQ(readFile(dir.file("OTHER.CAS")), GetParam().bytes) << "the tape is kept as it was";
+    }
 }
 
 const std::string kMark = std::string(16, '\x55') + "\x7F";
 
-INSTANTIATE_TEST_SUITE_P(, NoProgram,
-                         testing::Values(NoProgramCase{"DataFile", kMark + std::string(10, '\xEA') + "DATA  "},
-                                         NoProgramCase{"EmptyTape", ""},
-                                         NoProgramCase{"NoSyncMark", std::string(9, '\x55') + "\x7F\xD3"}),
-                         [](const auto& info) { return info.param.name; });
+// Bytes of no tape: a noise without a sync mark.
+std::string noise(size_t n) {
+    std::string bytes;
+    for (uint32_t x = 7; bytes.size() < n;) {
+        x = x * 1103515245u + 12345u;
+        bytes += static_cast<char>(x >> 16);
+    }
+    return bytes;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , NoProgram,
+    testing::Values(NoProgramCase{"DataFile", kMark + std::string(10, '\xEA') + "DATA  ", "its first file is not a program"},
+                    NoProgramCase{"EmptyTape", "", "the tape is empty"},
+                    NoProgramCase{"NoSyncMark", std::string(9, '\x55') + "\x7F\xD3",
+                                  "nothing on it begins with a sync mark"},
+                    NoProgramCase{"RandomBytes", noise(3000), "nothing on it begins with a sync mark"}),
+    [](const auto& info) { return info.param.name; });
 
 // A tape to start a program from must be there (-tape makes a missing
 // one as a new empty tape instead).

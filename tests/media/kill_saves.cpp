@@ -1,12 +1,14 @@
 // Saves cut short by SIGKILL: a child process saves a tape (a file longer
-// than the tape buffer, whose end a save keeps), a machine image and PSG
-// blocks in a loop through the program's own save code,
-// each generation with contents of its own; the parent kills it at random
-// moments, a few hundred times, and after each kill every file on disk
-// must be one whole version: the tape and the image exactly as some
-// generation saved them, the PSG recording (after the repair a new
-// recording makes at its start) a whole number of records, each one as it
-// was captured, and none of those already on disk lost.
+// than the tape buffer, whose end a save keeps), a machine image, a disk
+// image whose sectors it writes and PSG blocks in a loop through the
+// program's own save code, each generation with contents of its own; the
+// parent kills it at random moments, a few hundred times, and after each
+// kill every file on disk must be one whole version: the tape, the image
+// and the disk exactly as some generation saved them, the PSG recording
+// (after the repair a new recording makes at its start) a whole number of
+// records, each one as it was captured, and none of those already on disk
+// lost.  The temporary files of the saves cut short are removed as the
+// next start removes them, and then none is left.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -19,8 +21,12 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
+#include "host/files.h"
+#include "machine/fd1793.h"
 #include "machine/memory.h"
+#include "media/disk.h"
 #include "media/image.h"
 #include "media/tape.h"
 #include "shell/settings.h"
@@ -43,9 +49,11 @@ constexpr uint32_t kGenerationsPerChild = 1000000;
 const char kTape[] = "K.CAS";
 const char kImage[] = "K.IMG";
 const char kPSG[] = "K.PSG";
+const char kDisk[] = "K.DSK";
 
-// Byte i of generation g's tape and of its image (the five RAM banks and
-// video RAM, back to back as in the file); the first four bytes hold g.
+// Byte i of generation g's tape, of its image (the five RAM banks and
+// video RAM, back to back as in the file) and of its disk; the first four
+// bytes hold g.
 uint8_t versionByte(uint32_t g, size_t i) {
     if (i < 4) return static_cast<uint8_t>(g >> (8 * i));
     return static_cast<uint8_t>(i * 7 + g * 13 + (i >> 9));
@@ -75,6 +83,21 @@ bool recordIsWhole(const uint8_t* r) {
     return r[11] == 0xA5 && r[12] == 0xC3 && r[8] == 0 && r[9] == 0 && r[10] == 0 && r[13] == 0;
 }
 
+// Generation g's disk: every sector written, as the controller writes them,
+// then the frames run until the drive has saved the image.
+void writeSectors(uint32_t g) {
+    DiskDrive& d = diskDrive[0];
+    static_assert(kDiskSizeSS % 256 == 0);
+    for (size_t at = 0; at < kDiskSizeSS; at += 256) {
+        for (size_t i = at; i < at + 256; ++i) d.image[i] = versionByte(g, i);
+        driveWritten(0);
+    }
+    for (int frame = 0; d.changed; ++frame) {
+        if (frame > 10 * kDiskSaveDelay) _exit(5);   // the save failed: the test says so
+        updateDisks();
+    }
+}
+
 // The child: saves generation after generation until it is killed.
 [[noreturn]] void saveForEver(uint32_t first) {
     resetSettings();
@@ -86,6 +109,7 @@ bool recordIsWhole(const uint8_t* r) {
     for (int r = 8; r <= 10; ++r) AYWriteReg(r, 0);
     AYWriteReg(13, 0);
     startPSGrecording();
+    if (insertDisk(0, kDisk) != 1) _exit(4);
     uint8_t* image[] = {Bank02, Bank21, Bank22, Bank31, Bank32};
     uint32_t serial = first;
     for (uint32_t g = first;; ++g) {
@@ -96,6 +120,7 @@ bool recordIsWhole(const uint8_t* r) {
             for (size_t i = 0; i < kBankSize; ++i) image[b][i] = versionByte(g, b * kBankSize + i);
         for (size_t i = 0; i < sizeof VRAM; ++i) VRAM[i] = versionByte(g, 5 * kBankSize + i);
         saveImage(kImage);
+        writeSectors(g);
         for (int f = 0; f < kPSGBlockRecords; ++f) {
             setRecordRegisters(serial++);
             capturePSGframe();
@@ -111,18 +136,23 @@ protected:
     }
     void TearDown() override { ASSERT_EQ(chdir(oldDir_), 0); }
 
-    // Files other than the three: what a killed save left behind.  They
-    // are counted and removed.
-    static int removeLitter() {
-        int litter = 0;
+    // What a killed save left behind is removed as the next start removes
+    // it; then the folder holds the four files (the image once it was
+    // saved) and nothing else.  The temporaries removed are counted.
+    static int removeLitter(int kill) {
+        int litter = static_cast<int>(removeStaleTemporaries({kTape, kImage, kPSG, kDisk}).size());
+        std::vector<std::string> files = {kTape, kDisk, kPSG};
+        if (access(kImage, F_OK) == 0) files.push_back(kImage);
+        std::sort(files.begin(), files.end());
+        std::vector<std::string> left;
         DIR* d = opendir(".");
-        while (const dirent* e = readdir(d)) {
-            std::string name = e->d_name;
-            if (name == "." || name == ".." || name == kTape || name == kImage || name == kPSG) continue;
-            ++litter;
-            unlink(e->d_name);
-        }
+        while (const dirent* e = readdir(d))
+            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+                left.push_back(e->d_name);
         closedir(d);
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(left, files)
+            << "files left after kill " << kill << " and the next start";
         return litter;
     }
 
@@ -169,6 +199,13 @@ void expectWholeImage(int kill, bool& seen) {
     expectOneVersion(file, kImgVDP, "the image", kill);
 }
 
+void expectWholeDisk(int kill, bool& saved) {
+    std::string file = readFile(kDisk);
+    ASSERT_EQ(file.size(), kDiskSizeSS) << "disk after kill " << kill;
+    expectOneVersion(file, kDiskSizeSS, "the disk", kill);
+    if (versionOf(file) != 0) saved = true;
+}
+
 // A new recording repairs what a killed append left; then the file holds
 // whole records, each as captured, at least as many as before.
 void expectWholeRecords(int kill, std::string& before) {
@@ -188,11 +225,13 @@ void expectWholeRecords(int kill, std::string& before) {
 TEST_F(KilledSaves, EveryFileIsOneWholeVersion) {
     writeFile(kTape, version(0, kTapeBytes) + tapeRest());
     writeFile(kPSG, "");
+    writeFile(kDisk, version(0, kDiskSizeSS));
 
     std::mt19937 random(20261222);
     std::uniform_int_distribution<int> delay(0, kMaxDelayMicros);
     auto start = std::chrono::steady_clock::now();
     bool imageSeen = false;
+    bool diskSaved = false;
     std::string records;  // the PSG file as the last check saw it
     int litter = 0;
     int kills = 0;
@@ -209,12 +248,14 @@ TEST_F(KilledSaves, EveryFileIsOneWholeVersion) {
         ++kills;
         expectWholeTape(kills);
         expectWholeImage(kills, imageSeen);
+        expectWholeDisk(kills, diskSaved);
         expectWholeRecords(kills, records);
-        if (HasFatalFailure()) return;
-        litter += removeLitter();
+        litter += removeLitter(kills);
+        if (HasFailure()) return;
     }
     EXPECT_GE(kills, 100) << "too few kills in the time limit";
     EXPECT_TRUE(imageSeen);
+    EXPECT_TRUE(diskSaved);
     EXPECT_FALSE(records.empty());
     // Some kills must have come in the middle of a save, or the test tried nothing.
     EXPECT_GT(litter, 0) << "no kill cut a save short";

@@ -346,6 +346,42 @@ TEST_F(Recording, WavContinuesOnlyAfterAWavOfItsOwnKind) {
     }
 }
 
+// A new recording at start-up: a WAV of svi's kind is started anew, a
+// missing or empty file is made; any other file is refused and kept.
+TEST_F(Recording, StartReplacesOnlyAWavOfItsOwnKind) {
+    std::string wav = name(wavName, "TUNE.WAV");
+    ASSERT_EQ(startWAVfile(), 1) << "a missing file";
+    expectWAV(wav, "");
+    playTone();
+    AYUpdate();
+    saveWAVbuf();
+    ASSERT_GT(readFile(wav).size(), 44u);
+    ASSERT_EQ(startWAVfile(), 1) << "a recording of its own";
+    expectWAV(wav, "");
+    writeFile(wav, "");
+    ASSERT_EQ(startWAVfile(), 1) << "an empty file";
+    expectWAV(wav, "");
+
+    std::string stereo = readFile(wav);
+    stereo[22] = 2;
+    const std::string others[] = {"RIFF", std::string("\0\0\0\x18" "ftypmp42", 12) + std::string(200, 'v'), stereo};
+    for (const std::string& other : others) {
+        writeFile(wav, other);
+        EXPECT_EQ(startWAVfile(), 0);
+        EXPECT_EQ(std::string(wavRefusal()),
+                  wav + " is not a WAV recording of 22000 Hz 8-bit mono samples; it is left as it is");
+        EXPECT_EQ(readFile(wav), other);
+    }
+    std::string folder = name(wavName, "TUNE");
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    EXPECT_EQ(startWAVfile(), 0);
+    EXPECT_EQ(std::string(wavRefusal()), folder + ": not a regular file but a folder");
+    std::string link = name(wavName, "LINK.WAV");
+    ASSERT_EQ(symlink("NEW.WAV", link.c_str()), 0);
+    ASSERT_EQ(startWAVfile(), 1) << "a link to a file not made yet";
+    expectWAV(dir.file("NEW.WAV"), "");
+}
+
 // A program killed at any moment while it records leaves a WAV whose
 // header counts whole frames that are all in the file.  Each round waits
 // for a random number of frames to be written, then kills the recording
