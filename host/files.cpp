@@ -45,6 +45,8 @@ std::string join(const std::string& dir, const std::string& entry) {
     return dir.back() == '/' ? dir + entry : dir + "/" + entry;
 }
 
+bool sameInode(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
 bool exists(const std::string& path) {
     struct stat st;
     return ::lstat(path.c_str(), &st) == 0;
@@ -397,7 +399,7 @@ bool sameFile(const char* a, const char* b) {
     std::string pathA = hostPath(a), pathB = hostPath(b);
     struct stat stA, stB;
     bool fileA = ::stat(pathA.c_str(), &stA) == 0, fileB = ::stat(pathB.c_str(), &stB) == 0;
-    if (fileA || fileB) return fileA && fileB && stA.st_dev == stB.st_dev && stA.st_ino == stB.st_ino;
+    if (fileA || fileB) return fileA && fileB && sameInode(stA, stB);
     return absolutePath(pathA) == absolutePath(pathB);
 }
 
@@ -454,8 +456,6 @@ constexpr char kTempPrefix[] = ".svi-";   // a temporary's name: this and six ch
 constexpr size_t kTempPrefixLength = sizeof kTempPrefix - 1;
 constexpr size_t kTempNameLength = kTempPrefixLength + 6;
 
-bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
-
 // Six letters or digits for a temporary's name, different at every call.
 std::string randomTempName() {
     static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
@@ -504,7 +504,7 @@ int makeLockedTemporary(const std::string& folder, std::string& temp) {
         if (fd < 0) return -1;
         struct stat mine, named;
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &mine) == 0 && ::lstat(temp.c_str(), &named) == 0 &&
-            sameFile(mine, named))
+            sameInode(mine, named))
             return fd;
         ::close(fd);   // a sweep holds it and removes it
     }
@@ -605,9 +605,9 @@ bool removeIfStale(const std::string& path) {
     int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0 && errno == EACCES) fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return false;
-    bool stale = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && sameFile(named, opened) &&
+    bool stale = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && sameInode(named, opened) &&
                  ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::lstat(path.c_str(), &named) == 0 &&
-                 sameFile(named, opened) && ::unlink(path.c_str()) == 0;
+                 sameInode(named, opened) && ::unlink(path.c_str()) == 0;
     ::close(fd);
     return stale;
 }
