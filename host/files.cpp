@@ -334,16 +334,38 @@ const char* whyUnusable(const char* name, long needed, const char* folder) {
     return line;
 }
 
+namespace {
+
+// A file this process holds: the socket that holds it, and how many of
+// this process's media hold it (a disk in both drives is two).
+struct Claim {
+    std::string full;   // the absolute path the socket is named after
+    std::string name;   // the name it was claimed under
+    int fd;
+    int holders;
+};
+std::vector<Claim> claims;
+
+// The file's absolute path as claims name it: its folder with links
+// resolved, and the file as found there.
+std::string claimPath(const char* name) {
+    std::string path = hostPath(name);
+    size_t slash = path.rfind('/');
+    return folderLookedIn(name) + (slash == std::string::npos ? path : path.substr(slash + 1));
+}
+
+}  // namespace
+
 // An abstract Unix socket named after the file's absolute path: the
 // kernel refuses a second socket of the same name and frees the name when
 // the process ends, however it ends.  The path is hashed to fit a name.
 bool claimFile(const char* name) {
-    std::string path = hostPath(name);
-    size_t slash = path.rfind('/');
-    std::string full = folderLookedIn(name) + (slash == std::string::npos ? path : path.substr(slash + 1));
-    static std::vector<std::string> claimed;   // by this process
-    for (const std::string& c : claimed)
-        if (c == full) return true;
+    std::string full = claimPath(name);
+    for (Claim& c : claims)
+        if (c.full == full) {
+            ++c.holders;
+            return true;
+        }
     int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return true;   // nothing to claim with: nobody can be told
     sockaddr_un address{};
@@ -352,12 +374,33 @@ bool claimFile(const char* name) {
                           std::hash<std::string>{}(full));
     socklen_t size = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + n);
     if (::bind(fd, reinterpret_cast<sockaddr*>(&address), size) == 0) {
-        claimed.push_back(full);   // the socket stays open until the process ends
+        claims.push_back({full, name, fd, 1});   // the socket stays open until released
         return true;
     }
     bool taken = errno == EADDRINUSE;
     ::close(fd);
     return !taken;
+}
+
+// Found by the name it was claimed under first: the file may be gone by
+// now, and its path then be looked up differently.
+void releaseFile(const char* name) {
+    if (!name || !name[0]) return;
+    auto held = std::find_if(claims.begin(), claims.end(), [&](const Claim& c) { return c.name == name; });
+    if (held == claims.end()) {
+        std::string full = claimPath(name);
+        held = std::find_if(claims.begin(), claims.end(), [&](const Claim& c) { return c.full == full; });
+    }
+    if (held == claims.end() || --held->holders > 0) return;
+    ::close(held->fd);
+    claims.erase(held);
+}
+
+const char* inUseElsewhere(const char* name) {
+    static char line[kNameSize + 96];
+    std::snprintf(line, sizeof line, "%s is in use by another svi running now, so it is opened write-protected",
+                  name);
+    return line;
 }
 
 bool inCurrentFolder(const char* name) { return name[0] == '.' && isSeparator(name[1]); }

@@ -62,10 +62,19 @@ bool removeFile(const char* name);
 // Returns a static buffer, valid until the next call.
 const char* whyUnusable(const char* name, long needed = 0, const char* folder = "");
 
-// Claims the file for this process, for as long as it runs, without
-// touching the file or its folder: false when another svi holds the same
-// file (the same absolute path) already.
+// Claims the file for this process, without touching the file or its
+// folder, until releaseFile or the end of the process: false when another
+// svi holds the same file (the same absolute path) already.  A file this
+// process holds already is claimed once more (true).
 bool claimFile(const char* name);
+// Gives back one claim of the file made under this name; the last one lets
+// another svi claim it.  A file not claimed is left alone.
+void releaseFile(const char* name);
+// The line that says another svi holds the file, for a medium opened
+// write-protected because of it:
+//   WORK.DSK is in use by another svi running now, so it is opened write-protected
+// Returns a static buffer, valid until the next call.
+const char* inUseElsewhere(const char* name);
 
 // True when the name starts in the current folder: ".\" or "./".
 bool inCurrentFolder(const char* name);

@@ -105,12 +105,13 @@ int loadDisk(int drive, const char* name, const uint8_t* bytes, size_t size) {
         refuse("Disk image %s is in drive %c already: one image cannot be in both drives", name, 'A' + other);
         return 0;
     }
-    ejectDisk(drive);
+    if (!ejectDisk(drive)) return kDiskNotSaved;
     DiskDrive& d = diskDrive[drive];
     std::memcpy(d.image, bytes, size);
     d.size = size;
     std::memcpy(d.name, name, std::strlen(name) + 1);
     d.readOnly = !canReplaceFile(name);  // what the save will find
+    d.shared = !claimFile(name);
     d.changed = false;
     d.saveDelay = 0;
     return 1;
@@ -127,21 +128,35 @@ int insertDisk(int drive, const char* name) {
 
 const char* diskRefusal() { return refusal; }
 
-void saveDisk(int drive) {
+bool saveDisk(int drive) {
     DiskDrive& d = diskDrive[drive];
     d.saveDelay = 0;
-    if (!d.size || !d.changed) return;
+    if (!d.size || !d.changed) return true;
     if (writeFileAtomic(d.name, d.image, d.size)) d.changed = false;
     else notice("Cannot save disk image %s: %s", d.name, fileError());
+    return !d.changed;
 }
 
-void ejectDisk(int drive) {
-    saveDisk(drive);
+bool ejectDisk(int drive) {
     DiskDrive& d = diskDrive[drive];
+    if (saveDisk(drive)) {
+        discardDisk(drive);
+        return true;
+    }
+    refuse("Cannot save disk image %s: %s; it stays in drive %c", d.name, fileError(), 'A' + drive);
+    return false;
+}
+
+// The claim goes with the disk, so that another svi may take the file.
+void discardDisk(int drive) {
+    DiskDrive& d = diskDrive[drive];
+    if (d.size && !d.shared) releaseFile(d.name);
     d.size = 0;
     d.name[0] = 0;
     d.changed = false;
     d.readOnly = false;
+    d.shared = false;
+    d.saveDelay = 0;
 }
 
 void updateDisks() {
@@ -156,7 +171,7 @@ bool driveAtTrack0(int drive) { return diskDrive[drive].cylinder == 0; }
 
 bool driveWriteProtected(int drive) {
     const DiskDrive& d = diskDrive[drive];
-    return d.size && (d.readOnly || diskWriteProtect[drive]);
+    return d.size && (d.readOnly || d.shared || diskWriteProtect[drive]);
 }
 
 void driveStep(int drive, int direction) {

@@ -24,8 +24,11 @@
 // yet saved, however many follow (updateDisks).  Nothing is written for a
 // disk nobody wrote to.  A disk reports write protection when the save
 // would refuse its file (canReplaceFile: through a link, the file it points
-// to and that file's folder), or when the drive's `diskWriteProtect`
-// setting is on.  One image is never in both drives.
+// to and that file's folder), when another svi running now holds the file
+// (each inserted image is claimed, host/files.h, until it is ejected), or
+// when the drive's `diskWriteProtect` setting is on.  One image is never in
+// both drives.  A disk whose save fails stays in its drive with its
+// changes, until a save succeeds or discardDisk takes it out.
 //
 // Write Track (formatting) changes the image only when the track written is
 // the one the image holds at that place: the right density, as many sectors,
@@ -60,6 +63,7 @@ struct DiskDrive {
     size_t size = 0;             // 0: no disk; else kDiskSizeSS or kDiskSizeDS
     int cylinder = 0;            // head position, 0-39; stays where it is without a disk
     bool readOnly = false;       // the save would refuse the file (canReplaceFile)
+    bool shared = false;         // another svi running now holds the file: write-protected here
     bool changed = false;        // sectors written since the image was loaded or saved
     int saveDelay = 0;           // frames until the automatic save, 0-kDiskSaveDelay; 0: none due
     char name[kNameSize] = {};   // the image file; empty: no disk
@@ -71,16 +75,23 @@ extern char diskName[kDiskDrives][kNameSize];  // images to insert at start-up (
 extern bool diskSidesAlternate;              // 346,112-byte images hold cylinder 0 side 0, cylinder 0 side 1, ...
 extern bool diskWriteProtect[kDiskDrives];   // the drive reports every disk as write-protected
 
+// insertDisk and loadDisk: the drive's old disk could not be saved, so it
+// stays in with its changes and the new one was not loaded.
+constexpr int kDiskNotSaved = -2;
+
 // Loads the image file into the drive: 1 loaded, 0 refused (diskRefusal()
 // then names the file and the reason; the drive keeps the disk it had), -1
-// no name (the drive keeps its disk).  The drive's old disk
-// is saved and ejected first when the new one loads; its own image given
-// again is saved before it is read.  The image the other drive holds,
-// under any name, is refused.
+// no name (the drive keeps its disk), kDiskNotSaved (diskRefusal() says
+// why).  The drive's old disk is saved and ejected first when the new one
+// loads; its own image given again is saved before it is read.  The image
+// the other drive holds, under any name, is refused.
 int insertDisk(int drive, const char* name);
 // The same from bytes already read; the name is where a save goes.
 int loadDisk(int drive, const char* name, const uint8_t* bytes, size_t size);
 const char* diskRefusal();  // one line, without a newline, for the caller to show
-void saveDisk(int drive);   // the image back to its file when it changed
-void ejectDisk(int drive);  // save, then no disk
-void updateDisks();         // once per frame: the automatic save after the first unsaved write
+bool saveDisk(int drive);   // the image back to its file when it changed; false: it failed (a notice says why)
+// Save, then no disk; false when the save failed: the drive keeps its disk
+// and diskRefusal() says why.
+bool ejectDisk(int drive);
+void discardDisk(int drive);  // no disk, without saving: its unsaved changes are lost
+void updateDisks();           // once per frame: the automatic save after the first unsaved write

@@ -17,6 +17,7 @@ int tapeStatus;
 int cts;
 char tapeName[kNameSize];
 char tapePath[kNameSize];
+bool tapeShared;
 
 namespace {
 
@@ -31,6 +32,8 @@ constexpr uint8_t kBasicProg = 0xD3;  // first byte of a BASIC program's header
 constexpr uint8_t kBinaryProg = 0xD0; // first byte of a binary program's header
 
 bool tapeChanged;  // the buffer was written to since it was loaded, created or saved
+char claimed[kNameSize];       // the file this process claimed for the tape; "" none
+char refusal[kNameSize + 96];  // why the last closeTape kept the tape
 
 void addCycles(int n) { addMachineCycles(n); }
 
@@ -50,6 +53,20 @@ void setField(char (&field)[kNameSize], const char* text) {
 bool nameInFolder(char (&out)[kNameSize]) {
     if (inCurrentFolder(tapeName)) return false;
     return std::snprintf(out, sizeof out, "%s%s", tapePath, tapeName) < static_cast<int>(sizeof out);
+}
+
+void releaseTape() {
+    if (claimed[0]) releaseFile(claimed);
+    claimed[0] = 0;
+    tapeShared = false;
+}
+
+// The tape just opened or created: its file is held for this process,
+// unless another svi holds it.
+void claimTape() {
+    releaseTape();
+    tapeShared = !claimFile(tapeName);
+    if (!tapeShared) std::memcpy(claimed, tapeName, sizeof claimed);
 }
 
 // The length of a file, or -1 if it cannot be read.
@@ -84,6 +101,7 @@ int getTapeStatus() { return 1; }
 int openTape() {
     cts = 0;
     tapeStatus = 0;
+    releaseTape();
     if (!tapeName[0]) return -1;
     char inFolder[kNameSize];
     if (nameInFolder(inFolder) && fileReadable(inFolder)) setField(tapeName, inFolder);
@@ -98,6 +116,7 @@ int openTape() {
     if (failed) return 0;
     tapeStatus = 1;
     tapeChanged = false;
+    claimTape();
     return 1;
 }
 
@@ -113,6 +132,7 @@ void createTape() {
     tapePos = 0;
     tapeStatus = 1;
     tapeChanged = false;
+    claimTape();
 }
 
 // Only the tape's own buffer is saved, and only when something wrote to it:
@@ -121,21 +141,38 @@ void createTape() {
 // been replaced by the user.  A file longer than the buffer is the tape's
 // front part and more: the buffer replaces its first tapeLen bytes and the
 // rest of the file stays.
-void saveTape() {
-    if (!tapeName[0] || !tapeStatus || !tapeChanged) return;
+bool saveTape() {
+    if (!tapeName[0] || !tapeStatus || !tapeChanged) return true;
     bool ok = fileSize(tapeName) > kTapeSize ? replaceFileFront(tapeName, tapedata, static_cast<size_t>(tapeLen))
                                               : writeFileAtomic(tapeName, tapedata, static_cast<size_t>(tapeLen));
     if (ok) tapeChanged = false;
     else notice("Cannot save tape image %s: %s", tapeName, fileError());
+    return ok;
 }
 
-void closeTape() {
-    saveTape();
+bool closeTape() {
+    if (!saveTape()) {
+        std::snprintf(refusal, sizeof refusal, "Cannot save tape image %s: %s; it stays in the recorder", tapeName,
+                      fileError());
+        return false;
+    }
+    discardTape();
+    return true;
+}
+
+const char* tapeRefusal() { return refusal; }
+
+void discardTape() {
     ejectTape();
     tapeStatus = 0;
+    tapeChanged = false;
+    cts = 0;
 }
 
-void ejectTape() { tapeName[0] = 0; }
+void ejectTape() {
+    tapeName[0] = 0;
+    releaseTape();
+}
 void rewindTape() { tapePos = 0; }
 
 void windTape() {
@@ -203,9 +240,10 @@ int tapeRead() {
 // full loaded tape; at its end the tape grows, up to one byte short of the
 // buffer.  Bytes beyond that all land in the last slot, past the end, and
 // are lost; at the end of a full loaded tape there is no slot left, and the
-// byte is lost too: a tape is never shortened.
+// byte is lost too: a tape is never shortened.  A write-protected tape
+// takes nothing and fails the write, so the program is told at once.
 int tapeWrite(int byte) {
-    if (!tapeStatus) return 0x100;
+    if (!tapeStatus || tapeShared) return 0x100;
     addCycles(kReadCost);
     cts = kSaveDelay;
     uint8_t b = static_cast<uint8_t>(byte);

@@ -7,6 +7,12 @@
 // only structure read here is the sync mark (at least ten 0x55, then 0x7F)
 // and the program type after the first one (0xD3 BASIC, 0xD0 binary).
 //
+// Each tape's file is claimed while it is in (host/files.h); a file another
+// svi running now holds is write-protected here: the write trap fails, as
+// a recorder refuses to record on a cassette without its tab, and nothing
+// is ever saved to it.  A tape whose save fails stays in with its bytes
+// until a save succeeds or discardTape takes it out.
+//
 // Leaves out: the signal level (no bits, no motor, no timing beyond the
 // fixed cycle charges), and files beyond the 512 KB buffer: only their
 // first 524,288 bytes are loaded, and saving never cuts off the rest.
@@ -30,6 +36,7 @@ extern int tapeStatus;               // 1: a tape is present (opened or created)
 extern int cts;                      // frames until the automatic save, 0-50; 0: none pending
 extern char tapeName[kNameSize];     // image file name, at most 63 characters; empty: no tape
 extern char tapePath[kNameSize];     // folder tried first for tape names (ends in a separator)
+extern bool tapeShared;              // another svi running now holds the file: write-protected here
 
 void patchROM(uint8_t* rom);     // the twelve tape-trap patch bytes into the BASIC ROM
 
@@ -40,10 +47,13 @@ const char* getTapePath();
 int openTape();                  // -1 no name, 0 cannot open, 1 loaded
 void createTape();               // a new empty image file; the tape is present
                                  // (tapeStatus 0 when not: see fileError)
-void saveTape();                 // the buffer back to its file, if written to since loaded or
-                                 // saved (a notice when it fails)
-void closeTape();                // save (if written to), eject, no tape
-void ejectTape();                // forgets the name
+bool saveTape();                 // the buffer back to its file, if written to since loaded or
+                                 // saved; false: it failed (a notice says why)
+bool closeTape();                // save (if written to), eject, no tape; false when the save
+                                 // failed: the tape stays in and tapeRefusal() says why
+const char* tapeRefusal();       // one line, without a newline, for the caller to show
+void discardTape();              // eject without saving, no tape: unsaved writes are lost
+void ejectTape();                // forgets the name (and gives back its file's claim)
 void rewindTape();               // position 0
 void windTape();                 // past the second sync mark from here
 void updateTape();               // once per frame: the automatic-save countdown

@@ -44,11 +44,17 @@ const char* machineName(const char* path) {
     return name;
 }
 
+// A tape whose save fails stays in: dropping the new one again tries the
+// save again, and the menu's tape item can take the old one out unsaved.
 void insertTape(const char* name) {
-    closeTape();
+    if (!closeTape()) {
+        notice("%s; %s was not inserted", tapeRefusal(), cutext(fixFileName(name, ".CAS")));
+        return;
+    }
     setTapeName(name);
     if (openTape() == 1) {
-        notice("Tape %s inserted", cutext(getTapeName()));
+        if (tapeShared) notice("%s", inUseElsewhere(getTapeName()));
+        else notice("Tape %s inserted", cutext(getTapeName()));
         return;
     }
     notice("Cannot open the tape %s: %s", getTapeName(), std::strerror(errno));

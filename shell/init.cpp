@@ -238,6 +238,7 @@ void init() {
         cprintf("Loading tape image... ");
         if (openTape() == 0) tapeNotOpened();
         else ok();
+        if (tapeShared) cprintf("%s\n", inUseElsewhere(getTapeName()));
     }
 
     for (int n = 0; n < kDiskDrives; ++n) {
@@ -245,6 +246,7 @@ void init() {
         cprintf("Loading disk image... ");
         if (insertDisk(n, diskName[n]) != 1) failedBecause("%s", diskRefusal());
         ok();
+        if (diskDrive[n].shared) cprintf("%s\n", inUseElsewhere(diskDrive[n].name));
     }
 
     if (imgName[0]) {
@@ -274,10 +276,16 @@ void init() {
 
 void resetSVI() { resetHardware(); }
 
-void trashEmu() {
-    if (psgName[0] && PSGframes >= 0) savePSGbuf(PSGframes % 1500);
-    closeTape();
-    for (int n = 0; n < kDiskDrives; ++n) ejectDisk(n);
+// Every save is tried, whichever failed before it.
+bool trashEmu() {
+    bool saved = true;
+    if (psgName[0] && PSGframes >= 0) {
+        savePSGbuf(PSGframes % 1500);
+        saved = PSGframes >= 0;   // a failed append stops the recording
+    }
+    saved = closeTape() && saved;
+    for (int n = 0; n < kDiskDrives; ++n) saved = ejectDisk(n) && saved;
     cprintf("Emulation stopped after %d frames.\nUser abort.\n", frames);
     console().flush();
+    return saved;
 }

@@ -6,4 +6,6 @@ void init();       // sets up the machine from the settings; failures exit with 
 // a failure exits with status 1.
 void loadFont80();
 void resetSVI();   // the whole machine, RAM included (resetHardware, machine/machine.h)
-void trashEmu();   // ends a recording, writes the tape back, prints the closing message
+// Ends a recording, writes the tape and the disks back, prints the closing
+// message; false when a save failed (each said why).
+bool trashEmu();

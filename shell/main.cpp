@@ -62,19 +62,26 @@ int main(int argc, char** argv) {
     adjustParameters();
     init();
 
+    // A save that fails at the end makes the exit status 1, so that a
+    // script can tell; the reason was printed.
+    bool saved = true;
     if (startAtOnce || waitForStart()) {
         startTyping(typeText);
         setEmuMode(1);
         emZ80();
         setEmuMode(0);
         hostCloseWindow();  // the terminal is the console again
-        if (snapName[0] && !snapShown(snapName))
+        if (snapName[0] && !snapShown(snapName)) {
             cprintf("Cannot write the screenshot %s: %s\n", snapName, fileError());
-        if (snap80Name[0] && !snapCol80(snap80Name))
+            saved = false;
+        }
+        if (snap80Name[0] && !snapCol80(snap80Name)) {
             cprintf("Cannot write the screenshot %s: %s\n", snap80Name, fileError());
+            saved = false;
+        }
     }
-    trashEmu();
+    if (!trashEmu()) saved = false;
     console().discardKeys();
     hostShutdown();
-    return 0;
+    return saved ? 0 : 1;
 }

@@ -167,16 +167,39 @@ bool fitWrittenName(char* field, const char* name, const char* ext) {
     return true;
 }
 
+// After a failed save of the medium in: why, on the prompt's row, and
+// whether it is to come out all the same, its unsaved changes lost (Y).
+// N keeps it in; choosing the item again tries the save again.
+bool ejectAnyway(const char* why) {
+    clearrow(5, 17);
+    at(5, 17, "%s\n", why);
+    cprintf("    Eject it anyway and lose its changes? (Y/N) ");
+    console().flush();
+    bool yes = query();
+    clearrow(5, 17);
+    clearrow(5, 18);
+    return yes;
+}
+
+// The old tape comes out first; one whose save fails stays in unless the
+// user lets it go.
 void changeTape() {
     const char* name = selectImage("tape");
-    closeTape();
+    if (!closeTape()) {
+        if (!ejectAnyway(tapeRefusal())) return;
+        notice("Tape %s ejected without saving its changes", getTapeName());
+        discardTape();
+    }
     if (!name[0]) return;
     char fixed[kNameSize];
     if (!fitName(fixed, name, ".CAS")) return;
     rememberTypedName(fixed, name);
     setTapeName(fixed);
     at(5, 18, "%s\n", getTapeName());
-    if (openTape() != 0) return;
+    if (openTape() != 0) {
+        if (tapeShared) say("%s", inUseElsewhere(getTapeName()));
+        return;
+    }
     // A file that is there but cannot be read is not made anew.
     if (fileExists(getTapeName())) {
         const char* why = whyUnusable(getTapeName(), 0, getTapePath());
@@ -194,6 +217,9 @@ void changeTape() {
             ejectTape();
             clearrow(5, 17);
             say("Cannot create %s: %s", tape, fileError());
+        } else if (tapeShared) {
+            clearrow(5, 17);
+            say("%s", inUseElsewhere(getTapeName()));
         }
     } else {
         ejectTape();
@@ -202,21 +228,41 @@ void changeTape() {
 }
 
 // The old disk is saved (when written to) and ejected once the new one
-// loads; an empty name ejects it.  A disk fits the disk card.  A disk is
-// written back, so a name whose cut finds another existing image opens
-// the file typed, or is refused.
+// loads; an empty name ejects it.  A disk whose save fails stays in unless
+// the user lets it go.  A disk fits the disk card.  A disk is written back,
+// so a name whose cut finds another existing image opens the file typed,
+// or is refused.
 void changeDisk(int drive) {
     const char* name = selectImage("disk");
-    char fixed[kNameSize];
+    char fixed[kNameSize] = "";
+    char open[kNameSize] = "";
+    int result = -1;
     if (!name[0]) {
-        ejectDisk(drive);
+        if (ejectDisk(drive)) return;
+        result = kDiskNotSaved;
     } else if (fitName(fixed, name, ".DSK")) {
         rememberTypedName(fixed, name);
         const char* clash = nullptr;
-        const char* open = readWrittenName(name, fixed, ".DSK", &clash);
-        if (!open) say("%s", clash);
-        else if (insertDisk(drive, open) == 1) fdcCard = true;
-        else say("%s", diskRefusal());
+        const char* found = readWrittenName(name, fixed, ".DSK", &clash);
+        if (!found) {
+            say("%s", clash);
+            return;
+        }
+        std::snprintf(open, sizeof open, "%s", found);
+        result = insertDisk(drive, open);
+    }
+    if (result == kDiskNotSaved) {
+        if (!ejectAnyway(diskRefusal())) return;
+        notice("Disk %s ejected without saving its changes", diskDrive[drive].name);
+        discardDisk(drive);
+        if (!open[0]) return;
+        result = insertDisk(drive, open);
+    }
+    if (result == 1) {
+        fdcCard = true;
+        if (diskDrive[drive].shared) say("%s", inUseElsewhere(diskDrive[drive].name));
+    } else if (result == 0) {
+        say("%s", diskRefusal());
     }
 }
 

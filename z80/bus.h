@@ -19,7 +19,7 @@ int doIn(uint8_t port);      // low byte is the value read
 // Z80_vars.cycles.
 int tapeFindProg();          // 0 sync mark found, 0x100 not
 int tapeRead();              // next byte, or 0x100 on failure
-int tapeWrite(int byte);     // 0 written, 0x100 no tape
+int tapeWrite(int byte);     // 0 written, 0x100 no tape or a write-protected one
 
 // The interrupt request line, driven by the VDP and read between
 // instructions: non-zero asks for an interrupt.

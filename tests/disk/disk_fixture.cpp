@@ -38,7 +38,7 @@ void DiskTest::SetUp() {
     ASSERT_EQ(getcwd(oldDir_, sizeof oldDir_), oldDir_);
     ASSERT_EQ(chdir(dir_.path().c_str()), 0);
     for (int n = 0; n < kDiskDrives; ++n) {
-        ejectDisk(n);
+        discardDisk(n);
         diskDrive[n].cylinder = 0;
         diskWriteProtect[n] = false;
     }
@@ -51,7 +51,8 @@ void DiskTest::SetUp() {
 }
 
 void DiskTest::TearDown() {
-    for (int n = 0; n < kDiskDrives; ++n) ejectDisk(n);
+    for (int n = 0; n < kDiskDrives; ++n)
+        if (!ejectDisk(n)) discardDisk(n);
     ASSERT_EQ(chdir(oldDir_), 0);
 }
 

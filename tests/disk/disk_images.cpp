@@ -372,6 +372,70 @@ TEST_F(DiskTest, TheImageInsertedAgainInItsDriveKeepsItsWrites) {
     EXPECT_EQ(saved[sectorOffset(4, 2)], 0x77);
 }
 
+// A disk whose save fails stays in its drive with its changes: a new disk
+// is refused, and so is an eject, saying why, until a save succeeds or the
+// disk is discarded on purpose.
+TEST_F(DiskTest, ADiskWhoseSaveFailsStaysInUntilSavedOrDiscarded) {
+    insert(0, kDiskSizeSS, "A.DSK");
+    insert(1, kDiskSizeSS, "B.DSK");
+    ejectDisk(1);   // B.DSK stays as a file to change to
+    select(0, false);
+    writeSector(4, 1, 0x44);
+    ASSERT_EQ(chmod("A.DSK", 0444), 0);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(insertDisk(0, "B.DSK"), kDiskNotSaved);
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said.rfind("Cannot save disk image A.DSK: ", 0), 0u) << said;
+    EXPECT_STREQ(diskRefusal(), "Cannot save disk image A.DSK: the file is read-only; it stays in drive A");
+    EXPECT_STREQ(diskDrive[0].name, "A.DSK");
+    EXPECT_TRUE(diskDrive[0].changed);
+    EXPECT_EQ(diskDrive[0].image[sectorOffset(4, 1)], 0x44);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(ejectDisk(0));
+    testing::internal::GetCapturedStderr();
+    EXPECT_STREQ(diskDrive[0].name, "A.DSK") << "an eject keeps it too";
+
+    ASSERT_EQ(chmod("A.DSK", 0644), 0);
+    EXPECT_EQ(insertDisk(0, "B.DSK"), 1) << "the save is tried again";
+    EXPECT_EQ(readFile("A.DSK")[sectorOffset(4, 1)], 0x44);
+
+    writeSector(4, 2, 0x55);
+    ASSERT_EQ(chmod("B.DSK", 0444), 0);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(ejectDisk(0));
+    testing::internal::GetCapturedStderr();
+    discardDisk(0);
+    EXPECT_EQ(diskDrive[0].size, 0u);
+    EXPECT_FALSE(driveHasDisk(0));
+    EXPECT_EQ(readFile("B.DSK"), text(patternImage(kDiskSizeSS))) << "discarded: nothing written";
+    EXPECT_TRUE(ejectDisk(0)) << "an empty drive has nothing to save";
+}
+
+// An inserted image is held against other svi processes (here build/svi,
+// which says so) while it is in the drive, and given back when it is
+// ejected, discarded or changed for another.
+TEST_F(DiskTest, AnImageIsHeldWhileInTheDriveAndGivenBackWhenItGoes) {
+    auto heldForSvi = [&](const char* name) {
+        SviRun r = runSvi({"-rom", romPath("spine"), "-sound", "0", "-speed", "0", "-frames", "1", "-disk1", name},
+                          "x", dir_.path());
+        EXPECT_EQ(r.status, 0) << r.output;
+        return r.output.find(std::string(name) + " is in use by another svi running now, so it is opened "
+                                                 "write-protected\n") != std::string::npos;
+    };
+    insert(0, kDiskSizeSS, "ONE.DSK");
+    insert(1, kDiskSizeSS, "TWO.DSK");
+    insert(1, kDiskSizeSS, "TWO.DSK");
+    EXPECT_TRUE(heldForSvi("ONE.DSK"));
+    EXPECT_TRUE(heldForSvi("TWO.DSK")) << "inserted again: still held";
+    insert(0, kDiskSizeSS, "THREE.DSK");
+    EXPECT_FALSE(heldForSvi("ONE.DSK")) << "changed for another";
+    EXPECT_TRUE(heldForSvi("THREE.DSK"));
+    ejectDisk(1);
+    EXPECT_FALSE(heldForSvi("TWO.DSK")) << "ejected";
+    discardDisk(0);
+    EXPECT_FALSE(heldForSvi("THREE.DSK")) << "discarded";
+}
+
 // ---- Drives ---------------------------------------------------------------------------
 
 TEST_F(DiskTest, EachDriveHasItsOwnDiskAndHead) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "host/files.h"
 #include "support/run_svi.h"
 
 namespace {
@@ -171,6 +172,31 @@ TEST_F(Disks, ANameWithTwoDotsWritesOnlyTheImageNamed) {
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(r.output.ends_with("v1.3 would be written as V1.DSK, another file that exists already\n")) << r.output;
     EXPECT_TRUE(readFile(dir_.file("v1.dsk")) == testDisk());
+}
+
+// An image another svi running now holds (this test, here) is opened
+// write-protected with a line that says so: the check program's Write
+// Sector ends in Write Protect, and the file stays as it was.  Given back,
+// the image is written as usual.
+TEST_F(Disks, AnImageAnotherSviHoldsIsWriteProtected) {
+    const std::string image = dir_.file("TEST.DSK");
+    ASSERT_TRUE(claimFile(image.c_str()));
+    SviRun r = run({"-disk1", "test", "-frames", "200"});
+    releaseFile(image.c_str());
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("Loading disk image... OK\nTEST.DSK is in use by another svi running now, so it is "
+                            "opened write-protected\n"),
+              std::string::npos)
+        << r.output;
+    std::vector<Report> got = reports(r.output);
+    ASSERT_GT(got.size(), 22u) << r.output;
+    EXPECT_EQ(got[22].value, 0x40) << "the Write Sector's status: write protect";
+    EXPECT_TRUE(readFile(image) == testDisk()) << "the image is unchanged";
+
+    r = run({"-disk1", "test", "-frames", "200"});
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.output.find("in use by another svi"), std::string::npos) << r.output;
+    EXPECT_FALSE(readFile(image) == testDisk()) << "the sector written";
 }
 
 // Without the card the ports 0x30-0x3B are undecoded as before: the trace

@@ -3,6 +3,7 @@
 // SIGINT (Ctrl+C) while its window is open.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
@@ -64,5 +65,51 @@ INSTANTIATE_TEST_SUITE_P(Ending, EndingBySignal, testing::Values(SIGTERM, SIGINT
                          [](const testing::TestParamInfo<int>& info) {
                              return std::string(info.param == SIGTERM ? "SIGTERM" : "SIGINT");
                          });
+
+// A save that fails at the end of a run makes the exit status 1, after
+// the reason and the usual closing lines.  The folder of the file goes
+// once the first frame has come (the tape and the disk are loaded by then,
+// the screenshot was checked at start-up); every run, at normal speed,
+// ends after frame 200, by which time the programs have written to their
+// tape and disk.
+struct FailedSaveCase {
+    const char* what;
+    std::vector<std::string> args;
+    const char* told;
+};
+
+class EndingWithAFailedSave : public testing::TestWithParam<FailedSaveCase> {};
+
+TEST_P(EndingWithAFailedSave, ExitsWithStatusOne) {
+    const FailedSaveCase& c = GetParam();
+    TempDir dir;
+    ASSERT_EQ(mkdir(dir.file("media").c_str(), 0755), 0);
+    writeFile(dir.file("media/ECHO.CAS"), std::string(12, '\x55') + "\x7F" + "ABCD");
+    writeFile(dir.file("media/TEST.DSK"), readFile(std::string(SVI_ROM_DIR) + "/disk_check.trk0") +
+                                              std::string(172032 - 18 * 128, '\xE5'));
+    SviProcess svi(with(c.args, {"-sound", "0", "-frames", "200", "-smp", "frames"}), "x", dir.path());
+    if (!waitForFirstFrame(svi, dir.file("FRAMES.SMP"))) {
+        svi.signal(SIGKILL);
+        FAIL() << "no frame came\n" << svi.finish().output;
+    }
+    for (const char* file : {"media/ECHO.CAS", "media/TEST.DSK"}) ASSERT_EQ(unlink(dir.file(file).c_str()), 0);
+    ASSERT_EQ(rmdir(dir.file("media").c_str()), 0);
+    SviRun run = svi.finish();
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find(c.told), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Emulation stopped after 200 frames.\nUser abort.\n"), std::string::npos)
+        << run.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ending, EndingWithAFailedSave,
+    testing::Values(
+        FailedSaveCase{"tape", {"-rom", romPath("tape_echo"), "-speed", "1", "-tape", "media/echo"},
+                       "Cannot save tape image MEDIA/ECHO.CAS: the folder does not exist\n"},
+        FailedSaveCase{"disk", {"-rom", romPath("disk_boot"), "-speed", "1", "-disk1", "media/test"},
+                       "Cannot save disk image MEDIA/TEST.DSK: "},
+        FailedSaveCase{"snap", {"-rom", romPath("tape_echo"), "-speed", "1", "-snap", "media/shot"},
+                       "Cannot write the screenshot MEDIA/SHOT.BMP: the folder does not exist\n"}),
+    [](const testing::TestParamInfo<FailedSaveCase>& info) { return std::string(info.param.what); });
 
 }  // namespace

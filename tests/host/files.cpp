@@ -358,4 +358,34 @@ TEST_F(Files, ASaveBeingWrittenIsNotTakenForAStaleOne) {
     EXPECT_EQ(readFile("BIG.DSK"), data);
 }
 
+// A claim holds the file against another svi (here build/svi, which says
+// when its QUICK.IMG is held) until this process gives back its last claim
+// of it, also when the file went meanwhile and its name now finds it under
+// another spelling.
+TEST(FileClaims, HeldUntilTheLastClaimIsGivenBack) {
+    TempDir dir;
+    auto heldForSvi = [&] {
+        SviRun r = runSvi({"-rom", romPath("spine"), "-sound", "0", "-speed", "0", "-frames", "1"}, "x", dir.path());
+        return r.output.find("QUICK.IMG is shared with another svi running now") != std::string::npos;
+    };
+    const std::string image = dir.file("QUICK.IMG");
+    ASSERT_TRUE(claimFile(image.c_str()));
+    ASSERT_TRUE(claimFile(image.c_str())) << "this process holds it already";
+    EXPECT_TRUE(heldForSvi());
+    releaseFile(image.c_str());
+    EXPECT_TRUE(heldForSvi()) << "one claim is left";
+    releaseFile(image.c_str());
+    EXPECT_FALSE(heldForSvi());
+    releaseFile(image.c_str());   // nothing left to give back
+    EXPECT_FALSE(heldForSvi());
+
+    writeFile(dir.file("Quick.img"), "found whatever its case");
+    ASSERT_TRUE(claimFile(image.c_str()));
+    EXPECT_TRUE(heldForSvi());
+    ASSERT_EQ(unlink(dir.file("Quick.img").c_str()), 0);
+    releaseFile(image.c_str());
+    writeFile(dir.file("Quick.img"), "back");
+    EXPECT_FALSE(heldForSvi());
+}
+
 }  // namespace

@@ -200,6 +200,78 @@ TEST_F(TapeTest, AFailedSaveSaysSoAndKeepsTheTape) {
     EXPECT_EQ(readFile("T.CAS"), "a");
 }
 
+// A tape whose save fails stays in the recorder with its bytes, saying
+// why, until a save succeeds or it is discarded on purpose.
+TEST_F(TapeTest, ATapeWhoseSaveFailsStaysInUntilSavedOrDiscarded) {
+    put("OLD.CAS", "abc");
+    setTapeName("old");
+    ASSERT_EQ(openTape(), 1);
+    tapeWrite('x');
+    ASSERT_EQ(chmod("OLD.CAS", 0444), 0);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(closeTape());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Cannot save tape image OLD.CAS: the file is read-only\n");
+    EXPECT_STREQ(tapeRefusal(), "Cannot save tape image OLD.CAS: the file is read-only; it stays in the recorder");
+    EXPECT_STREQ(getTapeName(), "OLD.CAS");
+    EXPECT_EQ(tapeStatus, 1);
+    EXPECT_EQ(tapePos, 1);
+    EXPECT_EQ(readFile("OLD.CAS"), "abc");
+
+    ASSERT_EQ(chmod("OLD.CAS", 0644), 0);
+    EXPECT_TRUE(closeTape()) << "the save is tried again";
+    EXPECT_EQ(readFile("OLD.CAS"), "xbc");
+    EXPECT_STREQ(getTapeName(), "");
+    EXPECT_EQ(tapeStatus, 0);
+
+    setTapeName("old");
+    ASSERT_EQ(openTape(), 1);
+    tapeWrite('y');
+    ASSERT_EQ(chmod("OLD.CAS", 0444), 0);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(closeTape());
+    testing::internal::GetCapturedStderr();
+    discardTape();
+    EXPECT_STREQ(getTapeName(), "");
+    EXPECT_EQ(tapeStatus, 0);
+    EXPECT_EQ(tapeWrite('z'), 0x100) << "no tape";
+    EXPECT_EQ(readFile("OLD.CAS"), "xbc") << "discarded: nothing written";
+    EXPECT_TRUE(closeTape()) << "no tape: nothing to save";
+}
+
+// A tape is held against other svi processes (here build/svi, which says
+// so) while it is in, and given back when it is closed or discarded; one
+// whose save failed is still in, and still held.
+TEST_F(TapeTest, ATapeIsHeldWhileInAndGivenBackWhenItGoes) {
+    auto heldForSvi = [&](const char* name) {
+        SviRun r = runSvi({"-rom", romPath("spine"), "-sound", "0", "-speed", "0", "-frames", "1", "-tape", name},
+                          "x", dir_.path());
+        EXPECT_EQ(r.status, 0) << r.output;
+        return r.output.find(std::string(name) + " is in use by another svi running now, so it is opened "
+                                                 "write-protected\n") != std::string::npos;
+    };
+    put("ONE.CAS", "1");
+    setTapeName("one");
+    ASSERT_EQ(openTape(), 1);
+    EXPECT_FALSE(tapeShared);
+    EXPECT_TRUE(heldForSvi("ONE.CAS"));
+    tapeWrite('x');
+    ASSERT_EQ(chmod("ONE.CAS", 0444), 0);
+    testing::internal::CaptureStderr();
+    ASSERT_FALSE(closeTape());
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(heldForSvi("ONE.CAS")) << "still in";
+    ASSERT_EQ(chmod("ONE.CAS", 0644), 0);
+    ASSERT_TRUE(closeTape());
+    EXPECT_FALSE(heldForSvi("ONE.CAS")) << "closed";
+
+    setTapeName("new");
+    createTape();
+    ASSERT_EQ(tapeStatus, 1);
+    EXPECT_TRUE(heldForSvi("NEW.CAS"));
+    discardTape();
+    EXPECT_FALSE(heldForSvi("NEW.CAS")) << "discarded";
+}
+
 // A tape nothing wrote to since it was loaded or saved is not written back,
 // so a newer file the user put in its place meanwhile survives.
 TEST_F(TapeTest, OnlyATapeWrittenToSinceItsLastSaveIsWrittenBack) {

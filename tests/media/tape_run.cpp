@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "host/files.h"
 #include "support/run_svi.h"
 
 namespace {
@@ -44,6 +45,31 @@ TEST(TapeRun, TheRomsCassetteRoutinesReadAndWriteTheImage) {
                         "x", dir.path());
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(readFile(dir.file("ECHO.CAS")), mark + "ABCDBCDE");
+}
+
+// A tape another svi running now holds (this test, here) is opened
+// write-protected with a line that says so: the ROM's write routine fails
+// at once and the file stays as it was.  Given back, it is written again.
+TEST(TapeRun, ATapeAnotherSviHoldsIsWriteProtected) {
+    TempDir dir;
+    const std::string mark = std::string(12, '\x55') + "\x7F";
+    writeFile(dir.file("ECHO.CAS"), mark + "ABCD");
+    const std::vector<std::string> args = {"-rom", romPath("tape_echo"), "-sound", "0", "-speed", "0",
+                                           "-frames", "10", "-tape", "echo"};
+    const std::string tape = dir.file("ECHO.CAS");
+    ASSERT_TRUE(claimFile(tape.c_str()));
+    SviRun run = runSvi(args, "x", dir.path());
+    releaseFile(tape.c_str());
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("Loading tape image... OK\nECHO.CAS is in use by another svi running now, so it is "
+                              "opened write-protected\n"),
+              std::string::npos)
+        << run.output;
+    EXPECT_EQ(readFile(tape), mark + "ABCD");
+
+    run = runSvi(args, "x", dir.path());
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(readFile(tape), mark + "ABCDBCDE");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // machine reset, a machine image is loaded, and anything else is told.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -84,6 +85,33 @@ TEST_F(Drop, TapeGoesInAfterTheOldTapeIsSaved) {
     drop(far);
     EXPECT_EQ(served(), "Tape " + std::string(100, 'A') + ".CAS inserted\n");
     EXPECT_EQ(tapeRead(), 'x');
+}
+
+// A tape whose save fails stays in, and the dropped one does not go in:
+// the notice says why.  Dropped again once the save can be made, it goes
+// in after the old tape was saved.
+TEST_F(Drop, ATapeWhoseSaveFailsStaysInAndTheDroppedOneDoesNotGoIn) {
+    writeFile(path("OLD.CAS"), "abc");
+    setTapeName("old");
+    ASSERT_EQ(openTape(), 1);
+    ASSERT_EQ(tapeWrite('S'), 0);
+    ASSERT_EQ(chmod(path("OLD.CAS").c_str(), 0444), 0);
+    writeFile(path("new.cas"), "tape bytes");
+    drop(path("new.cas"));
+    EXPECT_EQ(served(), "Cannot save tape image OLD.CAS: the file is read-only\n"
+                        "Cannot save tape image OLD.CAS: the file is read-only; it stays in the recorder; NEW.CAS "
+                        "was not inserted\n");
+    EXPECT_STREQ(lastNotice(), "Cannot save tape image OLD.CAS: the file is read-only; it stays in the recorder; "
+                               "NEW.CAS was not inserted")
+        << "over the picture";
+    EXPECT_STREQ(getTapeName(), "OLD.CAS");
+    EXPECT_EQ(readFile(path("OLD.CAS")), "abc");
+
+    ASSERT_EQ(chmod(path("OLD.CAS").c_str(), 0644), 0);
+    drop(path("new.cas"));
+    EXPECT_EQ(served(), "Tape NEW.CAS inserted\n");
+    EXPECT_EQ(readFile(path("OLD.CAS")), "Sbc");
+    EXPECT_EQ(tapeRead(), 't');
 }
 
 // A cartridge is read whole, up to 64 KB, into banks 11 and 12 (the rest

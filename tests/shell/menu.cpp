@@ -158,6 +158,92 @@ TEST_F(MainMenu, DiskItemsNeverPutOneImageInBothDrivesNorOpenAnother) {
     ejectDisk(1);
 }
 
+// A tape or disk whose save fails stays in when it is changed or ejected:
+// the menu says why and asks.  N keeps it, and choosing the item again
+// tries the save again; Y takes it out unsaved and the change goes on.
+struct KeptCase {
+    const char* what;
+    const char* item;
+    const char* ext;
+    const char* (*current)();   // the name of the medium in, "" none
+    void (*insert)(const char* name);
+    void (*write)();            // changes it, unsaved
+    const char* stays;          // the end of the reason shown
+};
+
+const KeptCase kTapeKept{"tape", "1", ".CAS", [] { return getTapeName(); },
+                         [](const char* name) {
+                             setTapeName(name);
+                             ASSERT_EQ(openTape(), 1);
+                         },
+                         [] { tapeWrite('x'); }, "it stays in the recorder"};
+const KeptCase kDiskKept{"disk", "11", ".DSK", [] { return static_cast<const char*>(diskDrive[0].name); },
+                         [](const char* name) { ASSERT_EQ(insertDisk(0, name), 1); },
+                         [] {
+                             diskDrive[0].image[0] = 'x';
+                             diskDrive[0].changed = true;
+                         },
+                         "it stays in drive A"};
+
+class KeptMedium : public MainMenu, public testing::WithParamInterface<KeptCase> {};
+
+TEST_P(KeptMedium, AMediumWhoseSaveFailsStaysInUnlessEjectedOnPurpose) {
+    const KeptCase& c = GetParam();
+    const std::string oldFile = std::string("OLD") + c.ext, newFile = std::string("NEW") + c.ext;
+    const std::string contents = c.ext == std::string(".DSK") ? std::string(kDiskSizeSS, '\xE5') : "abc";
+    writeFile(dir_.file(oldFile), contents);
+    writeFile(dir_.file(newFile), contents);
+    c.insert(oldFile.c_str());
+    c.write();
+    ASSERT_EQ(chmod(dir_.file(oldFile).c_str(), 0444), 0);
+    testing::internal::CaptureStderr();
+    script_.typeLine(c.item);
+    script_.typeLine("new");
+    script_.type("n");
+    run({});
+    testing::internal::GetCapturedStderr();
+    const std::string why = "Cannot save " + std::string(c.what) + " image " + oldFile + ": the file is read-only; " +
+                            c.stays + "\n    Eject it anyway and lose its changes? (Y/N) ";
+    EXPECT_NE(script_.transcript().find(why), std::string::npos) << script_.transcript();
+    EXPECT_EQ(c.current(), oldFile) << "N keeps it";
+    EXPECT_EQ(readFile(dir_.file(oldFile)), contents);
+
+    ASSERT_EQ(chmod(dir_.file(oldFile).c_str(), 0644), 0);
+    run({c.item, "new"});
+    EXPECT_EQ(c.current(), newFile) << "chosen again, the save is tried again";
+    EXPECT_EQ(readFile(dir_.file(oldFile))[0], 'x');
+
+    c.write();
+    ASSERT_EQ(chmod(dir_.file(newFile).c_str(), 0444), 0);
+    testing::internal::CaptureStderr();
+    script_.typeLine(c.item);
+    script_.typeLine("");
+    script_.type("y");
+    run({});
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(c.current(), std::string()) << "Y ejects it";
+    EXPECT_EQ(readFile(dir_.file(newFile)), contents) << "unsaved";
+    EXPECT_NE(said.find(newFile + " ejected without saving its changes"), std::string::npos) << said;
+
+    writeFile(dir_.file(oldFile), contents);
+    c.insert(oldFile.c_str());
+    c.write();
+    ASSERT_EQ(chmod(dir_.file(oldFile).c_str(), 0444), 0);
+    testing::internal::CaptureStderr();
+    script_.typeLine(c.item);
+    script_.typeLine("new");
+    script_.type("y");
+    run({});
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(c.current(), newFile) << "Y lets the change go on";
+    EXPECT_EQ(readFile(dir_.file(oldFile)), contents) << "unsaved";
+    closeTape();
+    ejectDisk(0);
+}
+
+INSTANTIATE_TEST_SUITE_P(MainMenu, KeptMedium, testing::Values(kTapeKept, kDiskKept),
+                         [](const testing::TestParamInfo<KeptCase>& i) { return std::string(i.param.what); });
+
 // The pads plugged in are listed below the designed status lines.
 TEST_F(MainMenu, StatusListsThePadsPluggedIn) {
     testing::internal::CaptureStderr();
