@@ -346,13 +346,19 @@ struct Claim {
 };
 std::vector<Claim> claims;
 
-// The file's absolute path as claims name it: its folder with links
-// resolved, and the file as found there.
-std::string claimPath(const char* name) {
-    std::string path = hostPath(name);
+// The absolute path of a file, links resolved; path itself when its
+// folder does not exist.
+std::string absolutePath(std::string path) {
+    if (!resolveLinks(path)) return path;
+    char real[PATH_MAX];
+    if (!::realpath(folderOf(path).c_str(), real)) return path;
     size_t slash = path.rfind('/');
-    return folderLookedIn(name) + (slash == std::string::npos ? path : path.substr(slash + 1));
+    return join(real, slash == std::string::npos ? path : path.substr(slash + 1));
 }
+
+// The file's absolute path as claims name it: through links, the file they
+// point to, so that two names of one image are one claim.
+std::string claimPath(const char* name) { return absolutePath(hostPath(name)); }
 
 }  // namespace
 
@@ -419,16 +425,6 @@ bool replaceTarget(const char* name, std::string& path) {
     if (!saveTarget(name, path)) return false;
     if (::access(folderOf(path).c_str(), W_OK | X_OK) != 0) return fail("its folder cannot be written");
     return true;
-}
-
-// The absolute path of a file, links resolved; path itself when its
-// folder does not exist.
-std::string absolutePath(std::string path) {
-    if (!resolveLinks(path)) return path;
-    char real[PATH_MAX];
-    if (!::realpath(folderOf(path).c_str(), real)) return path;
-    size_t slash = path.rfind('/');
-    return join(real, slash == std::string::npos ? path : path.substr(slash + 1));
 }
 
 }  // namespace

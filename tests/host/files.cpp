@@ -386,6 +386,16 @@ TEST(FileClaims, HeldUntilTheLastClaimIsGivenBack) {
     releaseFile(image.c_str());
     writeFile(dir.file("Quick.img"), "back");
     EXPECT_FALSE(heldForSvi());
+
+    // Through a link, the file it points to is the one held.
+    ASSERT_EQ(mkdir(dir.file("elsewhere").c_str(), 0755), 0);
+    writeFile(dir.file("elsewhere/REAL.IMG"), "the image");
+    ASSERT_EQ(unlink(dir.file("Quick.img").c_str()), 0);
+    ASSERT_EQ(symlink("elsewhere/REAL.IMG", image.c_str()), 0);
+    const std::string real = dir.file("elsewhere/REAL.IMG");
+    ASSERT_TRUE(claimFile(real.c_str()));
+    EXPECT_TRUE(heldForSvi()) << "QUICK.IMG is a link to the image held";
+    releaseFile(real.c_str());
 }
 
 }  // namespace
