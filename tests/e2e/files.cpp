@@ -73,13 +73,14 @@ TEST_F(UserFiles, FifoIsNoRecordingAndNoScreenshot) {
 
 // A FIFO where svi reads a file is refused at once with its reason, never
 // waited on: at start-up the run ends there, but for the gamepad mappings,
-// which are a convenience.
+// which are a convenience.  SVI_FONT names the text console's font.
 struct FifoReadCase {
     const char* what;
     std::vector<std::string> args;
     const char* fifo;
     const char* said;
     int status;
+    std::vector<std::string> env = {};
 };
 
 class FifoRead : public UserFiles, public testing::WithParamInterface<FifoReadCase> {};
@@ -89,7 +90,7 @@ TEST_P(FifoRead, IsRefusedAtOnceWithItsReason) {
     ASSERT_EQ(mkfifo(dir_.file(c.fifo).c_str(), 0644), 0);
     std::vector<std::string> args = {"-sound", "0", "-speed", "0", "-frames", "2"};
     args.insert(args.end(), c.args.begin(), c.args.end());
-    SviProcess svi(args, "x", dir_.path());
+    SviProcess svi(args, "x", dir_.path(), c.env);
     SviRun r = svi.finish(60);
     EXPECT_EQ(r.status, c.status) << r.output;
     EXPECT_NE(r.output.find(c.said), std::string::npos) << r.output;
@@ -115,7 +116,10 @@ INSTANTIATE_TEST_SUITE_P(
         FifoReadCase{"Binary", {"-bin", "prog.bin", "9000"}, "prog.bin",
                      "Loading binary file... FAILED\nprog.bin: a FIFO that nothing writes to\n", 1},
         FifoReadCase{"GamepadMappings", {}, "gamecontrollerdb.txt",
-                     "Cannot read the gamepad mappings gamecontrollerdb.txt: not a regular file but a FIFO\n", 0}),
+                     "Cannot read the gamepad mappings gamecontrollerdb.txt: not a regular file but a FIFO\n", 0},
+        FifoReadCase{"ConsoleFont", {}, "pipe.ttf",
+                     "Cannot open the font pipe.ttf named by SVI_FONT: not a regular file but a FIFO\n", 1,
+                     {"SVI_FONT=pipe.ttf"}}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(UserFiles, ScreenshotWithTheLongestNameTheFolderAllows) {
