@@ -237,13 +237,7 @@ INSTANTIATE_TEST_SUITE_P(, Refused,
 // What a read refuses, with the reason, and never waits on: every file svi
 // reads goes through openFile, and fileLength, fileReadable and
 // whyUnusable look at it the same way.
-struct NotReadCase {
-    const char* what;
-    const char* name;
-    const char* why;
-};
-
-class NotRead : public Files, public testing::WithParamInterface<NotReadCase> {
+class NotRead : public Files, public testing::WithParamInterface<RefusedCase> {
 protected:
     void SetUp() override {
         Files::SetUp();
@@ -254,7 +248,7 @@ protected:
 };
 
 TEST_P(NotRead, IsRefusedAtOnceWithItsReason) {
-    const NotReadCase& c = GetParam();
+    const RefusedCase& c = GetParam();
     FILE* f = openFile(c.name, "rb");
     EXPECT_EQ(f, nullptr);
     if (f) std::fclose(f);
@@ -270,10 +264,10 @@ TEST_P(NotRead, IsRefusedAtOnceWithItsReason) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, NotRead,
-                         testing::Values(NotReadCase{"Fifo", "pipe.rom", "not a regular file but a FIFO"},
-                                         NotReadCase{"LinkToAFifo", "tofifo.rom", "not a regular file but a FIFO"},
-                                         NotReadCase{"Device", "zero.rom", "not a regular file but a device"},
-                                         NotReadCase{"Folder", "carts", "a folder, not a file"}),
+                         testing::Values(RefusedCase{"Fifo", "pipe.rom", "not a regular file but a FIFO"},
+                                         RefusedCase{"LinkToAFifo", "tofifo.rom", "not a regular file but a FIFO"},
+                                         RefusedCase{"Device", "zero.rom", "not a regular file but a device"},
+                                         RefusedCase{"Folder", "carts", "a folder, not a file"}),
                          [](const auto& info) { return std::string(info.param.what); });
 
 // A program may come through a pipe that something writes to (/dev/stdin
