@@ -147,9 +147,9 @@ bool isMapping(std::string_view line, std::string_view& platform) {
         const size_t colon = field.find(':');
         if (colon == 0 || colon == std::string_view::npos || colon + 1 == field.size()) return false;
         if (field.substr(0, colon) == "platform") platform = field.substr(colon + 1);
-        ++elements;
+        else ++elements;
     }
-    return elements > 0;
+    return elements > 0;   // a platform alone maps nothing
 }
 
 // Lines of a text that are not mappings: how many, and the first's number.

@@ -214,14 +214,24 @@ INSTANTIATE_TEST_SUITE_P(
     , MappingFile,
     testing::Values(
         MappingText{"CommentsAndBlankLines", "# SDL's mappings\n\n# Linux\n@\n\n", true, ""},
+        MappingText{"CommunityDatabaseLines",
+                    "# Game Controller DB for SDL in 2.0.16 format\n# Linux\n"
+                    "030000005e0400008e02000010010000,Xbox 360 Controller,a:b0,b:b1,back:b6,dpdown:h0.4,"
+                    "dpleft:h0.8,dpright:h0.2,dpup:h0.1,guide:b8,leftshoulder:b4,leftstick:b9,lefttrigger:a2,"
+                    "leftx:a0,lefty:a1,rightshoulder:b5,rightstick:b10,righttrigger:a5,rightx:a3,righty:a4,"
+                    "start:b7,x:b2,y:b3,platform:Linux,\n"
+                    "03000000c82d00000031000011010000,8BitDo Receiver,a:b0,b:b1,+leftx:a0,-lefty:a1,"
+                    "righty:a3~,lefttrigger:+a2,hint:!SDL_GAMECONTROLLER_USE_BUTTON_LABELS:=1,platform:Linux,\n"
+                    "xinput,XInput Controller,a:b0,b:b1,x:b2,y:b3,\n@\n",
+                    true, ""},
         MappingText{"DosLineEnds", "# mappings\r\n@\r\n\r\n", true, ""},
         MappingText{"NoLineEndAtTheEnd", "@", true, ""},
         MappingText{"OneLineIsNoMapping", "@\nnot a mapping\n", true, ": line 2 is not a gamepad mapping\n"},
         MappingText{"SeveralLinesAreNoMappings",
                     "# mappings\n\nxyz0,No GUID,a:b0,\n@\n03000000aaaa,Short GUID,a:b0,\n" + kGuid +
                         ",A name alone\n" + kGuid + ",No elements,\n" + kGuid + ",A word,a:b0,junk,\n" + kGuid +
-                        ",No binding,a:,\n",
-                    true, ": 6 lines are not gamepad mappings (the first is line 3)\n"},
+                        ",No binding,a:,\n" + kGuid + ",A platform alone,platform:Linux,\n",
+                    true, ": 7 lines are not gamepad mappings (the first is line 3)\n"},
         MappingText{"BinaryFile", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\n@\n", 19), true,
                     ": 3 lines are not gamepad mappings (the first is line 1)\n"},
         MappingText{"AnotherPlatformIsNoMappingHere", "%\n", false, ""},
