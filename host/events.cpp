@@ -15,8 +15,10 @@
 namespace {
 
 bool quitEvent;                           // the window was closed
-volatile std::sig_atomic_t interrupted;   // SIGINT (Ctrl+C) or SIGTERM came while the window was open
-constexpr int kEndSignals[] = {SIGINT, SIGTERM};
+volatile std::sig_atomic_t interrupted;   // one of kEndSignals came while the window was open
+// The signals that end the run as F12 does, the tape and disks saved:
+// Ctrl+C, Ctrl+\, a kill, and the hang-up of a terminal that is closed.
+constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGQUIT, SIGHUP};
 struct sigaction savedActions[std::size(kEndSignals)];  // their actions before catchInterrupt(true)
 bool catching;                            // catchInterrupt is on
 char errorText[512];                      // what hostError says
@@ -66,11 +68,23 @@ void catchInterrupt(bool on) {
         interrupted = 0;
         struct sigaction act = {};
         act.sa_handler = onInterrupt;
-        act.sa_flags = SA_RESETHAND;   // the second signal ends the program at once
         sigemptyset(&act.sa_mask);
-        for (size_t i = 0; i < std::size(kEndSignals); ++i) sigaction(kEndSignals[i], &act, &savedActions[i]);
+        for (size_t i = 0; i < std::size(kEndSignals); ++i) {
+            // The second Ctrl+C (or Ctrl+\, or kill) ends the program at
+            // once.  A closed terminal hangs up more than once (the kernel
+            // tells the foreground job, the shell tells its jobs), and
+            // nobody hangs up twice on purpose, so SIGHUP only ever saves.
+            act.sa_flags = kEndSignals[i] == SIGHUP ? 0 : SA_RESETHAND;
+            sigaction(kEndSignals[i], &act, &savedActions[i]);
+        }
     } else {
-        for (size_t i = 0; i < std::size(kEndSignals); ++i) sigaction(kEndSignals[i], &savedActions[i], nullptr);
+        // After the window svi only saves the media and ends: a hang-up
+        // then is ignored, so that it cannot cut the saves short.
+        struct sigaction ignore = {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        for (size_t i = 0; i < std::size(kEndSignals); ++i)
+            sigaction(kEndSignals[i], kEndSignals[i] == SIGHUP ? &ignore : &savedActions[i], nullptr);
     }
 }
 
@@ -78,7 +92,8 @@ bool hostInit() {
     errorText[0] = 0;
     quitEvent = false;
     interrupted = 0;
-    // Ctrl+C and SIGTERM keep their usual meaning until the window opens.
+    // Ctrl+C, SIGTERM and the others keep their usual meaning until the
+    // window opens.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_EVENTS | SDL_INIT_VIDEO) != 0) {
         setHostError("Cannot start SDL");

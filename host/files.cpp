@@ -242,10 +242,61 @@ std::string hostPath(const char* name) {
     return exists(other) ? other : path;
 }
 
+namespace {
+
+// Why a read of a file of this kind is refused: only regular files are read.
+bool refuseKind(mode_t mode) {
+    errno = S_ISDIR(mode) ? EISDIR : EINVAL;
+    return fail(S_ISDIR(mode) ? "a folder, not a file" : kindOf(mode));
+}
+
+bool failOpen() { return fail(errno == ENOENT ? "not found" : std::strerror(errno)); }
+
+// Opens path for reading, only when it is a regular file: its kind is
+// looked at before the open, so that a device is never opened, and again
+// on the open file, in case another took the name meanwhile.  A FIFO is
+// opened without waiting for a writer, then refused.  -1 (errno and
+// fileError set) otherwise.
+int openRegular(const std::string& path) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return refuseKind(st.st_mode), -1;
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return failOpen(), -1;
+    if (::fstat(fd, &st) != 0) {
+        int error = errno;
+        ::close(fd);
+        errno = error;
+        return failErrno(), -1;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return refuseKind(st.st_mode), -1;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+FILE* streamOf(int fd, const char* mode) {
+    FILE* f = ::fdopen(fd, mode);
+    if (!f) {
+        failErrno();
+        ::close(fd);
+    }
+    return f;
+}
+
+bool forReading(const char* mode) { return mode[0] == 'r' && !std::strchr(mode, '+'); }
+
+}  // namespace
+
 FILE* openFile(const char* name, const char* mode) {
     if (!name || !name[0]) {
         errno = ENOENT;
         return fail("no file name"), nullptr;
+    }
+    if (forReading(mode)) {
+        int fd = openRegular(hostPath(name));
+        return fd < 0 ? nullptr : streamOf(fd, mode);
     }
     FILE* f = std::fopen(hostPath(name).c_str(), mode);
     struct stat st;
@@ -255,6 +306,34 @@ FILE* openFile(const char* name, const char* mode) {
         f = nullptr;
     }
     if (!f) fail(errno == ENOENT ? "not found" : errno == EISDIR ? "a folder, not a file" : std::strerror(errno));
+    return f;
+}
+
+FILE* openRegularFile(const char* name) { return openFile(name, "rb"); }
+
+// A FIFO is opened without waiting; a read that finds no writer ends at
+// once (0), one that finds a writer but no data yet says so (EAGAIN).  The
+// first byte, when there is one, goes back into the stream.
+FILE* openFileOrPipe(const char* name) {
+    struct stat st;
+    if (!name || !name[0] || ::stat(hostPath(name).c_str(), &st) != 0 || !S_ISFIFO(st.st_mode))
+        return openFile(name, "rb");
+    int fd = ::open(hostPath(name).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return failOpen(), nullptr;
+    unsigned char first = 0;
+    ssize_t n;
+    do n = ::read(fd, &first, 1);
+    while (n < 0 && errno == EINTR);
+    const bool written = n == 1 || (n < 0 && errno == EAGAIN);
+    if (!written) {
+        int error = n == 0 ? EINVAL : errno;
+        ::close(fd);
+        errno = error;
+        return fail(n == 0 ? "a FIFO that nothing writes to" : std::strerror(error)), nullptr;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    FILE* f = streamOf(fd, "rb");
+    if (f && n == 1) std::ungetc(first, f);
     return f;
 }
 
@@ -276,19 +355,20 @@ std::string folderLookedIn(const char* name) {
     return text.back() == '/' ? text : text + "/";
 }
 
-// Opened without waiting: a FIFO nobody writes to counts as readable
-// rather than holding the caller until someone does.
 bool fileReadable(const char* name) {
     if (!name || !name[0]) return false;
-    int fd = ::open(hostPath(name).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    int fd = openRegular(hostPath(name));
     if (fd < 0) return false;
-    struct stat st;
-    bool file = ::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
     ::close(fd);
-    return file;
+    return true;
 }
 
 bool fileExists(const char* name) { return name && name[0] && exists(hostPath(name)); }
+
+bool isFolder(const char* name) {
+    struct stat st;
+    return name && name[0] && ::stat(hostPath(name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
 
 bool removeFile(const char* name) { return name[0] && std::remove(hostPath(name).c_str()) == 0; }
 
@@ -309,9 +389,13 @@ std::string reasonLine(const char* name, long needed, const char* folder) {
     std::string line = std::string(name) + ": ";
     long length = fileLength(name);
     bool inFolder = folder && folder[0] && !inCurrentFolder(name);
-    if (length < 0 && inFolder && fileReadable((std::string(folder) + name).c_str()))
-        return reasonLine((std::string(folder) + name).c_str(), needed, "");
-    if (length < 0 && errno == ENOENT) {
+    // The folder's file is the one looked at first: when the name alone
+    // finds nothing, the reason is that file's (a FIFO there, say).
+    const bool missing = length < 0 && errno == ENOENT;
+    const std::string there = std::string(folder) + name;
+    if (length < 0 && inFolder && (fileReadable(there.c_str()) || (missing && fileExists(there.c_str()))))
+        return reasonLine(there.c_str(), needed, "");
+    if (missing) {
         line += "not found ";
         if (inFolder) line += whereLooked(std::string(folder) + name) + " nor ";
         line += whereLooked(name);
@@ -615,7 +699,7 @@ bool writeFileAtomic(const char* name, const void* data, size_t size) {
 
 bool replaceFileFront(const char* name, const void* data, size_t size) {
     FILE* old = openFile(name, "rb");
-    if (!old) return failErrno();
+    if (!old) return false;
     bool ok = writeThroughTemporary(name, [&](int fd) {
         return writeAll(fd, data, size) && copyTail(::fileno(old), static_cast<off_t>(size), fd);
     });
@@ -673,33 +757,6 @@ std::vector<std::string> removeStaleTemporaries(const std::vector<std::string>& 
             if (removeIfStale(temp)) removed.push_back(temp);
     }
     return removed;
-}
-
-FILE* openRegularFile(const char* name) {
-    if (!name || !name[0]) {
-        errno = ENOENT;
-        return failErrno(), nullptr;
-    }
-    std::string path = hostPath(name);
-    struct stat st;
-    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-        errno = EINVAL;
-        return fail(kindOf(st.st_mode)), nullptr;
-    }
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return failErrno(), nullptr;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        errno = EINVAL;
-        return fail("not a regular file"), nullptr;
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    FILE* f = ::fdopen(fd, "r");
-    if (!f) {
-        failErrno();
-        ::close(fd);
-    }
-    return f;
 }
 
 const char* fixFileName(const char* name, const char* ext) {

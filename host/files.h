@@ -39,22 +39,31 @@ std::string hostPath(const char* name);
 
 // fopen through hostPath; nullptr for an empty name and for a folder, with
 // fileError saying why ("not found", "a folder, not a file", the system's
-// text).
+// text).  For reading (mode "r" or "rb") only a regular file is opened: a
+// FIFO is neither waited on nor read, a device never opened ("not a regular
+// file but a FIFO", errno EINVAL, whose own text would mislead).
 FILE* openFile(const char* name, const char* mode);
+// The same for reading, where the name may also be a pipe that something
+// writes to: a shell pipeline's /dev/stdin, or bash's <(...).  A FIFO that
+// nothing writes to is refused at once ("a FIFO that nothing writes to");
+// from one that has a writer the bytes are read as they come.
+FILE* openFileOrPipe(const char* name);
 // The length of the file in bytes, or -1 (fileError set) when it cannot be
 // opened for reading.
 long fileLength(const char* name);
 // The absolute folder that a name is looked for in ("/home/me/svi/"), or
 // "" when that folder does not exist.
 std::string folderLookedIn(const char* name);
-bool fileReadable(const char* name);                  // a file that can be opened for reading (never waits)
+bool fileReadable(const char* name);                  // a regular file that can be opened for reading (never waits)
 bool fileExists(const char* name);                    // an entry of that name, of any kind
+bool isFolder(const char* name);                      // a folder of that name (through links)
 bool removeFile(const char* name);
 
 // Why a file to be read cannot be used, as one line for the user after a
 // failed load: the name as it was looked for and the reason.
 //   SVI328.ROM: not found in /home/me/svi/ (nor svi328.bin, as typed)
 //   GAMES.ROM: a folder, not a file
+//   PIPE.ROM: not a regular file but a FIFO
 //   SHORT.ROM: too short: 1000 bytes, 32768 needed
 // needed: the bytes the file must hold at least (0: any length).  folder:
 // a folder of svi.cfg that is searched first, "" none.  Looks at the file
@@ -142,7 +151,7 @@ bool replaceFileFront(const char* name, const void* data, size_t size);
 // being written stays.  The absolute names of the files removed.
 std::vector<std::string> removeStaleTemporaries(const std::vector<std::string>& names);
 
-// Opens a file for reading only when it is a regular file (a FIFO is not
-// waited on, a device not read); nullptr otherwise, with errno ENOENT when
-// there is no such file and fileError saying why.
+// openFile(name, "rb"): a regular file only (a FIFO is not waited on, a
+// device not read); nullptr otherwise, with errno ENOENT when there is no
+// such file and fileError saying why.
 FILE* openRegularFile(const char* name);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "host/cp437.h"
+#include "host/files.h"
 #include "host/sdl_host.h"
 
 namespace {
@@ -71,8 +72,14 @@ TTF_Font* openFitting(int maxW, int maxH, int& cellW, int& cellH) {
 bool findConsoleFont() {
     if (const char* chosen = std::getenv("SVI_FONT"); chosen && *chosen) {
         fontPath = chosen;
-        if (opens(fontPath)) return true;
+        // A regular file only: SDL_ttf would wait on a FIFO.
+        const bool regular = fileReadable(chosen);
+        if (regular && opens(fontPath)) return true;
         std::string msg = "Cannot open the font " + fontPath + " named by SVI_FONT";
+        if (!regular) {
+            msg += std::string(": ") + fileError();
+            SDL_ClearError();   // what SDL said last is not the reason
+        }
         setHostError(msg.c_str());
         return false;
     }

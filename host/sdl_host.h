@@ -11,8 +11,10 @@
 // ---- events.cpp ----------------------------------------------------------
 void dispatchEvent(const SDL_Event& e);    // one SDL event to whoever wants it
 void setHostError(const char* what);       // what failed, with SDL's reason
-// While on, Ctrl+C (SIGINT) and SIGTERM ask the program to end as closing
-// the window does; a second one ends it at once.
+// While on, Ctrl+C (SIGINT), SIGTERM, Ctrl+\ (SIGQUIT) and SIGHUP ask the
+// program to end as closing the window does; a second one ends it at once.
+// SIGHUP never does: a repeat asks again, and once off it is ignored, as
+// the program then only saves and ends.
 void catchInterrupt(bool on);
 
 // ---- keys.cpp ------------------------------------------------------------

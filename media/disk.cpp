@@ -65,15 +65,9 @@ int driveHolding(const char* name, int except) {
 
 // Reads the whole file into staging: its length, or -1 after a message.
 long readImage(const char* name) {
-    FILE* f = openFile(name, "rb");
+    FILE* f = openFile(name, "rb");   // a regular file only, never waited on
     if (!f) {
-        refuse("Cannot read disk image %s: %s", name, std::strerror(errno));
-        return -1;
-    }
-    struct stat st;
-    if (::fstat(::fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
-        std::fclose(f);
-        refuse("Cannot read disk image %s: not a regular file", name);
+        refuse("Cannot read disk image %s: %s", name, fileError());
         return -1;
     }
     size_t n = std::fread(staging, 1, sizeof staging, f);

@@ -57,7 +57,7 @@ void insertTape(const char* name) {
         else notice("Tape %s inserted", cutext(getTapeName()));
         return;
     }
-    notice("Cannot open the tape %s: %s", getTapeName(), std::strerror(errno));
+    notice("Cannot open the tape %s", whyUnusable(getTapeName(), 0, getTapePath()));
     ejectTape();
 }
 
@@ -96,7 +96,7 @@ void loadDroppedImage(const char* name) {
     char fixed[kNameSize];
     std::snprintf(fixed, sizeof fixed, "%s", fixFileName(name, ".IMG"));
     if (!loadImage(fixed)) {
-        notice("Cannot load the machine image %s", fixed);
+        notice("Cannot load the machine image %s", whyUnusable(fixed, kImgSize));
         return;
     }
     std::strcpy(imgName, fixed);

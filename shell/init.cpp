@@ -147,10 +147,14 @@ void createWAVrecording() {
 // The file is read, at most one byte more than fits between binAddr and
 // 0x10000, into a buffer of its own: a file too long to fit is seen without
 // trusting a seek to its end, which a pipe does not have, and nothing is
-// ever written past bank 02.
+// ever written past bank 02.  The program may come through a pipe from
+// another (svi -bin /dev/stdin), but a FIFO that nothing writes to is
+// refused rather than waited on.
 void loadBinary() {
     cprintf("Loading binary file... ");
-    FILE* f = openFile(binFile, "rb");
+    FILE* f = openFileOrPipe(binFile);
+    // The open's own reason: whyUnusable would look at a pipe as a file.
+    if (!f && errno != ENOENT) failedBecause("%s: %s", binFile, fileError());
     if (!f) failedBecause("%s", whyUnusable(binFile));
     static uint8_t data[kBankSize + 1];
     bool inBank02 = binAddr >= 0x8000 && binAddr <= 0x10000;

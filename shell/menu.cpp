@@ -339,12 +339,13 @@ void togglePSGrecording() {
     }
 }
 
-// The first svi%03d.bmp that does not exist yet; no upper bound.
+// The first svi%03d.bmp that is no file yet (a FIFO of that name is passed
+// over, never opened); no upper bound.
 void screenshot() {
     char name[32];
     for (int n = 0;; ++n) {
         std::snprintf(name, sizeof name, "svi%03d.bmp", n);
-        if (!fileReadable(name)) break;
+        if (!fileExists(name) || isFolder(name)) break;
     }
     if (snapShown(name)) {
         notice("Saved %s", name);

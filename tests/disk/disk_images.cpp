@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "disk_fixture.h"
+#include "support/fifo.h"
 
 namespace {
 
@@ -79,6 +80,7 @@ class BadFile : public DiskTest, public testing::WithParamInterface<BadFileCase>
 
 TEST_P(BadFile, IsRefusedWithItsNameAndReason) {
     mkdir("FOLDER.DSK", 0755);
+    FifoWithoutWriter fifo("PIPE.DSK");
     EXPECT_EQ(insertDisk(0, GetParam().name.c_str()), 0);
     EXPECT_STREQ(diskRefusal(), GetParam().message);
     EXPECT_EQ(diskDrive[0].size, 0u);
@@ -86,9 +88,10 @@ TEST_P(BadFile, IsRefusedWithItsNameAndReason) {
 
 INSTANTIATE_TEST_SUITE_P(
     Disk, BadFile,
-    testing::Values(BadFileCase{"missing", "NONE.DSK", "Cannot read disk image NONE.DSK: No such file or directory"},
-                    BadFileCase{"a folder", "FOLDER.DSK", "Cannot read disk image FOLDER.DSK: Is a directory"},
-                    BadFileCase{"a device", "/dev/null", "Cannot read disk image /dev/null: not a regular file"}),
+    testing::Values(BadFileCase{"missing", "NONE.DSK", "Cannot read disk image NONE.DSK: not found"},
+                    BadFileCase{"a folder", "FOLDER.DSK", "Cannot read disk image FOLDER.DSK: a folder, not a file"},
+                    BadFileCase{"a device", "/dev/null", "Cannot read disk image /dev/null: not a regular file but a device"},
+                    BadFileCase{"a FIFO", "PIPE.DSK", "Cannot read disk image PIPE.DSK: not a regular file but a FIFO"}),
     caseName<BadFileCase>);
 
 TEST_F(DiskTest, ANameThatDoesNotFitIsRefused) {

@@ -1,6 +1,6 @@
 // The run ends as F12 ends it, the tape saved, also when the program sits
-// in a loop that costs no machine cycles and when svi gets SIGTERM or
-// SIGINT (Ctrl+C) while its window is open.
+// in a loop that costs no machine cycles and when svi gets SIGTERM,
+// SIGINT (Ctrl+C), SIGQUIT (Ctrl+\) or SIGHUP while its window is open.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -44,7 +44,17 @@ bool waitForFirstFrame(SviProcess& svi, const std::string& recording) {
     return false;
 }
 
-class EndingBySignal : public testing::TestWithParam<int> {};
+// Each signal that ends a run: Ctrl+C, SIGTERM (a kill), Ctrl+\ (SIGQUIT)
+// and the hang-up of a terminal that is closed, which may come again and
+// again (the kernel tells the foreground job, the shell tells its jobs),
+// also while svi saves at the end.
+struct EndSignal {
+    const char* name;
+    int signal;
+    bool repeated;   // sent again every few milliseconds until svi ends
+};
+
+class EndingBySignal : public testing::TestWithParam<EndSignal> {};
 
 TEST_P(EndingBySignal, EndsTheRunAsF12DoesAndSavesTheTape) {
     TempDir dir;
@@ -54,17 +64,22 @@ TEST_P(EndingBySignal, EndsTheRunAsF12DoesAndSavesTheTape) {
         svi.signal(SIGKILL);
         FAIL() << "no frame came\n" << svi.finish().output;
     }
-    svi.signal(GetParam());
+    svi.signal(GetParam().signal);
+    auto bound = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (GetParam().repeated && svi.running() && std::chrono::steady_clock::now() < bound) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        svi.signal(GetParam().signal);
+    }
     SviRun run = svi.finish();
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("Emulation stopped after "), std::string::npos) << run.output;
     EXPECT_EQ(readFile(dir.file("ZERO.CAS")), "S");
 }
 
-INSTANTIATE_TEST_SUITE_P(Ending, EndingBySignal, testing::Values(SIGTERM, SIGINT),
-                         [](const testing::TestParamInfo<int>& info) {
-                             return std::string(info.param == SIGTERM ? "SIGTERM" : "SIGINT");
-                         });
+INSTANTIATE_TEST_SUITE_P(Ending, EndingBySignal,
+                         testing::Values(EndSignal{"SIGTERM", SIGTERM, false}, EndSignal{"SIGINT", SIGINT, false},
+                                         EndSignal{"SIGQUIT", SIGQUIT, false}, EndSignal{"SIGHUP", SIGHUP, true}),
+                         [](const testing::TestParamInfo<EndSignal>& info) { return std::string(info.param.name); });
 
 // A save that fails at the end of a run makes the exit status 1, after
 // the reason and the usual closing lines.  The folder of the file goes

@@ -1,6 +1,7 @@
 // The user's files as build/svi treats them: recordings that are not
 // emptied before they record, names whose cut would find another file,
-// names that are no regular file, and screenshots with the longest names.
+// names that are no regular file (written or read), and screenshots with the
+// longest names.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -133,6 +134,57 @@ TEST_F(UserFiles, WavFileThatIsNoRecordingIsNotReplaced) {
     EXPECT_NE(r.output.find("Creating WAV dumpfile... OK\n"), std::string::npos) << r.output;
     EXPECT_LT(readFile(dir_.file("TAKE.WAV")).size(), take.size()) << "a recording of its own starts anew";
 }
+
+// A FIFO where svi reads a file is refused at once with its reason, never
+// waited on: at start-up the run ends there, but for the gamepad mappings,
+// which are a convenience.  SVI_FONT names the text console's font.
+struct FifoReadCase {
+    const char* what;
+    std::vector<std::string> args;
+    const char* fifo;
+    const char* said;
+    int status;
+    std::vector<std::string> env = {};
+};
+
+class FifoRead : public UserFiles, public testing::WithParamInterface<FifoReadCase> {};
+
+TEST_P(FifoRead, IsRefusedAtOnceWithItsReason) {
+    const FifoReadCase& c = GetParam();
+    ASSERT_EQ(mkfifo(dir_.file(c.fifo).c_str(), 0644), 0);
+    std::vector<std::string> args = {"-sound", "0", "-speed", "0", "-frames", "2"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    SviProcess svi(args, "x", dir_.path(), c.env);
+    SviRun r = svi.finish(60);
+    EXPECT_EQ(r.status, c.status) << r.output;
+    EXPECT_NE(r.output.find(c.said), std::string::npos) << r.output;
+    struct stat st;
+    ASSERT_EQ(stat(dir_.file(c.fifo).c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "left as it is";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , FifoRead,
+    testing::Values(
+        FifoReadCase{"Rom", {"-rom", "pipe"}, "PIPE.ROM", "Loading ROM... FAILED\nPIPE.ROM: not a regular file but a FIFO\n", 1},
+        FifoReadCase{"Cartridge", {"-cart", "pipe"}, "PIPE.ROM",
+                     "Loading cartridge... FAILED\nPIPE.ROM: not a regular file but a FIFO\n", 1},
+        FifoReadCase{"Font80", {"-font80", "pipe"}, "PIPE.ROM",
+                     "Loading 80-column font... FAILED\nPIPE.ROM: not a regular file but a FIFO\n", 1},
+        FifoReadCase{"Tape", {"-tape", "pipe"}, "PIPE.CAS",
+                     "Loading tape image... FAILED\nPIPE.CAS: not a regular file but a FIFO\n", 1},
+        FifoReadCase{"Disk", {"-disk1", "pipe"}, "PIPE.DSK",
+                     "Loading disk image... FAILED\nCannot read disk image PIPE.DSK: not a regular file but a FIFO\n", 1},
+        FifoReadCase{"Image", {"-image", "pipe"}, "PIPE.IMG",
+                     "Loading image... FAILED\nPIPE.IMG: not a regular file but a FIFO\n", 1},
+        FifoReadCase{"Binary", {"-bin", "prog.bin", "9000"}, "prog.bin",
+                     "Loading binary file... FAILED\nprog.bin: a FIFO that nothing writes to\n", 1},
+        FifoReadCase{"GamepadMappings", {}, "gamecontrollerdb.txt",
+                     "Cannot read the gamepad mappings gamecontrollerdb.txt: not a regular file but a FIFO\n", 0},
+        FifoReadCase{"ConsoleFont", {}, "pipe.ttf",
+                     "Cannot open the font pipe.ttf named by SVI_FONT: not a regular file but a FIFO\n", 1,
+                     {"SVI_FONT=pipe.ttf"}}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(UserFiles, ScreenshotWithTheLongestNameTheFolderAllows) {
     std::string name = std::string(NAME_MAX - 4, 's') + ".bmp";

@@ -21,6 +21,7 @@
 
 #include "host/files.h"
 #include "shell/helpers.h"
+#include "support/fifo.h"
 #include "support/run_svi.h"
 
 namespace {
@@ -236,6 +237,71 @@ INSTANTIATE_TEST_SUITE_P(, Refused,
                                          RefusedCase{"Device", "full.img", "not a regular file but a device"},
                                          RefusedCase{"ReadOnlyFile", "ro.img", "the file is read-only"}),
                          [](const auto& info) { return std::string(info.param.what); });
+
+// What a read refuses, with the reason, and never waits on: every file svi
+// reads goes through openFile, and fileLength, fileReadable and
+// whyUnusable look at it the same way.
+class NotRead : public Files, public testing::WithParamInterface<RefusedCase> {
+protected:
+    void SetUp() override {
+        Files::SetUp();
+        ASSERT_EQ(symlink("PIPE.ROM", "tofifo.rom"), 0);
+        ASSERT_EQ(symlink("/dev/zero", "zero.rom"), 0);
+    }
+    FifoWithoutWriter fifo_{"PIPE.ROM"};
+};
+
+TEST_P(NotRead, IsRefusedAtOnceWithItsReason) {
+    const RefusedCase& c = GetParam();
+    FILE* f = openFile(c.name, "rb");
+    EXPECT_EQ(f, nullptr);
+    if (f) std::fclose(f);
+    EXPECT_STREQ(fileError(), c.why);
+    f = openRegularFile(c.name);
+    EXPECT_EQ(f, nullptr);
+    if (f) std::fclose(f);
+    EXPECT_STREQ(fileError(), c.why);
+    EXPECT_EQ(fileLength(c.name), -1);
+    EXPECT_STREQ(fileError(), c.why);
+    EXPECT_FALSE(fileReadable(c.name));
+    EXPECT_EQ(std::string(whyUnusable(c.name, 4096)), std::string(c.name) + ": " + c.why);
+}
+
+INSTANTIATE_TEST_SUITE_P(, NotRead,
+                         testing::Values(RefusedCase{"Fifo", "pipe.rom", "not a regular file but a FIFO"},
+                                         RefusedCase{"LinkToAFifo", "tofifo.rom", "not a regular file but a FIFO"},
+                                         RefusedCase{"Device", "zero.rom", "not a regular file but a device"},
+                                         RefusedCase{"Folder", "carts", "a folder, not a file"}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+// A program may come through a pipe that something writes to (/dev/stdin
+// of a shell pipeline); a FIFO that nothing writes to is refused at once.
+TEST_F(Files, PipeIsReadOnlyWhileSomethingWritesToIt) {
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    ASSERT_EQ(write(ends[1], "prog", 4), 4);
+    const std::string name = "/dev/fd/" + std::to_string(ends[0]);
+    FILE* f = openFileOrPipe(name.c_str());
+    ASSERT_NE(f, nullptr) << fileError();
+    close(ends[1]);
+    char buffer[8] = {};
+    EXPECT_EQ(std::fread(buffer, 1, sizeof buffer, f), 4u);
+    EXPECT_STREQ(buffer, "prog");
+    std::fclose(f);
+    close(ends[0]);
+
+    FifoWithoutWriter fifo("NOBODY.BIN");
+    f = openFileOrPipe("NOBODY.BIN");
+    EXPECT_EQ(f, nullptr);
+    if (f) std::fclose(f);
+    EXPECT_STREQ(fileError(), "a FIFO that nothing writes to");
+    f = openFileOrPipe("GAME.ROM");
+    ASSERT_NE(f, nullptr) << "a regular file, as openFile opens it";
+    std::fclose(f);
+    ASSERT_EQ(symlink("/dev/zero", "zero.bin"), 0);
+    EXPECT_EQ(openFileOrPipe("zero.bin"), nullptr);
+    EXPECT_STREQ(fileError(), "not a regular file but a device");
+}
 
 TEST_F(Files, AppendAddsAtTheEndAndCreates) {
     EXPECT_TRUE(appendFile("NEW.SMP", "abc", 3));

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "host/host.h"
 #include "host/notice.h"
+#include "support/fifo.h"
 #include "support/run_svi.h"
 #include "support/sdl_events.h"
 #include "support/virtual_pad.h"
@@ -162,14 +164,134 @@ TEST_F(Pads, MappingFromTheEnvironmentMakesAnUnknownJoystickAPad) {
     EXPECT_EQ(joystickBits[1], kPadFire);
 }
 
-// A file of that name without mappings in it changes nothing.
+// A file of that name without mappings in it changes nothing, and says so.
 TEST_F(Pads, MappingFileWithoutMappingsChangesNothing) {
     TempDir dir;
-    writeFile(dir.file("gamecontrollerdb.txt"), "not a mapping\n");
-    start(dir.file("gamecontrollerdb.txt").c_str());
+    const std::string db = dir.file("gamecontrollerdb.txt");
+    writeFile(db, "not a mapping\n");
+    start(db.c_str());
     VirtualPad pad("Test Pad");
     EXPECT_STREQ(hostPadName(1), "Test Pad");
-    EXPECT_EQ(said_, "");
+    EXPECT_EQ(said_, db + ": line 1 is not a gamepad mapping\n");
+}
+
+// What a mapping file holds, as SDL's community database and a user's own
+// lines are written, and what is said of it: lines that are not mappings
+// are told in one line (how many, and the first), and the mappings among
+// them still count.  "@" stands for the stick's mapping, "%" for the same
+// for Windows, "&" for the same without a platform.
+struct MappingText {
+    const char* what;
+    std::string text;
+    bool mapped;        // the stick is a pad afterwards
+    std::string said;   // after the file's name; "" nothing
+};
+
+class MappingFile : public Pads, public testing::WithParamInterface<MappingText> {};
+
+TEST_P(MappingFile, MappingsCountAndOtherLinesAreToldOnce) {
+    const MappingText& c = GetParam();
+    TempDir dir;
+    VirtualPad stick("Plain Stick", SDL_JOYSTICK_TYPE_UNKNOWN);
+    const std::string mapping = mappingOf(stick), platform = "platform:Linux,";
+    const size_t at = mapping.find(platform);
+    ASSERT_NE(at, std::string::npos);
+    const std::string windows = std::string(mapping).replace(at, platform.size(), "platform:Windows,");
+    const std::string anywhere = std::string(mapping).erase(at, platform.size());
+    std::string text;
+    for (char ch : c.text) text += ch == '@' ? mapping : ch == '%' ? windows : ch == '&' ? anywhere : std::string(1, ch);
+    const std::string db = dir.file("gamecontrollerdb.txt");
+    writeFile(db, text);
+    start(db.c_str());
+    EXPECT_EQ(hostPadName(1) != nullptr, c.mapped);
+    const std::string attached = c.mapped ? "Gamepad Plain Stick is joystick 1\n" : "";
+    EXPECT_EQ(said_, (c.said.empty() ? "" : db + c.said) + attached) << text;
+}
+
+const std::string kGuid = "03000000aaaa0000bbbb000000000000";
+
+INSTANTIATE_TEST_SUITE_P(
+    , MappingFile,
+    testing::Values(
+        MappingText{"CommentsAndBlankLines", "# SDL's mappings\n\n# Linux\n@\n\n", true, ""},
+        MappingText{"CommunityDatabaseLines",
+                    "# Game Controller DB for SDL in 2.0.16 format\n# Linux\n"
+                    "030000005e0400008e02000010010000,Xbox 360 Controller,a:b0,b:b1,back:b6,dpdown:h0.4,"
+                    "dpleft:h0.8,dpright:h0.2,dpup:h0.1,guide:b8,leftshoulder:b4,leftstick:b9,lefttrigger:a2,"
+                    "leftx:a0,lefty:a1,rightshoulder:b5,rightstick:b10,righttrigger:a5,rightx:a3,righty:a4,"
+                    "start:b7,x:b2,y:b3,platform:Linux,\n"
+                    "03000000c82d00000031000011010000,8BitDo Receiver,a:b0,b:b1,+leftx:a0,-lefty:a1,"
+                    "righty:a3~,lefttrigger:+a2,hint:!SDL_GAMECONTROLLER_USE_BUTTON_LABELS:=1,platform:Linux,\n"
+                    "xinput,XInput Controller,a:b0,b:b1,x:b2,y:b3,\n@\n",
+                    true, ""},
+        MappingText{"DosLineEnds", "# mappings\r\n@\r\n\r\n", true, ""},
+        MappingText{"NoLineEndAtTheEnd", "@", true, ""},
+        MappingText{"OneLineIsNoMapping", "@\nnot a mapping\n", true, ": line 2 is not a gamepad mapping\n"},
+        MappingText{"SeveralLinesAreNoMappings",
+                    "# mappings\n\nxyz0,No GUID,a:b0,\n@\n03000000aaaa,Short GUID,a:b0,\n" + kGuid +
+                        ",A name alone\n" + kGuid + ",No elements,\n" + kGuid + ",A word,a:b0,junk,\n" + kGuid +
+                        ",No binding,a:,\n" + kGuid + ",A platform alone,platform:Linux,\n",
+                    true, ": 7 lines are not gamepad mappings (the first is line 3)\n"},
+        MappingText{"BinaryFile", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\n@\n", 19), true,
+                    ": 3 lines are not gamepad mappings (the first is line 1)\n"},
+        MappingText{"AnotherPlatformIsNoMappingHere", "%\n", false, ""},
+        MappingText{"NoPlatformIsAnyPlatform", "&\n", true, ""}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+// A mapping file far longer than SDL's whole community database (about
+// 600 KB) is read only as far as its first megabyte, in whole lines, and
+// that is said; a FIFO of that name is not waited on.
+TEST_F(Pads, HugeMappingFileIsReadOnlyInItsFirstMegabyte) {
+    TempDir dir;
+    VirtualPad stick("Plain Stick", SDL_JOYSTICK_TYPE_UNKNOWN);
+    const std::string db = dir.file("gamecontrollerdb.txt");
+    writeFile(db, mappingOf(stick) + "\n");
+    ASSERT_EQ(truncate(db.c_str(), 64L << 20), 0);   // the rest is a hole: no disk, no time to write
+    start(db.c_str());
+    EXPECT_STREQ(hostPadName(1), "Plain Stick");
+    EXPECT_EQ(said_, db + " is longer than 1048576 bytes: only its first 1048576 bytes are used\n"
+                     "Gamepad Plain Stick is joystick 1\n");
+}
+
+TEST_F(Pads, FifoAsMappingFileIsRefusedAtOnce) {
+    TempDir dir;
+    const std::string db = dir.file("gamecontrollerdb.txt");
+    FifoWithoutWriter fifo(db);
+    start(db.c_str());
+    EXPECT_EQ(said_, "Cannot read the gamepad mappings " + db + ": not a regular file but a FIFO\n");
+    VirtualPad pad("Test Pad");
+    EXPECT_STREQ(hostPadName(1), "Test Pad") << "the pads work all the same";
+}
+
+// SDL reads SDL_GAMECONTROLLERCONFIG itself; its lines that are not
+// mappings are told as a file's are.  The file SDL_GAMECONTROLLERCONFIG_FILE
+// names is read as gamecontrollerdb.txt is, never waited on.
+TEST_F(Pads, MappingsFromTheEnvironmentAreCheckedToo) {
+    VirtualPad stick("Plain Stick", SDL_JOYSTICK_TYPE_UNKNOWN);
+    setenv("SDL_GAMECONTROLLERCONFIG", ("junk\n" + mappingOf(stick) + "\nmore junk").c_str(), 1);
+    start();
+    unsetenv("SDL_GAMECONTROLLERCONFIG");
+    EXPECT_STREQ(hostPadName(1), "Plain Stick");
+    EXPECT_EQ(said_, "SDL_GAMECONTROLLERCONFIG: 2 lines are not gamepad mappings (the first is line 1)\n"
+                     "Gamepad Plain Stick is joystick 1\n");
+}
+
+TEST_F(Pads, MappingFileFromTheEnvironmentIsReadAsTheOwnOneIs) {
+    TempDir dir;
+    const std::string file = dir.file("my mappings.txt"), fifo = dir.file("pipe.txt");
+    FifoWithoutWriter pipe(fifo);
+    setenv("SDL_GAMECONTROLLERCONFIG_FILE", fifo.c_str(), 1);
+    start();
+    EXPECT_EQ(said_, "Cannot read the gamepad mappings " + fifo + ": not a regular file but a FIFO\n");
+    hostStopPads();
+    said_.clear();
+    VirtualPad stick("Plain Stick", SDL_JOYSTICK_TYPE_UNKNOWN);
+    writeFile(file, "junk\n" + mappingOf(stick) + "\n");
+    setenv("SDL_GAMECONTROLLERCONFIG_FILE", file.c_str(), 1);
+    start();
+    unsetenv("SDL_GAMECONTROLLERCONFIG_FILE");
+    EXPECT_STREQ(hostPadName(1), "Plain Stick");
+    EXPECT_EQ(said_, file + ": line 1 is not a gamepad mapping\nGamepad Plain Stick is joystick 1\n");
 }
 
 TEST_F(Pads, DroppedFilesAreHandedOnOneByOne) {

@@ -18,6 +18,7 @@
 #include "shell/init.h"
 #include "shell/input.h"
 #include "shell/settings.h"
+#include "support/fifo.h"
 #include "support/run_svi.h"
 #include "support/sdl_events.h"
 #include "z80/z80.h"
@@ -149,9 +150,11 @@ TEST_F(Drop, MachineImageIsLoadedAndBecomesTheQuickSave) {
     EXPECT_STREQ(imgName, "SNAP.IMG");
 }
 
-// Files that cannot be used are told, and the machine runs on as it was.
+// Files that cannot be used are told with the reason, and the machine runs
+// on as it was; a FIFO is not waited on.
 TEST_F(Drop, FilesThatCannotBeUsedAreToldAndChangeNothing) {
     writeFile(path("SHORT.IMG"), std::string(100, 'x'));
+    FifoWithoutWriter tape(path("PIPE.CAS")), image(path("PIPE.IMG")), cartridge(path("PIPE.ROM"));
     std::strcpy(imgName, "QUICK.IMG");
     const struct {
         std::string path;
@@ -160,9 +163,12 @@ TEST_F(Drop, FilesThatCannotBeUsedAreToldAndChangeNothing) {
         {path("notes.txt"),
          "Cannot use notes.txt: drop a tape (.cas), a cartridge (.rom) or a machine image (.img)\n"},
         {path("README"), "Cannot use README: drop a tape (.cas), a cartridge (.rom) or a machine image (.img)\n"},
-        {path("GONE.ROM"), "Cannot plug in the cartridge GONE.ROM: No such file or directory\n"},
-        {path("SHORT.IMG"), "Cannot load the machine image SHORT.IMG\n"},
-        {path("NONE.CAS"), "Cannot open the tape NONE.CAS: No such file or directory\n"},
+        {path("GONE.ROM"), "Cannot plug in the cartridge GONE.ROM: not found\n"},
+        {path("PIPE.ROM"), "Cannot plug in the cartridge PIPE.ROM: not a regular file but a FIFO\n"},
+        {path("SHORT.IMG"), "Cannot load the machine image SHORT.IMG: too short: 100 bytes, 180675 needed\n"},
+        {path("PIPE.IMG"), "Cannot load the machine image PIPE.IMG: not a regular file but a FIFO\n"},
+        {path("NONE.CAS"), "Cannot open the tape NONE.CAS: not found in " + std::string(here_) + "/\n"},
+        {path("PIPE.CAS"), "Cannot open the tape PIPE.CAS: not a regular file but a FIFO\n"},
     };
     Bank02[0x100] = 0x42;
     Bank11[0] = 0x99;

@@ -23,6 +23,7 @@
 #include "shell/settings.h"
 #include "sound/record.h"
 #include "z80/z80.h"
+#include "support/fifo.h"
 #include "support/run_svi.h"
 #include "support/virtual_pad.h"
 #include "z80/z80.h"
@@ -105,12 +106,13 @@ TEST_F(MainMenu, ShowsTheCol80CardWhenPluggedIn) {
 }
 
 // Items 11 and 12 change the disks, which the status lines show; a file
-// that is no disk image is refused with its reason and the drive keeps its
-// disk; an empty name ejects.
+// that is no disk image (a FIFO is not waited on) is refused with its
+// reason and the drive keeps its disk; an empty name ejects.
 TEST_F(MainMenu, DisksAreChangedShownAndRefused) {
     writeFile(dir_.file("WORK.DSK"), std::string(kDiskSizeSS, '\xE5'));
     writeFile(dir_.file("GAMES.DSK"), std::string(kDiskSizeDS, '\xE5'));
     writeFile(dir_.file("SHORT.DSK"), std::string(1000, '\xE5'));
+    FifoWithoutWriter fifo(dir_.file("PIPE.DSK"));
     script_.typeLine("11");
     script_.typeLine("work");
     script_.typeLine("12");
@@ -118,11 +120,16 @@ TEST_F(MainMenu, DisksAreChangedShownAndRefused) {
     script_.typeLine("12");
     script_.typeLine("short");
     script_.type("x");
+    script_.typeLine("12");
+    script_.typeLine("pipe");
+    script_.type("x");
     run({});
     EXPECT_EQ(at(50, 12), "Disk A:    WORK.DSK");
     EXPECT_EQ(at(50, 13), "Disk B:    GAMES.DSK");
     EXPECT_TRUE(fdcCard);
     EXPECT_NE(script_.transcript().find("Disk image SHORT.DSK has 1000 bytes"), std::string::npos);
+    EXPECT_NE(script_.transcript().find("Cannot read disk image PIPE.DSK: not a regular file but a FIFO"),
+              std::string::npos);
     script_.typeLine("11");
     script_.typeLine("");
     run({});

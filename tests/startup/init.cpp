@@ -161,26 +161,34 @@ INSTANTIATE_TEST_SUITE_P(, BinaryFile,
                                          BinCase{0x7FFF, 1, false},         // below 0x8000
                                          BinCase{0, 1, false}));            // an invalid address
 
-// A program that comes through a pipe (a FIFO, or /dev/stdin of a shell
-// pipeline) has no length to seek to: it loads when it fits above its
+// A program that comes through a pipe (/dev/stdin of a shell pipeline, or
+// <(...)) has no length to seek to: it loads when it fits above its
 // address and fails when it does not, without writing past bank 02.
 class PipedBinary : public Init {
 protected:
-    // Writes size bytes of 0x5A into the FIFO PROG.BIN once it is opened.
+    // Writes size bytes of 0x5A into a pipe named /dev/fd/N, as the shell
+    // names one; the writer holds its end from the start.
     std::thread feed(size_t size) {
-        EXPECT_EQ(mkfifo("PROG.BIN", 0600), 0);
-        binFile = "PROG.BIN";
-        return std::thread([size] {
-            int fd = open("PROG.BIN", O_WRONLY);
+        int ends[2];
+        EXPECT_EQ(pipe(ends), 0);
+        readEnd_ = ends[0];
+        name_ = "/dev/fd/" + std::to_string(ends[0]);
+        binFile = name_.c_str();
+        return std::thread([size, fd = ends[1]] {
             std::string bytes(size, '\x5A');
-            for (size_t done = 0; fd >= 0 && done < size;) {
+            for (size_t done = 0; done < size;) {
                 ssize_t n = write(fd, bytes.data() + done, size - done);
                 if (n <= 0) break;
                 done += static_cast<size_t>(n);
             }
-            if (fd >= 0) close(fd);
+            close(fd);
         });
     }
+    ~PipedBinary() override {
+        if (readEnd_ >= 0) close(readEnd_);
+    }
+    std::string name_;
+    int readEnd_ = -1;
 };
 
 TEST_F(PipedBinary, LoadsWhenItFits) {
