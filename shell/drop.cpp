@@ -47,6 +47,13 @@ const char* machineName(const char* path) {
 // A tape whose save fails stays in: dropping the new one again tries the
 // save again, and the menu's tape item can take the old one out unsaved.
 void insertTape(const char* name) {
+    // A tape that cannot be opened leaves the one in the recorder where it is.
+    char fixed[kNameSize];
+    std::snprintf(fixed, sizeof fixed, "%s", fixFileName(name, ".CAS"));
+    if (!fileReadable(fixed)) {
+        notice("Cannot open the tape %s", whyUnusable(fixed));
+        return;
+    }
     if (!closeTape()) {
         notice("%s; %s was not inserted", tapeRefusal(), cutext(fixFileName(name, ".CAS")));
         return;

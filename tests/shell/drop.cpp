@@ -16,6 +16,7 @@
 #include "media/tape.h"
 #include "shell/drop.h"
 #include "shell/init.h"
+#include "shell/menu.h"
 #include "shell/input.h"
 #include "shell/settings.h"
 #include "support/fifo.h"
@@ -181,6 +182,18 @@ TEST_F(Drop, FilesThatCannotBeUsedAreToldAndChangeNothing) {
     EXPECT_STREQ(cartName, "");
     EXPECT_STREQ(imgName, "QUICK.IMG");
     EXPECT_STREQ(getTapeName(), "");
+
+    // A tape that cannot be opened leaves the one in the recorder in.
+    writeFile(path("OLD.CAS"), "the tape in");
+    drop(path("OLD.CAS"));
+    EXPECT_EQ(served(), "Tape OLD.CAS inserted\n");
+    for (const char* bad : {"NONE.CAS", "PIPE.CAS"}) {
+        drop(path(bad));
+        served();
+        EXPECT_EQ(std::string(cutext(getTapeName())), "OLD.CAS") << bad;
+        EXPECT_EQ(tapeStatus, 1) << bad;
+    }
+    closeTape();
 }
 
 // Drops in one frame are served in order; past the few kept, they are told.
