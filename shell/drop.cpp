@@ -11,6 +11,8 @@
 #include "host/host.h"
 #include "host/notice.h"
 #include "machine/memory.h"
+#include "machine/ports.h"
+#include "media/disk.h"
 #include "media/image.h"
 #include "media/tape.h"
 #include "shell/display.h"
@@ -110,16 +112,42 @@ void loadDroppedImage(const char* name) {
     notice("Machine image %s loaded", cutext(fixed));
 }
 
+// A dropped disk goes into drive A (and fits the disk card), as menu item
+// 11 puts it: the old disk is saved first and stays in when that fails,
+// the image drive B holds is refused, and a name whose cut would find
+// another image opens the file dropped.
+void insertDroppedDisk(const char* name) {
+    char fixed[kNameSize];
+    std::snprintf(fixed, sizeof fixed, "%s", fixFileName(name, ".DSK"));
+    const char* clash = nullptr;
+    const char* open = readWrittenName(name, fixed, ".DSK", &clash);
+    if (!open) {
+        notice("%s", clash);
+        return;
+    }
+    int result = insertDisk(0, open);
+    if (result != 1) {
+        notice("%s", diskRefusal());
+        return;
+    }
+    fdcCard = true;
+    if (diskDrive[0].shared) notice("%s", inUseElsewhere(diskDrive[0].name));
+    else notice("Disk %s inserted in drive A", cutext(diskDrive[0].name));
+}
+
 void serve(const char* path) {
-    const bool known = hasExtension(path, "cas") || hasExtension(path, "rom") || hasExtension(path, "img");
+    const bool known = hasExtension(path, "cas") || hasExtension(path, "rom") || hasExtension(path, "img") ||
+                       hasExtension(path, "dsk");
     if (!known) {
-        notice("Cannot use %s: drop a tape (.cas), a cartridge (.rom) or a machine image (.img)", cutext(path));
+        notice("Cannot use %s: drop a tape (.cas), a cartridge (.rom), a machine image (.img) or a disk (.dsk)",
+               cutext(path));
         return;
     }
     const char* name = machineName(path);
     if (!name) return;
     if (hasExtension(path, "cas")) insertTape(name);
     else if (hasExtension(path, "rom")) plugCartridge(name);
+    else if (hasExtension(path, "dsk")) insertDroppedDisk(name);
     else loadDroppedImage(name);
 }
 

@@ -11,7 +11,10 @@
 
 #include "host/host.h"
 #include "host/notice.h"
+#include "machine/fd1793.h"
 #include "machine/memory.h"
+#include "machine/ports.h"
+#include "media/disk.h"
 #include "media/image.h"
 #include "media/tape.h"
 #include "shell/drop.h"
@@ -162,8 +165,9 @@ TEST_F(Drop, FilesThatCannotBeUsedAreToldAndChangeNothing) {
         std::string told;
     } cases[] = {
         {path("notes.txt"),
-         "Cannot use notes.txt: drop a tape (.cas), a cartridge (.rom) or a machine image (.img)\n"},
-        {path("README"), "Cannot use README: drop a tape (.cas), a cartridge (.rom) or a machine image (.img)\n"},
+         "Cannot use notes.txt: drop a tape (.cas), a cartridge (.rom), a machine image (.img) or a disk (.dsk)\n"},
+        {path("README"),
+         "Cannot use README: drop a tape (.cas), a cartridge (.rom), a machine image (.img) or a disk (.dsk)\n"},
         {path("GONE.ROM"), "Cannot plug in the cartridge GONE.ROM: not found\n"},
         {path("PIPE.ROM"), "Cannot plug in the cartridge PIPE.ROM: not a regular file but a FIFO\n"},
         {path("SHORT.IMG"), "Cannot load the machine image SHORT.IMG: too short: 100 bytes, 180675 needed\n"},
@@ -194,6 +198,31 @@ TEST_F(Drop, FilesThatCannotBeUsedAreToldAndChangeNothing) {
         EXPECT_EQ(tapeStatus, 1) << bad;
     }
     closeTape();
+}
+
+// A disk goes into drive A and fits the disk card, the old disk saved
+// first; the image drive B holds is refused, and so is a disk whose cut
+// name would be another image than the one dropped.
+TEST_F(Drop, DiskGoesIntoDriveA) {
+    const std::string blank(kDiskSizeSS, '\xE5');
+    for (const char* name : {"OLD.DSK", "Work.dsk", "B.DSK", "v1.dsk", "v1.2-work.dsk"}) writeFile(path(name), blank);
+    fdcCard = false;
+    ASSERT_EQ(insertDisk(0, "OLD.DSK"), 1);
+    diskDrive[0].image[0] = 0x42;
+    driveWritten(0);
+    ASSERT_EQ(insertDisk(1, "B.DSK"), 1);
+    drop(path("Work.dsk"));
+    EXPECT_EQ(served(), "Disk WORK.DSK inserted in drive A\n");
+    EXPECT_STREQ(diskDrive[0].name, "WORK.DSK");
+    EXPECT_TRUE(fdcCard);
+    EXPECT_EQ(readFile(path("OLD.DSK"))[0], 0x42) << "saved when it went out";
+    drop(path("B.DSK"));
+    EXPECT_EQ(served(), "Disk image B.DSK is in drive B already: one image cannot be in both drives\n");
+    EXPECT_STREQ(diskDrive[0].name, "WORK.DSK");
+    drop(path("v1.2-work.dsk"));
+    EXPECT_EQ(served(), "Disk v1.2-work.dsk inserted in drive A\n") << "not V1.DSK, another image";
+    ejectDisk(0);
+    ejectDisk(1);
 }
 
 // Drops in one frame are served in order; past the few kept, they are told.
