@@ -418,13 +418,7 @@ TEST_F(DiskTest, ADiskWhoseSaveFailsStaysInUntilSavedOrDiscarded) {
 // which says so) while it is in the drive, and given back when it is
 // ejected, discarded or changed for another.
 TEST_F(DiskTest, AnImageIsHeldWhileInTheDriveAndGivenBackWhenItGoes) {
-    auto heldForSvi = [&](const char* name) {
-        SviRun r = runSvi({"-rom", romPath("spine"), "-sound", "0", "-speed", "0", "-frames", "1", "-disk1", name},
-                          "x", dir_.path());
-        EXPECT_EQ(r.status, 0) << r.output;
-        return r.output.find(std::string(name) + " is in use by another svi running now, so it is opened "
-                                                 "write-protected\n") != std::string::npos;
-    };
+    auto heldForSvi = [&](const char* name) { return heldForAnotherSvi(dir_.path(), "-disk1", name); };
     insert(0, kDiskSizeSS, "ONE.DSK");
     insert(1, kDiskSizeSS, "TWO.DSK");
     insert(1, kDiskSizeSS, "TWO.DSK");

@@ -242,13 +242,7 @@ TEST_F(TapeTest, ATapeWhoseSaveFailsStaysInUntilSavedOrDiscarded) {
 // so) while it is in, and given back when it is closed or discarded; one
 // whose save failed is still in, and still held.
 TEST_F(TapeTest, ATapeIsHeldWhileInAndGivenBackWhenItGoes) {
-    auto heldForSvi = [&](const char* name) {
-        SviRun r = runSvi({"-rom", romPath("spine"), "-sound", "0", "-speed", "0", "-frames", "1", "-tape", name},
-                          "x", dir_.path());
-        EXPECT_EQ(r.status, 0) << r.output;
-        return r.output.find(std::string(name) + " is in use by another svi running now, so it is opened "
-                                                 "write-protected\n") != std::string::npos;
-    };
+    auto heldForSvi = [&](const char* name) { return heldForAnotherSvi(dir_.path(), "-tape", name); };
     put("ONE.CAS", "1");
     setTapeName("one");
     ASSERT_EQ(openTape(), 1);

@@ -203,12 +203,16 @@ TEST_P(KeptMedium, AMediumWhoseSaveFailsStaysInUnlessEjectedOnPurpose) {
     c.insert(oldFile.c_str());
     c.write();
     ASSERT_EQ(chmod(dir_.file(oldFile).c_str(), 0444), 0);
-    testing::internal::CaptureStderr();
-    script_.typeLine(c.item);
-    script_.typeLine("new");
-    script_.type("n");
-    run({});
-    testing::internal::GetCapturedStderr();
+    // The item with a name, answered at the question; what was told.
+    auto change = [&](const char* name, const char* answer) {
+        testing::internal::CaptureStderr();
+        script_.typeLine(c.item);
+        script_.typeLine(name);
+        script_.type(answer);
+        run({});
+        return testing::internal::GetCapturedStderr();
+    };
+    change("new", "n");
     const std::string why = "Cannot save " + std::string(c.what) + " image " + oldFile + ": the file is read-only; " +
                             c.stays + "\n    Eject it anyway and lose its changes? (Y/N) ";
     EXPECT_NE(script_.transcript().find(why), std::string::npos) << script_.transcript();
@@ -222,12 +226,7 @@ TEST_P(KeptMedium, AMediumWhoseSaveFailsStaysInUnlessEjectedOnPurpose) {
 
     c.write();
     ASSERT_EQ(chmod(dir_.file(newFile).c_str(), 0444), 0);
-    testing::internal::CaptureStderr();
-    script_.typeLine(c.item);
-    script_.typeLine("");
-    script_.type("y");
-    run({});
-    std::string said = testing::internal::GetCapturedStderr();
+    std::string said = change("", "y");
     EXPECT_EQ(c.current(), std::string()) << "Y ejects it";
     EXPECT_EQ(readFile(dir_.file(newFile)), contents) << "unsaved";
     EXPECT_NE(said.find(newFile + " ejected without saving its changes"), std::string::npos) << said;
@@ -236,12 +235,7 @@ TEST_P(KeptMedium, AMediumWhoseSaveFailsStaysInUnlessEjectedOnPurpose) {
     c.insert(oldFile.c_str());
     c.write();
     ASSERT_EQ(chmod(dir_.file(oldFile).c_str(), 0444), 0);
-    testing::internal::CaptureStderr();
-    script_.typeLine(c.item);
-    script_.typeLine("new");
-    script_.type("y");
-    run({});
-    testing::internal::GetCapturedStderr();
+    change("new", "y");
     EXPECT_EQ(c.current(), newFile) << "Y lets the change go on";
     EXPECT_EQ(readFile(dir_.file(oldFile)), contents) << "unsaved";
     closeTape();

@@ -1,5 +1,7 @@
 #include "support/run_svi.h"
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
@@ -154,3 +156,10 @@ std::string realFolder(const std::string& folder) {
 }
 
 std::string romPath(const std::string& name) { return std::string(SVI_ROM_DIR) + "/" + name + ".rom"; }
+
+bool heldForAnotherSvi(const std::string& cwd, const char* option, const char* name) {
+    SviRun r = runSvi({"-rom", romPath("spine"), "-sound", "0", "-speed", "0", "-frames", "1", option, name}, "x", cwd);
+    if (r.status != 0) ADD_FAILURE() << r.output;
+    return r.output.find(std::string(name) + " is in use by another svi running now, so it is opened "
+                                             "write-protected\n") != std::string::npos;
+}

@@ -68,6 +68,11 @@ private:
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& bytes);
 std::string romPath(const std::string& name);   // an assembled ROM of roms/
+
+// Whether build/svi, started for one frame in folder cwd with the medium
+// given by option (-disk1 NAME, -tape NAME), says that another svi running
+// now holds it.
+bool heldForAnotherSvi(const std::string& cwd, const char* option, const char* name);
 // The folder's absolute path with links resolved and a closing '/', as
 // svi names the folders it looked in.
 std::string realFolder(const std::string& folder);
