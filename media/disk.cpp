@@ -17,6 +17,7 @@
 DiskDrive diskDrive[kDiskDrives];
 char diskName[kDiskDrives][kNameSize];
 bool diskSidesAlternate = false;
+char diskPath[kNameSize];
 bool diskWriteProtect[kDiskDrives] = {false, false};
 
 namespace {
@@ -121,6 +122,15 @@ int insertDisk(int drive, const char* name) {
 }
 
 const char* diskRefusal() { return refusal; }
+
+const char* diskInFolder(const char* name) {
+    static char combined[kNameSize];
+    if (inCurrentFolder(name) || !diskPath[0] ||
+        std::snprintf(combined, sizeof combined, "%s%s", diskPath, name) >= static_cast<int>(sizeof combined) ||
+        !fileReadable(combined))
+        std::snprintf(combined, sizeof combined, "%s", name);
+    return combined;
+}
 
 bool saveDisk(int drive) {
     DiskDrive& d = diskDrive[drive];

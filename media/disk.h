@@ -73,6 +73,7 @@ extern DiskDrive diskDrive[kDiskDrives];
 // Settings.
 extern char diskName[kDiskDrives][kNameSize];  // images to insert at start-up (-disk1, -disk2); empty: none
 extern bool diskSidesAlternate;              // 346,112-byte images hold cylinder 0 side 0, cylinder 0 side 1, ...
+extern char diskPath[kNameSize];             // folder tried first for disk names (svi.cfg; ends in a separator)
 extern bool diskWriteProtect[kDiskDrives];   // the drive reports every disk as write-protected
 
 // insertDisk and loadDisk: the drive's old disk could not be saved, so it
@@ -89,6 +90,10 @@ int insertDisk(int drive, const char* name);
 // The same from bytes already read; the name is where a save goes.
 int loadDisk(int drive, const char* name, const uint8_t* bytes, size_t size);
 const char* diskRefusal();  // one line, without a newline, for the caller to show
+// The name in the disk folder when the file is there and the name does not
+// start in the current folder ("./"), else the name itself; a static
+// buffer, valid until the next call.
+const char* diskInFolder(const char* name);
 bool saveDisk(int drive);   // the image back to its file when it changed; false: it failed (a notice says why)
 // Save, then no disk; false when the save failed: the drive keeps its disk
 // and diskRefusal() says why.

@@ -10,6 +10,7 @@
 
 #include "host/console.h"
 #include "host/files.h"
+#include "media/disk.h"
 #include "media/tape.h"
 #include "shell/options.h"
 #include "shell/settings.h"
@@ -54,11 +55,12 @@ static_assert(kConfigArgSize == 255 && kNameSize == 4096, "the limits the messag
 
 // A folder ends with a separator, so that a file name can follow it.
 const char* pathEntry(const char* key, const char* value) {
-    static const char* const keys[] = {"tape", "cart", "psg", "smp", "img"};
-    char* const fields[] = {nullptr, cartPath, psgPath, smpPath, imgPath};
+    static const char* const keys[] = {"tape", "cart", "psg", "smp", "img", "disk"};
+    char* const fields[] = {nullptr, cartPath, psgPath, smpPath, imgPath, diskPath};
+    constexpr int kKeys = sizeof keys / sizeof keys[0];
     int k = 0;
-    while (k < 5 && ::strcasecmp(key, keys[k]) != 0) ++k;
-    if (k == 5) return "Unknown pathtype";
+    while (k < kKeys && ::strcasecmp(key, keys[k]) != 0) ++k;
+    if (k == kKeys) return "Unknown pathtype";
     size_t n = std::strlen(value);
     bool separator = n > 0 && (value[n - 1] == '\\' || value[n - 1] == '/');
     if (n + (separator ? 0 : 1) >= static_cast<size_t>(kNameSize))

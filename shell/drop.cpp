@@ -112,8 +112,9 @@ void loadDroppedImage(const char* name) {
     notice("Machine image %s loaded", cutext(fixed));
 }
 
-// A dropped disk goes into drive A (and fits the disk card), as menu item
-// 11 puts it: the old disk is saved first and stays in when that fails,
+// A dropped disk goes into drive A, as menu item 11 puts it, and plugs in
+// the disk card when it was absent (with a reset, as a card is plugged in
+// with the power off): the old disk is saved first and stays in when that fails,
 // the image drive B holds is refused, and a name whose cut would find
 // another image opens the file dropped.
 void insertDroppedDisk(const char* name) {
@@ -130,9 +131,19 @@ void insertDroppedDisk(const char* name) {
         notice("%s", diskRefusal());
         return;
     }
-    fdcCard = true;
-    if (diskDrive[0].shared) notice("%s", inUseElsewhere(diskDrive[0].name));
-    else notice("Disk %s inserted in drive A", cutext(diskDrive[0].name));
+    if (diskDrive[0].shared) {
+        notice("%s", inUseElsewhere(diskDrive[0].name));
+    } else if (!fdcCard) {
+        // A card is plugged in with the power off: the machine starts anew
+        // with it, and so boots the disk.
+        notice("Disk %s inserted in drive A; disk card plugged in, machine reset", cutext(diskDrive[0].name));
+    } else {
+        notice("Disk %s inserted in drive A", cutext(diskDrive[0].name));
+    }
+    if (!fdcCard) {
+        fdcCard = true;
+        resetSVI();
+    }
 }
 
 void serve(const char* path) {

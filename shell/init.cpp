@@ -248,6 +248,7 @@ void init() {
     for (int n = 0; n < kDiskDrives; ++n) {
         if (!diskName[n][0]) continue;
         cprintf("Loading disk image... ");
+        std::snprintf(diskName[n], kNameSize, "%s", diskInFolder(diskName[n]));
         if (insertDisk(n, diskName[n]) != 1) failedBecause("%s", diskRefusal());
         ok();
         if (diskDrive[n].shared) cprintf("%s\n", inUseElsewhere(diskDrive[n].name));

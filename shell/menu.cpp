@@ -244,6 +244,7 @@ void changeDisk(int drive) {
         rememberTypedName(fixed, name);
         const char* clash = nullptr;
         const char* found = readWrittenName(name, fixed, ".DSK", &clash);
+        if (found) found = diskInFolder(found);
         if (!found) {
             say("%s", clash);
             return;

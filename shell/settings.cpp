@@ -57,7 +57,7 @@ void resetSettings() {
     joyDis[0] = joyDis[1] = 0;
     std::strcpy(ROMName, "SVI.ROM");
     for (char* s : {cartName, psgName, smpName, wavName, imgName, cartPath, psgPath, smpPath, imgPath, diskName[0],
-                    diskName[1]})
+                    diskName[1], diskPath})
         s[0] = 0;
     fdcCard = diskSidesAlternate = false;
     binFile = nullptr;

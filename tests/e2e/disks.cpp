@@ -68,6 +68,21 @@ protected:
     TempDir dir_;
 };
 
+// The disk folder of svi.cfg is tried first, as the tape and cartridge
+// folders are; "./" names the current folder's file.
+TEST_F(Disks, TheDiskFolderOfTheConfigurationIsTriedFirst) {
+    ASSERT_EQ(mkdir(dir_.file("Disks").c_str(), 0755), 0);
+    writeFile(dir_.file("Disks/TEST.DSK"), testDisk());
+    writeFile(dir_.file("svi.cfg"), "[Paths]\ndisk = disks\n");
+    SviRun r = run({"-disk1", "test", "-frames", "200"});
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(readFile(dir_.file("Disks/TEST.DSK")), testDisk()) << "the boot program wrote to the folder's disk";
+    EXPECT_EQ(readFile(dir_.file("TEST.DSK")), testDisk());
+    r = run({"-disk1", "./test", "-frames", "200"});
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(readFile(dir_.file("TEST.DSK")), testDisk()) << "./ is the current folder";
+}
+
 // In both processor modes the disk takes the same time.
 class BootDisk : public Disks, public testing::WithParamInterface<const char*> {};
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "media/disk.h"
 #include "media/tape.h"
 #include "shell/config.h"
 #include "shell/helpers.h"
@@ -96,7 +97,9 @@ TEST_F(Config, ReadsFoldersAndConfigurations) {
 }
 
 TEST_F(Config, EveryFolderHasItsKey) {
-    EXPECT_EQ(read("[paths]\nTAPE = tapes\ncart=carts\\\npsg = /home/me/psg/\nsmp=s\nImg=\ncart = other\n"), kOK);
+    EXPECT_EQ(read("[paths]\nTAPE = tapes\ncart=carts\\\npsg = /home/me/psg/\nsmp=s\nImg=\ncart = other\nDisk = disks\n"),
+              kOK);
+    EXPECT_STREQ(diskPath, "disks\\");
     EXPECT_STREQ(getTapePath(), "tapes\\");
     EXPECT_STREQ(cartPath, "other\\") << "a later entry replaces an earlier one";
     EXPECT_STREQ(psgPath, "/home/me/psg/") << "a folder ending in / keeps it";

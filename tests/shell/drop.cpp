@@ -211,16 +211,20 @@ TEST_F(Drop, DiskGoesIntoDriveA) {
     diskDrive[0].image[0] = 0x42;
     driveWritten(0);
     ASSERT_EQ(insertDisk(1, "B.DSK"), 1);
+    Bank02[0x100] = 0x42;
     drop(path("Work.dsk"));
-    EXPECT_EQ(served(), "Disk WORK.DSK inserted in drive A\n");
+    EXPECT_EQ(served(), "Disk WORK.DSK inserted in drive A; disk card plugged in, machine reset\n");
     EXPECT_STREQ(diskDrive[0].name, "WORK.DSK");
     EXPECT_TRUE(fdcCard);
+    EXPECT_NE(Bank02[0x100], 0x42) << "the machine starts anew with the card";
     EXPECT_EQ(readFile(path("OLD.DSK"))[0], 0x42) << "saved when it went out";
     drop(path("B.DSK"));
     EXPECT_EQ(served(), "Disk image B.DSK is in drive B already: one image cannot be in both drives\n");
     EXPECT_STREQ(diskDrive[0].name, "WORK.DSK");
+    Bank02[0x100] = 0x42;
     drop(path("v1.2-work.dsk"));
     EXPECT_EQ(served(), "Disk v1.2-work.dsk inserted in drive A\n") << "not V1.DSK, another image";
+    EXPECT_EQ(Bank02[0x100], 0x42) << "the card was in: no reset";
     ejectDisk(0);
     ejectDisk(1);
 }
