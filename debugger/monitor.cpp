@@ -62,16 +62,19 @@ void showState() {
 // text console (singleStep).
 bool running;
 bool pictureBack;
+bool stepped;   // the last visit ended in a single step: its console is still shown
 
 void leave() {
     running = true;
     pictureBack = true;
+    stepped = false;
 }
 
 void singleStep() {
     trace = 2;
     running = true;   // the text console stays; the monitor comes back after one instruction
     pictureBack = false;
+    stepped = true;
 }
 
 // Runs the command in line (spaces removed); the rest after its letter is
@@ -126,10 +129,15 @@ int htoi(const char* text) {
     return static_cast<int>(value);   // modulo 2^32, as C++20 defines it
 }
 
+bool monitorOpensAnew() { return trace != 2 && !stepped; }
+void monitorScreenGone() { stepped = false; }
+
 bool debug() {
     // A fresh text layer: nothing of the menu or an earlier visit stays
-    // under the monitor's lines (a single step goes on below them).
-    if (trace != 2) {
+    // under the monitor's lines.  A single step goes on below them, also
+    // when the instruction stepped was an undefined one (which asks for
+    // the monitor as the hot key does).
+    if (monitorOpensAnew()) {
         console().setColors(kLightGrey, kBlack);
         console().clear();
     }

@@ -28,6 +28,10 @@ constexpr int dumpsize = 128;   // bytes shown by one memory dump
 extern uint16_t lastdump;       // where a dump without an address starts, 0-0xFFFF
 
 bool debug();                        // the monitor dialogue; false: single-stepping
+// Whether the next debug() opens the monitor from the running machine (a
+// fresh screen) rather than after a single step, whose lines stay.
+bool monitorOpensAnew();
+void monitorScreenGone();   // the picture is shown again: the monitor's lines are gone
 void remspc(char* text);             // removes every space (0x20) in place
 int htoi(const char* text);          // hex value (wraps at 32 bits); -1: empty or not hex
 void memdump(int address);           // dumpsize bytes from address; sets lastdump

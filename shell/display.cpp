@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "debugger/monitor.h"
 #include "host/host.h"
 #include "machine/keyboard.h"
 #include "machine/ports.h"
@@ -132,6 +133,7 @@ void setEmuMode(int16_t on) {
     emuActive = on;
     connectInput();
     if (on) {
+        monitorScreenGone();
         initVMode();
         // A fresh key-state table: every key held before counts as released.
         hostClearKeys();

@@ -97,7 +97,7 @@ void interrupt() {
 }
 
 void enterMonitor() {
-    if (trace != 2) setEmuMode(0);
+    if (monitorOpensAnew()) setEmuMode(0);
     if (debug()) setEmuMode(1);
     // The emulation runs again, if only for one instruction.
     emuActive = 1;

@@ -267,6 +267,23 @@ TEST_F(Monitor, StepsThroughAProgramWithTheRunLoop) {
     EXPECT_FALSE(textLayerShown());
 }
 
+// Stepping onto an undefined opcode asks for the monitor again (as the
+// hot key does): the step's own lines stay on the screen.
+TEST_F(Monitor, SteppingOntoAnUndefinedOpcodeKeepsTheScreen) {
+    poke(0x0100, {0x00, 0xED, 0x00, 0x00});   // nop; an undefined ED 00; nop
+    Z80_vars.rSP = 0xF000;
+    setEmuMode(1);
+    for (const char* line : {"", "", "q"}) script.typeLine(line);
+    trace = 1;
+    emZ80();
+    EXPECT_EQ(script.rowText(2).substr(0, 3), "AF=") << "opened on a fresh screen";
+    EXPECT_NE(script.transcript().find("[0101]  "), std::string::npos);
+    bool stepShown = false;
+    for (int row = 1; row <= 25; ++row) stepShown |= script.rowText(row).find("[0101]") == 0;
+    EXPECT_TRUE(stepShown) << "the line of the step onto ED 00 is still on the screen";
+    EXPECT_EQ(quit, 1);
+}
+
 TEST_F(Monitor, GoAndStepOverStopAgainWhereTheyShould) {
     poke(0x0100, {0xCD, 0x00, 0x02, 0x00, 0x00});   // call 0200h; nop; nop
     poke(0x0200, {0x3C, 0xC9});                     // inc a; ret
