@@ -161,6 +161,7 @@ const char* loadReplay() {
 int replayFrames() { return static_cast<int>(parts.frames.size()); }
 
 void startReplay() {
+    running = false;
     if (!replayName[0]) return;
     std::string reason;
     restoreState(file.data() + parts.stateAt, parts.stateSize, reason);
@@ -178,6 +179,8 @@ void startRecording() {
     captureState(state);
     makeReplayHead(head, state);
     recordedFrames = 0;
+    recordFailed = false;
+    recordFailure.clear();
     if (!writeFileAtomic(recordName, head.data(), head.size())) {
         failRecording("Cannot write the replay %s: %s", cutext(recordName), fileError());
         return;
