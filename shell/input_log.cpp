@@ -31,7 +31,6 @@ struct Input {
     uint16_t key = 0;       // key down / up: the door's key
     uint8_t stick = 0;      // joystick: 1 or 2
     uint8_t bits = 0;       // joystick: controller bits
-    uint32_t frame = 0;     // state: the frame counter
     size_t stateAt = 0;     // state: where its bytes start in the record
     size_t stateSize = 0;   // state: how many
     size_t length = 0;      // bytes of the whole input, tag included
@@ -55,7 +54,7 @@ const char* readInput(const uint8_t* r, size_t size, size_t at, uint8_t after, I
     in.kind = tag & 0x0F;
     if (tag & 0x80 || in.point > kLastPoint) return refuse("no point of the frame (tag 0x%02X)", at, tag);
     if (in.point < after) return refuse("an input out of order (tag 0x%02X)", at, tag);
-    static constexpr size_t kLength[] = {0, 3, 3, 1, 3, 1, 1, 9};
+    static constexpr size_t kLength[] = {0, 3, 3, 1, 3, 1, 1, 5};
     if (in.kind == 0 || in.kind > kState) return refuse("an input of unknown kind (tag 0x%02X)", at, tag);
     in.length = kLength[in.kind];
     if (size - at < in.length) return refuse("an input cut short (tag 0x%02X)", at, tag);
@@ -73,8 +72,7 @@ const char* readInput(const uint8_t* r, size_t size, size_t at, uint8_t after, I
             if (in.bits > 0x1F) return refuse("no controller bits (0x%02X)", at, in.bits);
             break;
         case kState:
-            in.frame = getLE32(p);
-            in.stateSize = getLE32(p + 4);
+            in.stateSize = getLE32(p);
             in.stateAt = at + in.length;
             if (size - in.stateAt < in.stateSize) return refuse("a machine state cut short (tag 0x%02X)", at, tag);
             in.length += in.stateSize;
@@ -114,11 +112,10 @@ void putKey(uint8_t kind, int key) {
 
 void putState() {
     captureState(scratch);
-    uint8_t head[8];
-    putLE32(head, static_cast<uint32_t>(frames));
-    putLE32(head + 4, static_cast<uint32_t>(scratch.size()));
+    uint8_t head[4];
+    putLE32(head, static_cast<uint32_t>(scratch.size()));
     put(kState);
-    current.insert(current.end(), head, head + 8);
+    current.insert(current.end(), head, head + 4);
     current.insert(current.end(), scratch.begin(), scratch.end());
 }
 
@@ -138,7 +135,6 @@ bool apply(const Input& in) {
                 notice("The machine's state in the inputs of frame %d cannot be put back: %s", frames, reason.c_str());
                 return false;
             }
-            frames = static_cast<int>(in.frame);
             break;
         }
         default: break;

@@ -35,8 +35,8 @@
 //   4 joystick      u8 joystick 1 or 2, u8 controller bits 0-0x1F
 //   5 tape rewound  (F6)
 //   6 tape wound    (F7: past the next program)
-//   7 state         u32 frame counter, u32 n, n bytes of a full machine state
-//                   (media/state.h) the machine is put into
+//   7 state         u32 n, n bytes of a full machine state (media/state.h)
+//                   the machine is put into
 // An empty record (no input in that frame) is no bytes.
 //
 // Smallest use (the frame handler): reachInputPoint(p) at each point, the
