@@ -36,6 +36,7 @@ size_t nextFrame;     // the frame to feed next, 0 - parts.frames.size()
 bool running;         // the replay feeds the machine
 
 // The replay being recorded.
+int recordFile = -1;       // its handle for the appends, -1: none
 bool recordFailed;         // a write failed: the file holds fewer frames than ran
 std::string recordFailure; // why
 int recordedFrames;        // frames appended
@@ -52,12 +53,14 @@ void failRecording(const char* format, ...) {
     recordFailure = text;
     recordFailed = true;
     setFrameInputsSink(nullptr);
+    if (recordFile >= 0) closeAppend(recordFile);
+    recordFile = -1;
 }
 
 void appendFrame(const std::vector<uint8_t>& record) {
     entry.clear();
     appendReplayEntry(entry, record.data(), record.size());
-    if (appendFile(recordName, entry.data(), entry.size())) {
+    if (appendTo(recordFile, entry.data(), entry.size())) {
         ++recordedFrames;
         return;
     }
@@ -181,7 +184,7 @@ void startRecording() {
     recordedFrames = 0;
     recordFailed = false;
     recordFailure.clear();
-    if (!writeFileAtomic(recordName, head.data(), head.size())) {
+    if (!writeFileAtomic(recordName, head.data(), head.size()) || (recordFile = openAppend(recordName)) < 0) {
         failRecording("Cannot write the replay %s: %s", cutext(recordName), fileError());
         return;
     }
@@ -207,6 +210,11 @@ bool replayRunning() { return running; }
 bool endRecording() {
     if (!recordName[0]) return true;
     setFrameInputsSink(nullptr);
+    if (recordFile >= 0 && !closeAppend(recordFile) && !recordFailed) {
+        recordFailed = true;
+        recordFailure = std::string("Cannot write the replay ") + recordName + ": " + fileError();
+    }
+    recordFile = -1;
     releaseFile(recordName);
     if (!recordFailed) return true;
     cprintf("%s\n", recordFailure.c_str());

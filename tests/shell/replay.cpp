@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <csignal>
 #include <unistd.h>
 
 #include <cctype>
@@ -378,17 +380,27 @@ TEST_F(RecordedInputs, ACutShortFrameIsLeftOutAndTheRestPlays) {
     }
 }
 
-// An append that fails (the file made read-only under svi) stops the
-// recording with a notice and the end of the run says so; the file keeps
-// the frames appended before, and plays them.
+// An append that fails (the disk full: here the file size limit reached)
+// stops the recording with a notice and the end of the run says so; the
+// file keeps the frames appended before, and plays them.
 TEST_F(RecordedInputs, AFailedAppendStopsTheRecordingAndKeepsItsFrames) {
     start("F.REP", "", "");
     for (int f = 0; f < 40; ++f) frame();
-    ASSERT_EQ(chmod("F.REP", 0444), 0);   // svi writes no read-only file, also as root
+    struct stat st;
+    ASSERT_EQ(stat("F.REP", &st), 0);
+    rlimit old;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit full = old;
+    full.rlim_cur = static_cast<rlim_t>(st.st_size);
+    auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
     testing::internal::CaptureStderr();
     for (int f = 0; f < 20; ++f) frame();
     const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(said, "Cannot append to the replay F.REP: the file is read-only; it holds the first 40 frames\n");
+    setrlimit(RLIMIT_FSIZE, &old);
+    signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(said, "Cannot append to the replay F.REP: File too large; it holds the first 40 frames\n");
+    EXPECT_EQ(readFile("F.REP").size(), static_cast<size_t>(st.st_size)) << "no part of a frame is left";
     setEmuMode(0);
     hostCloseWindow();   // the terminal is the console again, as at the end of a run
     hostStopPads();
