@@ -133,10 +133,13 @@ bool createWindow(int w, int h) {
     return true;
 }
 
+// A new picture is black until the first one comes, whatever the window
+// before it showed last.
 bool makePicture(int w, int h) {
-    if (pictureW && w == pictureW && h == pictureH) return true;
+    if ((direct || picture) && w == pictureW && h == pictureH) return true;
+    lastPixels.clear();
     if (direct) {
-        directPicture.reset(w, h);   // black until the first picture comes
+        directPicture.reset(w, h);
         pictureW = w;
         pictureH = h;
         pictureAspectH = h;
@@ -154,7 +157,6 @@ bool makePicture(int w, int h) {
     pictureH = h;
     pictureAspectH = h;
     pictureStale = false;
-    // Black until the first picture comes.
     void* pixels;
     int pitch;
     if (SDL_LockTexture(picture, nullptr, &pixels, &pitch) == 0) {
@@ -338,6 +340,7 @@ unsigned windowRedraws() { return redraws; }
 SDL_Renderer* hostRenderer() { return renderer; }
 bool windowDrawsDirectly() { return window && direct; }
 void drawThroughRendererAlways(bool on) { rendererAlways = on; }
+bool textLayerShown() { return window && showText; }
 
 bool softwareRasteriser(const char* glRenderer) {
     // Mesa's (llvmpipe, softpipe, the old swrast "Software Rasterizer",
@@ -352,7 +355,6 @@ bool softwareRasteriser(const char* glRenderer) {
         if (name.find(s) != std::string::npos) return true;
     return false;
 }
-bool textLayerShown() { return window && showText; }
 
 bool hostOpenDisplay(int width, int height) {
     if (!window && !createWindow(width, height)) return false;

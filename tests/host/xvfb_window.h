@@ -104,6 +104,22 @@ protected:
         return false;
     }
 
+    // The window's pixels, where it is on the screen, that differ from
+    // want(x / 3, y / 3), the RGB of the picture pixel that window pixel
+    // x, y shows at three times its size; -1 when the screen does not hold
+    // the window.
+    template <class Want>
+    static int wrongAtThreeTimes(const Image& screen, Want want) {
+        int wx, wy, ww, wh;
+        SDL_GetWindowPosition(hostWindow(), &wx, &wy);
+        SDL_GetWindowSize(hostWindow(), &ww, &wh);
+        if (screen.w != kScreenW || wx + ww > screen.w || wy + wh > screen.h) return -1;
+        int wrong = 0;
+        for (int y = 0; y < wh; ++y)
+            for (int x = 0; x < ww; ++x) wrong += std::memcmp(want(x / 3, y / 3), screen.at(wx + x, wy + y), 3) != 0;
+        return wrong;
+    }
+
     XvfbServer server;
     std::string display;
     bool started = false;
