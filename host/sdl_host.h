@@ -30,6 +30,15 @@ void padEvent(const SDL_Event& e);   // controller plugged, unplugged, moved
 // ---- window.cpp ----------------------------------------------------------
 SDL_Window* hostWindow();      // nullptr while no window is open
 SDL_Renderer* hostRenderer();
+// The window draws its picture straight into its surface, as it does when
+// its renderer would be a software one (no graphics card), rather than
+// through a texture that the renderer scales.
+bool windowDrawsDirectly();
+// Tests: windows opened from now on draw through their renderer even when
+// it is a software one (the path taken with a graphics card).
+void drawThroughRendererAlways(bool on);
+// An OpenGL renderer's name (GL_RENDERER) is that of a software rasteriser.
+bool softwareRasteriser(const char* glRenderer);
 bool textLayerShown();         // the window shows the text console, not the picture
 void windowEvent(const SDL_WindowEvent& e);
 void toggleFullScreen();

@@ -1,9 +1,16 @@
 // The emulator's window: the indexed picture scaled up with its aspect
 // kept, the speed overlay, the notices and the Caps Lock lamp over it, or
 // the text console instead of it.
+//
+// With a graphics card the picture goes into a streaming texture that the
+// renderer scales.  Without one (SDL's software renderer, or OpenGL on a
+// software rasteriser, as on Xvfb) it is drawn straight into the window's
+// surface (host/window_direct.h), only what changed, and SDL's software
+// renderer on that surface draws the text and the overlays.
 #include <SDL.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -16,6 +23,7 @@
 #include "host/notice.h"
 #include "host/sdl_host.h"
 #include "host/window_console.h"
+#include "host/window_direct.h"
 
 namespace {
 
@@ -32,7 +40,11 @@ constexpr int kOverlayRow = 8;
 
 SDL_Window* window;        // the emulator's window; nullptr until the first open
 SDL_Renderer* renderer;    // its renderer
-SDL_Texture* picture;      // the last picture as ARGB8888
+bool direct;               // the picture is drawn straight into the window's surface
+bool rendererAlways;       // tests: the next window draws through its renderer, whatever it is
+SDL_Texture* picture;      // the last picture as ARGB8888 (through the renderer)
+DirectPicture directPicture;         // ... as the surface's pixel values (straight into the surface)
+std::vector<SDL_Rect> changedRects;  // what the last drawing changed in the surface (straight into it)
 int pictureW, pictureH;    // its size: 320 x 200 or 320 x 240, or the 80-column card's
 int pictureAspectH;        // its height as shown, in widths of a pixel
 // The last picture presented, as indices and palette; converted into the
@@ -49,6 +61,43 @@ bool titleCaps;            // the title shows the Caps Lock lamp lit
 char titleNote[32];        // what the title says after the name
 bool titleStale = true;    // the title has to be set again
 bool screenless;           // the video driver shows nothing (SDL's dummy and offscreen drivers)
+
+// The renderer draws without a graphics card: SDL's software renderer, or
+// OpenGL (which SDL counts as accelerated) on a software rasteriser.
+bool softwareRenderer(SDL_Renderer* r) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(r, &info) != 0) return false;
+    if ((info.flags & SDL_RENDERER_SOFTWARE) || std::strcmp(info.name, "software") == 0) return true;
+    if (std::strncmp(info.name, "opengl", 6) != 0 || !SDL_GL_GetCurrentContext()) return false;
+    // The renderer's context is the current one; GL_RENDERER names what draws.
+    constexpr unsigned kGlRenderer = 0x1F01;
+    using GetString = const unsigned char* (*)(unsigned);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+    return name && softwareRasteriser(reinterpret_cast<const char*>(name));
+}
+
+// For a window without a graphics card: SDL's software renderer on the
+// window's surface, which the picture is drawn into as well.  False when
+// it cannot be had (or the surface is not of 32-bit pixels): the renderer
+// is then one that draws through a texture.
+bool takeDirectPath() {
+    if (!softwareRenderer(renderer)) return false;
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) == 0 && std::strcmp(info.name, "software") != 0) {
+        SDL_DestroyRenderer(renderer);
+        // The surface in the display's own memory (on X11 shared with the
+        // server), not a texture of the software rasteriser again.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        if (!renderer) {
+            renderer = SDL_CreateRenderer(window, -1, 0);
+            return false;
+        }
+    }
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    return surface && surface->format->BytesPerPixel == 4;
+}
 
 int defaultScale(int w, int h) {
     SDL_Rect desk;
@@ -69,6 +118,7 @@ bool createWindow(int w, int h) {
     SDL_SetWindowMinimumSize(window, w, h);
     renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    direct = renderer && !rendererAlways && takeDirectPath();
     if (!renderer) {
         setHostError("Cannot draw in the window");
         SDL_DestroyWindow(window);
@@ -83,8 +133,19 @@ bool createWindow(int w, int h) {
     return true;
 }
 
+// A new picture is black until the first one comes, whatever the window
+// before it showed last.
 bool makePicture(int w, int h) {
-    if (picture && w == pictureW && h == pictureH) return true;
+    if ((direct || picture) && w == pictureW && h == pictureH) return true;
+    lastPixels.clear();
+    if (direct) {
+        directPicture.reset(w, h);
+        pictureW = w;
+        pictureH = h;
+        pictureAspectH = h;
+        pictureStale = false;
+        return true;
+    }
     if (picture) SDL_DestroyTexture(picture);
     picture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
     if (!picture) {
@@ -96,7 +157,6 @@ bool makePicture(int w, int h) {
     pictureH = h;
     pictureAspectH = h;
     pictureStale = false;
-    // Black until the first picture comes.
     void* pixels;
     int pitch;
     if (SDL_LockTexture(picture, nullptr, &pixels, &pitch) == 0) {
@@ -130,20 +190,26 @@ void drawOverlayText(int x, int y, const char* text, int count) {
 
 // The speed over the picture's top left; a notice (host/notice.h) over its
 // bottom, cut into rows as wide as the picture, the last row at the bottom.
-void drawOverlay(const SDL_Rect& shown) {
+// Where they went is added to drawn.
+void drawOverlay(const SDL_Rect& shown, std::vector<SDL_Rect>& drawn) {
     int rowH = shown.h * kOverlayRow / pictureH;
     const char* note = noticeToShow(SDL_GetTicks64());
     if ((!speedText[0] && !note) || !fitGlyphs(overlayGlyphs, renderer, rowH, rowH)) return;
-    if (speedText[0]) drawOverlayText(shown.x, shown.y, speedText, sizeof speedText);
+    const int cellW = overlayGlyphs.cellW, cellH = overlayGlyphs.cellH;
+    if (speedText[0]) {
+        drawOverlayText(shown.x, shown.y, speedText, sizeof speedText);
+        drawn.push_back({shown.x, shown.y, static_cast<int>(std::strlen(speedText)) * cellW, cellH});
+    }
     if (!note) return;
-    int cols = std::max(1, shown.w / overlayGlyphs.cellW);
+    int cols = std::max(1, shown.w / cellW);
     int length = static_cast<int>(std::strlen(note));
     int rows = (length + cols - 1) / cols;
     for (int r = 0; r < rows; ++r)
-        drawOverlayText(shown.x, shown.y + shown.h - (rows - r) * overlayGlyphs.cellH, note + r * cols, cols);
+        drawOverlayText(shown.x, shown.y + shown.h - (rows - r) * cellH, note + r * cols, cols);
+    drawn.push_back({shown.x, shown.y + shown.h - rows * cellH, std::min(cols, length) * cellW, rows * cellH});
 }
 
-void drawLamp(const SDL_Rect& shown) {
+void drawLamp(const SDL_Rect& shown, std::vector<SDL_Rect>& drawn) {
     if (!capsLampLit()) return;
     auto x = [&](int px) { return shown.x + px * shown.w / pictureW; };
     auto y = [&](int py) { return shown.y + py * shown.h / pictureH; };
@@ -151,6 +217,7 @@ void drawLamp(const SDL_Rect& shown) {
     SDL_Rect lamp{x(left), y(top), x(left + kLampW) - x(left), y(top + kLampH) - y(top)};
     SDL_SetRenderDrawColor(renderer, kLampColor.r, kLampColor.g, kLampColor.b, 255);
     SDL_RenderFillRect(renderer, &lamp);
+    drawn.push_back(lamp);
 }
 
 void updateTitle() {
@@ -162,9 +229,18 @@ void updateTitle() {
     SDL_SetWindowTitle(window, title);
 }
 
-// The newest picture into the texture as ARGB8888, if it is not there yet.
+// The newest picture into the texture as ARGB8888 (or into the surface's
+// pixel values), if it is not there yet.
 void convertPicture() {
     if (!pictureStale) return;
+    if (direct) {
+        SDL_Surface* surface = SDL_GetWindowSurface(window);
+        if (!surface) return;
+        pictureStale = false;
+        directPicture.take(lastPixels.data(), lastPalette, surface->format);
+        ++conversions;
+        return;
+    }
     pictureStale = false;
     uint32_t argb[256];
     for (int i = 0; i < 256; ++i)
@@ -190,6 +266,7 @@ struct Around {
     bool operator==(const Around&) const = default;
 };
 Around drawnAround;
+Around directAround;   // what the window's surface holds over the picture (straight into it)
 
 Around aroundNow() {
     const char* note = noticeToShow(SDL_GetTicks64());
@@ -201,22 +278,58 @@ void noteDrawn() {
     ++redraws;
 }
 
+// The picture straight into the window's surface, only what changed since
+// the last time, then the lamp and the overlays over it; changedRects says
+// where the surface changed.  Overlays that went or changed leave picture
+// under them to draw again: then it is all drawn.
+void drawDirectly() {
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (!surface) return;
+    if (!(aroundNow() == directAround)) directPicture.forget();
+    directAround = aroundNow();
+    convertPicture();
+    SDL_RenderFlush(renderer);   // the renderer's drawing still queued goes first
+    SDL_Rect shown = letterbox(surface->w, surface->h);
+    directPicture.draw(surface, shown, changedRects);
+    drawLamp(shown, changedRects);
+    drawOverlay(shown, changedRects);
+    SDL_RenderFlush(renderer);
+}
+
 void drawWindow() {
     noteDrawn();
+    changedRects.clear();
+    if (direct && !showText) {
+        drawDirectly();
+        updateTitle();
+        return;
+    }
     int w, h;
     SDL_GetRendererOutputSize(renderer, &w, &h);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
     if (showText) {
         drawTextLayer(renderer, w, h);
+        directPicture.forget();   // the text is over all of the surface
     } else {
         convertPicture();
         SDL_Rect shown = letterbox(w, h);
         SDL_RenderCopy(renderer, picture, nullptr, &shown);
-        drawLamp(shown);
-        drawOverlay(shown);
+        drawLamp(shown, changedRects);
+        drawOverlay(shown, changedRects);
     }
     updateTitle();
+}
+
+// What drawWindow drew to the screen: the rectangles it changed in the
+// surface, or the renderer's whole picture.
+void presentWindow() {
+    if (!direct || showText) {
+        SDL_RenderPresent(renderer);
+        return;
+    }
+    if (!changedRects.empty())
+        SDL_UpdateWindowSurfaceRects(window, changedRects.data(), static_cast<int>(changedRects.size()));
 }
 
 }  // namespace
@@ -225,7 +338,23 @@ SDL_Window* hostWindow() { return window; }
 unsigned picturesConverted() { return conversions; }
 unsigned windowRedraws() { return redraws; }
 SDL_Renderer* hostRenderer() { return renderer; }
+bool windowDrawsDirectly() { return window && direct; }
+void drawThroughRendererAlways(bool on) { rendererAlways = on; }
 bool textLayerShown() { return window && showText; }
+
+bool softwareRasteriser(const char* glRenderer) {
+    // Mesa's (llvmpipe, softpipe, the old swrast "Software Rasterizer",
+    // Zink on lavapipe names llvmpipe too) and Windows' WARP under WSL.
+    // Not every name with "LLVM" in it: Mesa's Radeon drivers say which
+    // LLVM compiles their shaders.
+    static const char* const kSoftware[] = {"llvmpipe", "softpipe", "software rasterizer", "swrast",
+                                            "basic render driver"};
+    std::string name = glRenderer;
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* s : kSoftware)
+        if (name.find(s) != std::string::npos) return true;
+    return false;
+}
 
 bool hostOpenDisplay(int width, int height) {
     if (!window && !createWindow(width, height)) return false;
@@ -254,10 +383,13 @@ void hostCloseWindow() {
     freeGlyphs(overlayGlyphs);
     if (picture) SDL_DestroyTexture(picture);
     picture = nullptr;
+    directPicture.reset(0, 0);
+    changedRects.clear();
     pictureW = pictureH = 0;
     pictureStale = false;
     SDL_DestroyRenderer(renderer);
     renderer = nullptr;
+    direct = false;
     SDL_DestroyWindow(window);
     window = nullptr;
     showText = false;
@@ -288,7 +420,7 @@ void hostPresent(const uint8_t* pixels, int width, int height, const uint8_t (*p
 }
 
 void hostPresentAgain() {
-    if (!window || !picture) return;
+    if (!window || !pictureW) return;
     pictureWaiting = true;
     updateTitle();
     redrawPictureWhenDue();
@@ -327,7 +459,7 @@ void redrawWindow() {
         return;
     }
     drawWindow();
-    SDL_RenderPresent(renderer);
+    presentWindow();
 }
 
 bool readWindowPixels(std::vector<uint32_t>& pixels, int& width, int& height) {
@@ -337,7 +469,7 @@ bool readWindowPixels(std::vector<uint32_t>& pixels, int& width, int& height) {
     pixels.assign(static_cast<size_t>(width) * height, 0);
     bool ok = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
                                    width * 4) == 0;
-    SDL_RenderPresent(renderer);
+    presentWindow();
     return ok;
 }
 
@@ -346,7 +478,10 @@ void windowEvent(const SDL_WindowEvent& e) {
     case SDL_WINDOWEVENT_FOCUS_LOST: releaseKeys(); break;
     case SDL_WINDOWEVENT_EXPOSED:
     case SDL_WINDOWEVENT_SIZE_CHANGED:
-    case SDL_WINDOWEVENT_RESTORED: redrawWindow(); break;
+    case SDL_WINDOWEVENT_RESTORED:
+        directPicture.forget();   // the display wants all of it again
+        redrawWindow();
+        break;
     default: break;
     }
 }

@@ -3,7 +3,10 @@
 #include "machine/fd1793.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
+
+#include "machine/state_io.h"
 
 FdcState fdc;
 
@@ -592,3 +595,86 @@ void fdcSetReady(bool ready) {
     fdc.ready = ready;
     if (fdc.interruptOn & (ready ? kOnReady : kOnNotReady)) fdc.intrq = true;
 }
+
+void saveFdcState(StateWriter& w) {
+    const FdcState& f = fdc;
+    for (uint8_t v : {f.command, f.track, f.sector, f.data, f.status}) w.u8(v);
+    for (bool v : {f.typeI, f.intrq, f.drq, f.intrqHeld}) w.flag(v);
+    w.u8(f.interruptOn);
+    w.flag(f.headLoaded);
+    w.flag(f.ready);
+    w.u8(static_cast<uint8_t>(f.direction));
+    w.u8(static_cast<uint8_t>(f.phase));
+    w.i64(f.now);
+    w.i64(f.due);
+    for (int v : {f.indexPulses, f.steps, f.position}) w.i32(v);
+    w.u8(f.shift);
+    w.flag(f.crcSecond);
+    w.i32(f.sectorIndex);
+    w.i32(f.idleIndex);
+    w.u8(f.selected);
+    w.u8(f.motors);
+    w.flag(f.single);
+    w.u8(f.side);
+    w.bytes(f.idBytes, sizeof f.idBytes);
+    w.i32(f.writeLength);
+    w.bytes(f.writeStream, static_cast<size_t>(f.writeLength));
+}
+
+// The clock runs for decades before the products of its sums could
+// overflow; counts of index pulses likewise.
+void readFdcState(StateReader& r, FdcState& s) {
+    constexpr int64_t kLongest = int64_t{1} << 50;
+    constexpr int kMostPulses = 1 << 30;
+    s = FdcState{};
+    s.command = r.u8();
+    s.track = r.u8();
+    s.sector = r.u8();
+    s.data = r.u8();
+    s.status = r.u8();
+    s.typeI = r.flag("the status type");
+    s.intrq = r.flag("INTRQ");
+    s.drq = r.flag("DRQ");
+    s.intrqHeld = r.flag("the held INTRQ");
+    s.interruptOn = r.u8();
+    r.atMost(s.interruptOn, uint8_t{kOnReady | kOnNotReady | kOnIndex}, "the Force Interrupt conditions");
+    s.headLoaded = r.flag("the head load");
+    s.ready = r.flag("READY");
+    s.direction = static_cast<int8_t>(r.u8());
+    if (s.direction != 1 && s.direction != -1) r.damaged("the step direction");
+    const uint8_t phase = r.u8();
+    r.atMost(phase, static_cast<uint8_t>(FdcPhase::writeTrack), "the command's phase");
+    s.phase = static_cast<FdcPhase>(phase);
+    s.now = r.i64();
+    s.due = r.i64();
+    r.range(s.now, int64_t{0}, kLongest, "the chip's clock");
+    r.range(s.due, int64_t{0}, kLongest, "the end of a wait");
+    s.indexPulses = r.i32();
+    r.range(s.indexPulses, 0, kMostPulses, "the index pulses of a search");
+    s.steps = r.i32();
+    r.range(s.steps, 0, kRestoreSteps, "the Restore's steps");
+    s.position = r.i32();
+    r.range(s.position, 0, s.phase == FdcPhase::readId ? 5 : 6, "the ID byte position");
+    s.shift = r.u8();
+    s.crcSecond = r.flag("the second CRC byte");
+    s.sectorIndex = r.i32();
+    r.range(s.sectorIndex, 0, 17, "the sector found");
+    s.idleIndex = r.i32();
+    r.range(s.idleIndex, 0, kMostPulses, "the idle index pulses");
+    s.selected = r.u8();
+    r.atMost(s.selected, uint8_t{3}, "the drive select latch");
+    s.motors = r.u8();
+    r.atMost(s.motors, uint8_t{3}, "the motor latch");
+    s.single = r.flag("the density");
+    s.side = r.u8();
+    r.atMost(s.side, uint8_t{1}, "the side");
+    if (const uint8_t* id = r.bytes(sizeof s.idBytes)) std::memcpy(s.idBytes, id, sizeof s.idBytes);
+    s.writeLength = r.i32();
+    r.range(s.writeLength, 0, kFdcTrackBytesMFM, "the Write Track stream's length");
+    if (!r.ok()) return;
+    if (const uint8_t* stream = r.bytes(static_cast<size_t>(s.writeLength)))
+        std::memcpy(s.writeStream, stream, static_cast<size_t>(s.writeLength));
+}
+
+// From readFdcState: the stream beyond its length is zeros.
+void loadFdcState(const FdcState& s) { fdc = s; }

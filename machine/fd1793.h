@@ -156,6 +156,20 @@ void fdcSetDrives(uint8_t selected, uint8_t motors);  // bit 0 drive 1, bit 1 dr
 void fdcSetDensity(bool single, int side);    // /DDEN (true: FM) and the side line
 void fdcSetReady(bool ready);                 // READY pin
 
+// ---- The chip in a full machine state (media/state.h) -------------------------
+// Its part holds every field of FdcState in the order declared, flags and
+// 8-bit fields as bytes, `direction` as a signed byte, the phase as its
+// number, `now` and `due` in 64 bits, the counts, `sectorIndex` and
+// `writeLength` in 32, and of the Write Track stream only its first
+// `writeLength` bytes: 66 bytes and the stream.  A value the chip's
+// logic cannot reach (a phase beyond Write Track, an ID byte position past
+// 6, a stream longer than a track) is damage.
+class StateWriter;
+class StateReader;
+void saveFdcState(StateWriter& w);
+void readFdcState(StateReader& r, FdcState& s);
+void loadFdcState(const FdcState& s);
+
 // ---- The drive cable, implemented by the drives ----------------------------
 // Drives are 0 and 1.  The chip asks only the drive it has selected; with
 // both selected it talks to drive 0.

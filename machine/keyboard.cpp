@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "machine/state_io.h"
 #include "sound/ay.h"
 
 uint8_t hostKeys[128];
@@ -198,4 +199,58 @@ void setCapsLampOutput(void (*show)(bool lit)) { capsLamp = show; }
 void updateCapsLock() {
     capsLock = static_cast<uint8_t>(AYReadReg(15) & 0x20);
     if (capsLamp) capsLamp(capsLock != 0);
+}
+
+void saveKeyboardState(StateWriter& w) {
+    w.bytes(hostKeys, sizeof hostKeys);
+    w.bytes(downSinceRead, sizeof downSinceRead);
+    w.bytes(upWaiting, sizeof upWaiting);
+    w.bytes(padSet, sizeof padSet);
+    w.bytes(padBits, sizeof padBits);
+    w.bytes(keyMatrix, sizeof keyMatrix);
+    for (int32_t v : {j1v, j1h, j2v, j2h}) w.i32(v);
+}
+
+namespace {
+
+// n bytes of the part into to, each holding no bits beyond mask.
+void readBits(StateReader& r, uint8_t* to, size_t n, uint8_t mask, const char* what) {
+    const uint8_t* from = r.bytes(n);
+    if (!from) return;
+    std::memcpy(to, from, n);
+    for (size_t i = 0; i < n; ++i)
+        if (to[i] & ~mask) r.damaged(what);
+}
+
+}  // namespace
+
+void readKeyboardState(StateReader& r, KeyboardState& s) {
+    constexpr uint8_t kHeld = kKeyPlain | kKeyE0;
+    constexpr uint8_t kPad = kJoyUp | kJoyDown | kJoyLeft | kJoyRight | kJoyFire;
+    readBits(r, s.keys, sizeof s.keys, kHeld, "the key-state table");
+    readBits(r, s.down, sizeof s.down, kHeld, "the keys down since the last scan");
+    readBits(r, s.up, sizeof s.up, kHeld, "the releases waiting for the scan");
+    readBits(r, s.padSet, sizeof s.padSet, kPad, "the controller bits");
+    readBits(r, s.padBits, sizeof s.padBits, kPad, "the controller bits");
+    readBits(r, s.matrix, sizeof s.matrix, 0xFF, "");
+    // Each remembered state holds only its axis's two direction bits.
+    const int shifts[4] = {0, 2, 4, 6};
+    int32_t* const fields[4] = {&s.j1v, &s.j1h, &s.j2v, &s.j2h};
+    for (int k = 0; k < 4; ++k) {
+        *fields[k] = r.i32();
+        if (*fields[k] & ~(3 << shifts[k])) r.damaged("a joystick's remembered direction");
+    }
+}
+
+void loadKeyboardState(const KeyboardState& s) {
+    std::memcpy(hostKeys, s.keys, sizeof hostKeys);
+    std::memcpy(downSinceRead, s.down, sizeof downSinceRead);
+    std::memcpy(upWaiting, s.up, sizeof upWaiting);
+    std::memcpy(padSet, s.padSet, sizeof padSet);
+    std::memcpy(padBits, s.padBits, sizeof padBits);
+    std::memcpy(keyMatrix, s.matrix, sizeof keyMatrix);
+    j1v = s.j1v;
+    j1h = s.j1h;
+    j2v = s.j2v;
+    j2h = s.j2h;
 }

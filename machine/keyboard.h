@@ -94,3 +94,22 @@ void updateCapsLock();          // capsLock and the lamp from bit 5 of PSG regis
 // Who shows the Caps Lock lamp: called with the new state by updateCapsLock
 // (the shell names the host's lamp, host/lamps.h); nullptr: nobody.
 void setCapsLampOutput(void (*show)(bool lit));
+
+// ---- The keyboard in a full machine state (media/state.h) ---------------------
+// Its part is what the door holds and what the scan and the register-14
+// reads made of it: the key-state table, the keys down since the frame
+// last read them and the releases waiting for that read (128 bytes each),
+// the controller bits as set and as taken over by the last scan (2 + 2),
+// keyMatrix (16) and the remembered directions j1v, j1h, j2v, j2h (32 bits
+// each): 420 bytes.  The Caps Lock lamp follows PSG register 15.
+class StateWriter;
+class StateReader;
+struct KeyboardState {
+    uint8_t keys[128], down[128], up[128];
+    uint8_t padSet[2], padBits[2];
+    uint8_t matrix[16];
+    int32_t j1v, j1h, j2v, j2h;
+};
+void saveKeyboardState(StateWriter& w);
+void readKeyboardState(StateReader& r, KeyboardState& s);
+void loadKeyboardState(const KeyboardState& s);

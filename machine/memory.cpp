@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "machine/state_io.h"
 #include "video/col80.h"
 
 alignas(64) uint8_t lowerBanks[4][kBankSize];
@@ -107,4 +108,31 @@ void setCol80Window(bool open) {
         BankROM[3] = windowUnderROM;
         windowUnder = nullptr;
     }
+}
+
+namespace {
+// The RAM banks of a state, in stored order, with their presence flags.
+uint8_t* const kStateBanks[5] = {upperBanks[0], lowerBanks[2], lowerBanks[3], upperBanks[2], upperBanks[3]};
+const int kStateBankE[5] = {4, 2, 3, 6, 7};
+}  // namespace
+
+uint8_t ramLayout() {
+    uint8_t layout = bank02flag ? 1 : 0;
+    for (int k = 1; k < 5; ++k)
+        if (bankE[kStateBankE[k]]) layout = static_cast<uint8_t>(layout | 1 << k);
+    return layout;
+}
+
+void saveMemoryState(StateWriter& w) {
+    for (int k = 0; k < 5; ++k)
+        if (bankE[kStateBankE[k]]) w.bytes(kStateBanks[k], kBankSize);
+}
+
+void readMemoryState(StateReader& r, MemoryState& s) {
+    for (int k = 0; k < 5; ++k) s.bank[k] = bankE[kStateBankE[k]] ? r.bytes(kBankSize) : nullptr;
+}
+
+void loadMemoryState(const MemoryState& s) {
+    for (int k = 0; k < 5; ++k)
+        if (s.bank[k]) std::memcpy(kStateBanks[k], s.bank[k], kBankSize);
 }

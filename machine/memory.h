@@ -73,3 +73,22 @@ void setBank(int value);
 extern uint8_t windowPage[kPageSize];
 void setCol80Window(bool open);   // opens or closes it; nothing when already so
 void syncCol80Window();           // the owners up to date; the window stays as it is
+
+// ---- RAM in a full machine state (media/state.h) -----------------------------
+// The RAM banks present, bit by bit: bit 0 the whole of bank 02 (its first
+// 16 KB too: bank02flag), bits 1-4 banks 21, 31, 22 and 32.  The upper
+// half of bank 02 is always there.  A state fits only this layout.
+uint8_t ramLayout();
+// Its part holds bank 02 and then each other RAM bank present in the order
+// 21, 31, 22, 32, 32 KB each.  The page table is no part of it: it follows
+// from PSG register 15 and the 80-column window, as in the running machine.
+class StateWriter;
+class StateReader;
+struct MemoryState {
+    const uint8_t* bank[5];   // 02 21 31 22 32: where its bytes lie in the state; nullptr: absent
+};
+void saveMemoryState(StateWriter& w);
+void readMemoryState(StateReader& r, MemoryState& s);
+// The banks' bytes, with the 80-column window closed; the caller rebuilds
+// the page table (setBank) once every part is in.
+void loadMemoryState(const MemoryState& s);

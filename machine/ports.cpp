@@ -9,6 +9,7 @@
 #include "machine/fd1793.h"
 #include "machine/keyboard.h"
 #include "machine/memory.h"
+#include "machine/state_io.h"
 #include "sound/ay.h"
 #include "video/col80.h"
 #include "video/vdp.h"
@@ -181,4 +182,34 @@ int doIn(uint8_t port) {
     const int value = handler(port);
     if (port != 0x9A) IOreg = 8;
     return value;
+}
+
+void savePortsState(StateWriter& w) {
+    w.u8(PSGreg);
+    w.u8(IOreg);
+    w.i64(cardFrames);
+    w.i64(cardSeen);
+}
+
+// The card's clock runs for decades before its counts come near the
+// limits of the sums made of them; and the chip is never more than a few
+// frames behind the card, or its next catch-up would have to run through
+// all the time between.
+void readPortsState(StateReader& r, PortsState& s) {
+    s.psgReg = r.u8();
+    s.ioReg = r.u8();
+    s.cardFrames = r.i64();
+    s.cardSeen = r.i64();
+    constexpr int64_t kLongest = int64_t{1} << 36;   // frames: 43 years
+    constexpr int64_t kFew = 4 * int64_t{ifreq};      // the chip's cycles of four frames
+    r.range(s.cardFrames, int64_t{0}, kLongest, "the disk card's frame count");
+    r.range(s.cardSeen, int64_t{0}, kLongest * ifreq + kFew, "the disk card's clock");
+    if (r.ok()) r.range(s.cardFrames * ifreq - s.cardSeen, -kFew, kFew, "the disk card's clock");
+}
+
+void loadPortsState(const PortsState& s) {
+    PSGreg = s.psgReg;
+    IOreg = s.ioReg;
+    cardFrames = s.cardFrames;
+    cardSeen = s.cardSeen;
 }

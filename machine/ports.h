@@ -60,3 +60,16 @@ void diskCardFrame();
 // The cassette's sense line, folded into bit 6 of parallel port A; the
 // cassette (media/tape.cpp) provides it.
 int getTapeStatus();
+
+// ---- The port latches in a full machine state (media/state.h) ----------------
+// Its part: PSGreg, IOreg, and the disk card's clock (the frames since its
+// reset and the chip cycles it has been given, 64 bits each), 18 bytes.
+class StateWriter;
+class StateReader;
+struct PortsState {
+    uint8_t psgReg, ioReg;
+    int64_t cardFrames, cardSeen;
+};
+void savePortsState(StateWriter& w);
+void readPortsState(StateReader& r, PortsState& s);
+void loadPortsState(const PortsState& s);

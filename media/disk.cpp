@@ -13,6 +13,7 @@
 
 #include "host/notice.h"
 #include "machine/fd1793.h"
+#include "machine/state_io.h"
 
 DiskDrive diskDrive[kDiskDrives];
 char diskName[kDiskDrives][kNameSize];
@@ -224,4 +225,31 @@ void driveFormat(int drive, int side, bool single, const FdcFormatted* sectors, 
     for (int i = 0; i < count; ++i)
         std::memcpy(d.image + p.offset + (sectors[i].id[2] - 1) * length, sectors[i].data, length);
     driveWritten(drive);
+}
+
+// ---- Full machine states -----------------------------------------------------
+
+void saveDiskState(StateWriter& w) {
+    for (const DiskDrive& d : diskDrive) {
+        w.u8(static_cast<uint8_t>(d.cylinder));
+        w.bytes(d.image, d.size);
+    }
+}
+
+void readDiskState(StateReader& r, DiskState& s) {
+    for (int n = 0; n < kDiskDrives; ++n) {
+        s.cylinder[n] = r.u8();
+        r.atMost(s.cylinder[n], uint8_t{kDiskCylinders - 1}, "a head's cylinder");
+        s.image[n] = diskDrive[n].size ? r.bytes(diskDrive[n].size) : nullptr;
+    }
+}
+
+void loadDiskState(const DiskState& s) {
+    for (int n = 0; n < kDiskDrives; ++n) {
+        DiskDrive& d = diskDrive[n];
+        d.cylinder = s.cylinder[n];
+        if (!s.image[n] || std::memcmp(d.image, s.image[n], d.size) == 0) continue;
+        std::memcpy(d.image, s.image[n], d.size);
+        driveWritten(n);
+    }
 }

@@ -100,3 +100,21 @@ bool saveDisk(int drive);   // the image back to its file when it changed; false
 bool ejectDisk(int drive);
 void discardDisk(int drive);  // no disk, without saving: its unsaved changes are lost
 void updateDisks();           // once per frame: the automatic save after the first unsaved write
+
+// ---- The drives in a full machine state (media/state.h) -----------------------
+// Its part: for each drive the head's cylinder (a byte) and the disk's
+// image bytes, as many as the state's header gives the drive (none without
+// a disk).  A rewind across a sector write must put the old bytes back, so
+// they are part of the machine; the files, their names, claims and write
+// protection are the run's.  Loading puts the bytes into the disks that
+// are in and marks a disk changed, with its automatic save due, when they
+// differ from what it held; the drive sizes must match (media/state.cpp).
+class StateWriter;
+class StateReader;
+struct DiskState {
+    uint8_t cylinder[kDiskDrives];
+    const uint8_t* image[kDiskDrives];   // where each disk's bytes lie in the state; nullptr: no disk
+};
+void saveDiskState(StateWriter& w);
+void readDiskState(StateReader& r, DiskState& s);   // the drives' sizes as they are now
+void loadDiskState(const DiskState& s);

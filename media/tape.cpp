@@ -8,6 +8,7 @@
 #include "host/files.h"
 #include "host/notice.h"
 #include "machine/ports.h"
+#include "machine/state_io.h"
 #include "z80/z80.h"
 
 uint8_t tapedata[kTapeSize];
@@ -258,4 +259,31 @@ int tapeWrite(int byte) {
         tapedata[tapePos] = b;
     }
     return 0;
+}
+
+void saveTapeState(StateWriter& w) {
+    w.u32(static_cast<uint32_t>(tapeLen));
+    w.u32(static_cast<uint32_t>(tapePos));
+    w.bytes(tapedata, static_cast<size_t>(tapeLen));
+}
+
+void readTapeState(StateReader& r, TapeState& s) {
+    const uint32_t len = r.u32(), pos = r.u32();
+    r.atMost(len, uint32_t{kTapeSize}, "the tape's length");
+    r.atMost(pos, uint32_t{kTapeSize}, "the tape's position");
+    s.len = r.ok() ? static_cast<int>(len) : 0;
+    s.pos = r.ok() ? static_cast<int>(pos) : 0;
+    s.bytes = r.bytes(static_cast<size_t>(s.len));
+}
+
+void loadTapeState(const TapeState& s) {
+    const size_t n = static_cast<size_t>(s.len);
+    const bool differ = s.len != tapeLen || (n && std::memcmp(tapedata, s.bytes, n) != 0);
+    if (n) std::memcpy(tapedata, s.bytes, n);
+    tapeLen = s.len;
+    tapePos = s.pos;
+    if (differ && tapeStatus) {
+        tapeChanged = true;
+        cts = kSaveDelay;
+    }
 }

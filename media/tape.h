@@ -64,3 +64,23 @@ int tapeProgramAt();             // the program the next load finds (1 the first
 // The trap operations tapeFindProg, tapeRead and tapeWrite are the ones
 // the CPU core declares (z80/bus.h); getTapeStatus, always 1, is the sense
 // line the parallel port declares (machine/ports.h).
+
+// ---- The cassette in a full machine state (media/state.h) ---------------------
+// Its part: tapeLen and tapePos (32 bits each) and the first tapeLen bytes
+// of the buffer.  They decide what the next traps find, read and write,
+// and a rewind across a CSAVE must give the old bytes back, so the bytes
+// are part of the machine and not only of the tape's file.  The buffer is
+// kept even with no tape in the recorder: the search trap still looks at
+// what is left in it.  Whether a tape is in, its name and its claim are the
+// run's; loading puts the bytes into the tape that is in and, when they
+// differ from what it held, marks it written to, so that it is saved as
+// after a write.
+class StateWriter;
+class StateReader;
+struct TapeState {
+    int len, pos;
+    const uint8_t* bytes;   // where the tape's bytes lie in the state
+};
+void saveTapeState(StateWriter& w);
+void readTapeState(StateReader& r, TapeState& s);
+void loadTapeState(const TapeState& s);

@@ -2,6 +2,7 @@
 #include "sound/ay.h"
 
 #include "machine/le_bytes.h"
+#include "machine/state_io.h"
 
 #include <cstring>
 #include <type_traits>
@@ -288,3 +289,12 @@ void AYAdvance() {
     setUpFrame();
     skipSamples(AYBufSize);
 }
+
+void savePSGState(StateWriter& w) {
+    uint8_t record[kAYStateSize];
+    AYSaveState(record);
+    w.bytes(record, sizeof record);
+}
+
+const uint8_t* readPSGState(StateReader& r) { return r.bytes(kAYStateSize); }
+void loadPSGState(const uint8_t* record) { AYLoadState(record); }

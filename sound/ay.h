@@ -76,3 +76,14 @@ void AYUpdate();                  // one frame: AYBufSize samples into SampleBuf
 // One frame nobody hears: the chip's state moves on exactly as AYUpdate
 // moves it, SampleBuffer is left as it is.
 void AYAdvance();
+
+// ---- The PSG in a full machine state (media/state.h) --------------------------
+// Its part is the stored record above, 328 bytes: the registers and every
+// counter, phase, level and the noise shift register, which decide the
+// next samples.  (How many samples a frame has, AYBufSize, is a setting of
+// the run, as the sample rate is.)
+class StateWriter;
+class StateReader;
+void savePSGState(StateWriter& w);
+const uint8_t* readPSGState(StateReader& r);   // where the record lies in the state
+void loadPSGState(const uint8_t* record);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "machine/state_io.h"
 #include "video/crtc6845.h"
 #include "video/font80.h"
 #include "video/pixels.h"
@@ -96,4 +97,25 @@ void renderCol80() {
 int snapCol80(const char* name) {
     renderCol80();
     return createBMP(name, col80Width, col80Height, col80Screen);
+}
+
+void saveCol80State(StateWriter& w) {
+    w.bytes(col80RAM, sizeof col80RAM);
+    w.u8(col80Latch);
+    w.u32(col80Fields);
+    saveCRTCState(w);
+}
+
+void readCol80State(StateReader& r, Col80State& s) {
+    s.ram = r.bytes(sizeof col80RAM);
+    s.latch = r.flag("the window latch");
+    s.fields = r.u32();
+    readCRTCState(r, s.crtc);
+}
+
+void loadCol80State(const Col80State& s) {
+    std::memcpy(col80RAM, s.ram, sizeof col80RAM);
+    col80Latch = s.latch;
+    col80Fields = s.fields;
+    loadCRTCState(s.crtc);
 }

@@ -41,6 +41,8 @@
 
 #include <cstdint>
 
+#include "video/crtc6845.h"
+
 constexpr int kCol80RAMSize = 2048;             // four 2114 chips
 constexpr uint16_t kCol80Window = 0xF000;       // first address of the video RAM window
 constexpr int kCol80MaxWidth = 1024;            // widest picture: 128 cells of 8 pixels
@@ -74,3 +76,20 @@ void renderCol80();     // draws the picture into col80Screen and sets its size
 // Draws the picture and writes it as an 8-bit bitmap (video/screenshot.h);
 // 1 on success, 0 when the file could not be written.
 int snapCol80(const char* name);
+
+// ---- The card in a full machine state (media/state.h) -------------------------
+// Its part: the video RAM (2 KB), the window latch, the field count (32
+// bits) and the CRTC (video/crtc6845.h), 2,072 bytes, whether the card is
+// plugged in or not (unplugged it keeps its reset state).  The window's
+// place in the page table follows from the latch.
+struct Col80State {
+    const uint8_t* ram;   // where the video RAM lies in the state
+    uint8_t latch;
+    uint32_t fields;
+    CRTCState crtc;
+};
+void saveCol80State(StateWriter& w);
+void readCol80State(StateReader& r, Col80State& s);
+// The card's RAM and registers; the caller opens the window (machine/memory.h)
+// once the banks beneath it are in.
+void loadCol80State(const Col80State& s);

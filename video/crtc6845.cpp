@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "machine/state_io.h"
+
 uint8_t crtcReg[kCRTCRegisters];
 uint8_t crtcAddr;
 
@@ -35,4 +37,23 @@ void crtcWrite(uint8_t v) {
 
 uint8_t crtcRead() {
     return crtcAddr >= kFirstReadable && crtcAddr < kCRTCRegisters ? crtcReg[crtcAddr] : 0x00;
+}
+
+void saveCRTCState(StateWriter& w) {
+    w.bytes(crtcReg, sizeof crtcReg);
+    w.u8(crtcAddr);
+}
+
+void readCRTCState(StateReader& r, CRTCState& s) {
+    for (int n = 0; n < kCRTCRegisters; ++n) {
+        s.regs[n] = r.u8();
+        if (s.regs[n] & ~kWidth[n] || (n >= kFirstReadOnly && s.regs[n])) r.damaged("a CRTC register");
+    }
+    s.addr = r.u8();
+    r.atMost(s.addr, uint8_t{0x1F}, "the CRTC's address register");
+}
+
+void loadCRTCState(const CRTCState& s) {
+    std::memcpy(crtcReg, s.regs, sizeof crtcReg);
+    crtcAddr = s.addr;
 }

@@ -45,3 +45,16 @@ inline uint16_t crtcCursor() { return crtcReg[14] << 8 | crtcReg[15]; }   // 14-
 inline int crtcCursorFirst() { return crtcReg[10] & 0x1F; }          // first cursor line, 0-31
 inline int crtcCursorLast() { return crtcReg[11]; }                  // last cursor line, 0-31
 inline CursorMode crtcCursorMode() { return static_cast<CursorMode>(crtcReg[10] >> 5 & 3); }
+
+// ---- In a full machine state (media/state.h), within the 80-column card's part:
+// R0-R17 and the address register, 19 bytes; a register holding bits beyond
+// its width, or an address above 31, is damage.
+class StateWriter;
+class StateReader;
+struct CRTCState {
+    uint8_t regs[kCRTCRegisters];
+    uint8_t addr;
+};
+void saveCRTCState(StateWriter& w);
+void readCRTCState(StateReader& r, CRTCState& s);
+void loadCRTCState(const CRTCState& s);

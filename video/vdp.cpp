@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "machine/state_io.h"
 
 uint8_t VDP[64];
 uint8_t VRAM[16384];
@@ -94,4 +95,37 @@ uint8_t vdpReadStatus() {
 void vdpFrameEnd() {
     intflag = 1;
     intrq = VDP[1] & kIE;
+}
+
+void saveVdpState(StateWriter& w) {
+    w.bytes(VDP, sizeof VDP);
+    w.bytes(VRAM, sizeof VRAM);
+    w.u16(VRAMptr);
+    for (uint8_t v : {VRAMflag, intflag, spr5th, spr5thno, sprcoll, intrq}) w.u8(v);
+}
+
+void readVdpState(StateReader& r, VdpState& s) {
+    if (const uint8_t* regs = r.bytes(sizeof s.regs)) std::memcpy(s.regs, regs, sizeof s.regs);
+    s.vram = r.bytes(sizeof VRAM);
+    s.ptr = r.u16();
+    // A machine image may leave any byte in the latch, the frame flag and
+    // the line; the sprite flags come only from the renderer.
+    s.flag = r.u8();
+    s.frame = r.u8();
+    s.fifth = r.flag("the fifth-sprite flag");
+    s.fifthNumber = r.u8();
+    s.collision = r.flag("the collision flag");
+    s.interrupt = r.u8();
+}
+
+void loadVdpState(const VdpState& s) {
+    std::memcpy(VDP, s.regs, sizeof VDP);
+    std::memcpy(VRAM, s.vram, sizeof VRAM);
+    VRAMptr = s.ptr;
+    VRAMflag = s.flag;
+    intflag = s.frame;
+    spr5th = s.fifth;
+    spr5thno = s.fifthNumber;
+    sprcoll = s.collision;
+    intrq = s.interrupt;
 }

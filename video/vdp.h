@@ -40,3 +40,20 @@ void vdpWriteCtrl(uint8_t v);     // port 0x81; the second byte with bit 7 set w
 uint8_t vdpReadData();            // port 0x84
 uint8_t vdpReadStatus();          // port 0x85; clears intflag, sprcoll and intrq
 void vdpFrameEnd();               // intflag = 1, intrq = VDP[1] & 0x20
+
+// ---- The VDP in a full machine state (media/state.h) --------------------------
+// Its part: the 64 registers, the 16 KB of video RAM, VRAMptr (16 bits),
+// VRAMflag, intflag, spr5th, spr5thno, sprcoll and intrq, 16,456 bytes.
+// The chip as emulated has no read-ahead buffer (see above), so there is
+// none to store; the picture is drawn again from this at the next frame.
+class StateWriter;
+class StateReader;
+struct VdpState {
+    uint8_t regs[64];
+    const uint8_t* vram;   // where the video RAM lies in the state
+    uint16_t ptr;
+    uint8_t flag, frame, fifth, fifthNumber, collision, interrupt;
+};
+void saveVdpState(StateWriter& w);
+void readVdpState(StateReader& r, VdpState& s);
+void loadVdpState(const VdpState& s);

@@ -2,6 +2,7 @@
 #include "z80/z80.h"
 
 #include "machine/le_bytes.h"
+#include "machine/state_io.h"
 #include "z80/bus.h"
 #include "z80/cpu.h"
 
@@ -15,6 +16,7 @@ bool z80::running;
 
 namespace {
 int selectedCpu = kCpuOwn;  // kCpuOwn or kCpuNmos
+void startRunAfresh();      // the next runZ80 starts at the frame check, its count at 0
 }  // namespace
 
 void selectCpu(int mode) { selectedCpu = mode == kCpuNmos ? kCpuNmos : kCpuOwn; }
@@ -33,6 +35,7 @@ void addMachineCycles(int n) {
 void resetZ80() {
     Z80_vars = Z80Regs{};
     Z80_vars.qStamp = kNoFlagResult;
+    startRunAfresh();
 }
 
 // ---- Stored form ---------------------------------------------------------------
@@ -229,6 +232,13 @@ enum class Resume { FrameCheck, InterruptCheck, Instruction };
 Resume resumeAt = Resume::FrameCheck;
 uint32_t sinceFrame;   // instructions since the last frame stop, in this run
 
+// A reset machine goes on from the top of the loop, whatever stopped it
+// last, so that its state is that of a machine just switched on.
+void startRunAfresh() {
+    resumeAt = Resume::FrameCheck;
+    sinceFrame = 0;
+}
+
 // The frame check: true when the loop stops for the frame, the budget
 // reached (and taken off) or, in mode 0, the stall guard's count.
 template <class M>
@@ -310,3 +320,57 @@ void EmInstr() {
 
 // The mode is read at every call: a reset between two calls may change it.
 Z80Stop runZ80() { return selectedCpu == kCpuNmos ? run<Nmos>() : run<Own>(); }
+
+// ---- Full machine states -------------------------------------------------------------
+
+void saveZ80State(StateWriter& w) {
+    const Z80Regs& r = Z80_vars;
+    w.u32(r.cycles);
+    w.u32(r.imode);
+    w.u8(r.rA);
+    w.u8(r.rF);
+    for (uint16_t v : {r.rBC, r.rDE, r.rHL, r.rIX, r.rIY, r.rPC, r.rSP, r.rsFA, r.rsBC, r.rsDE, r.rsHL}) w.u16(v);
+    w.u8(r.rI);
+    w.u8(r.rR);
+    w.u8(r.rIFF);
+    w.u8(r.rIFF2);
+    w.u16(r.rWZ);
+    w.u32(r.qStamp);
+    w.u8(r.after);
+    w.u8(static_cast<uint8_t>(resumeAt));
+    w.u32(sinceFrame);
+}
+
+void readZ80State(StateReader& in, Z80State& s) {
+    Z80Regs& r = s.regs;
+    r = Z80Regs{};
+    r.cycles = in.u32();
+    r.imode = in.u32();
+    r.rA = in.u8();
+    r.rF = in.u8();
+    for (uint16_t* v : {&r.rBC, &r.rDE, &r.rHL, &r.rIX, &r.rIY, &r.rPC, &r.rSP, &r.rsFA, &r.rsBC, &r.rsDE, &r.rsHL})
+        *v = in.u16();
+    r.rI = in.u8();
+    r.rR = in.u8();
+    r.rIFF = in.u8();
+    r.rIFF2 = in.u8();
+    r.rWZ = in.u16();
+    r.qStamp = in.u32();
+    r.after = in.u8();
+    s.resume = in.u8();
+    s.sinceFrame = in.u32();
+    // Only what would stall the machine is refused: every value a machine
+    // image can leave is taken (an interrupt mode or a flip-flop beyond its
+    // range, cycles of up to four frames, which the frame checks take off
+    // before the next instruction).  Mode 0 keeps its count in 16 bits.
+    in.atMost(r.cycles, selectedCpu == kCpuNmos ? 4 * kTStatesPerFrame : 0xFFFFu, "the frame's cycle count");
+    in.atMost(r.after, uint8_t{kAfterEI | kAfterLdAIR | kAfterHalt}, "the last instruction's marks");
+    in.atMost(s.resume, static_cast<uint8_t>(Resume::Instruction), "the run loop's resume point");
+    in.atMost(s.sinceFrame, kStallInstructions, "the stall guard's count");
+}
+
+void loadZ80State(const Z80State& s) {
+    Z80_vars = s.regs;
+    resumeAt = static_cast<Resume>(s.resume);
+    sinceFrame = s.sinceFrame;
+}

@@ -98,7 +98,7 @@ constexpr uint32_t kStallInstructions = 10'000'000;
 constexpr uint8_t fgS = 0x80, fgZ = 0x40, fgH = 0x10, fgP = 0x04, fgV = 0x04, fgN = 0x02,
                   fgC = 0x01;
 
-void resetZ80();                          // all 33 bytes of the block become 0
+void resetZ80();                          // all 33 bytes of the block become 0; runZ80 starts afresh
 void setZ80regs(const uint8_t* block);    // 33 bytes in stored form -> Z80_vars
 void getZ80regs(uint8_t* block);          // Z80_vars -> 33 bytes in stored form
 
@@ -127,3 +127,28 @@ enum class Z80Stop {
 // count as stepping them.
 Z80Stop runZ80();
 void EmInstr();   // fetches and executes exactly one whole instruction
+
+// ---- The processor in a full machine state (media/state.h) -------------------
+// Its part holds every field of Z80_vars, mode 1's IFF2, WZ, Q stamp and
+// `after` included, with the cycles as the selected mode counts them (not
+// scaled: a state fits only its own mode), and where the run loop goes on:
+// the check after the last stop and the stall guard's count.  48 bytes:
+//    0 cycles(4)  4 imode(4)  8 A  9 F  10 BC  12 DE  14 HL  16 IX  18 IY
+//   20 PC  22 SP  24 A',F'  26 BC'  28 DE'  30 HL'  32 I  33 R  34 IFF
+//   35 IFF2  36 WZ  38 qStamp(4)  42 after  43 resume point  44 stall count(4)
+// little-endian, the alternate pair as in the register block.
+class StateWriter;
+class StateReader;
+constexpr int kZ80StateSize = 48;
+struct Z80State {
+    Z80Regs regs;
+    uint8_t resume;        // where the next runZ80 goes on: 0 the frame check,
+                           // 1 the interrupt check, 2 the instruction
+    uint32_t sinceFrame;   // instructions since the last frame stop (mode 0's stall guard)
+};
+void saveZ80State(StateWriter& w);
+// Reads the part into s, checking the fields that could stall the core
+// (cycles beyond four frames' budget, a resume point or stall count out of
+// range); such a field marks r damaged.  Z80_vars is not touched.
+void readZ80State(StateReader& r, Z80State& s);
+void loadZ80State(const Z80State& s);   // between two calls of runZ80

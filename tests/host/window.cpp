@@ -1,12 +1,17 @@
 // The window under SDL's dummy video driver: the picture scaled up with its
 // aspect kept, the speed overlay, the Caps Lock lamp, the text layer drawn
 // instead of the picture, and the window console's keys from SDL events.
+// What the window shows is checked on both of its ways of drawing: straight
+// into the window's surface (the dummy driver's renderer is a software one,
+// as without a graphics card) and through the renderer with a texture (as
+// with one).
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "host/host.h"
@@ -124,6 +129,28 @@ protected:
     }
 };
 
+enum class Path { Direct, Renderer };
+
+std::string pathName(Path p) { return p == Path::Direct ? "StraightIntoTheSurface" : "ThroughTheRenderer"; }
+
+// The window's next opening draws its way.
+void takePath(Path p) { drawThroughRendererAlways(p == Path::Renderer); }
+
+class WindowPath : public HostWindow, public ::testing::WithParamInterface<Path> {
+protected:
+    void SetUp() override {
+        takePath(GetParam());
+        HostWindow::SetUp();
+    }
+    void TearDown() override {
+        HostWindow::TearDown();
+        takePath(Path::Direct);
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(, WindowPath, ::testing::Values(Path::Direct, Path::Renderer),
+                         [](const auto& info) { return pathName(info.param); });
+
 TEST_F(HostWindow, OpensThreeTimesThePictureSize) {
     ASSERT_TRUE(hostOpenDisplay(320, 200)) << hostError();
     int w, h;
@@ -133,8 +160,9 @@ TEST_F(HostWindow, OpensThreeTimesThePictureSize) {
     EXPECT_TRUE(SDL_GetWindowFlags(hostWindow()) & SDL_WINDOW_RESIZABLE);
 }
 
-TEST_F(HostWindow, EveryPicturePixelBecomesAThreeByThreeBlock) {
+TEST_P(WindowPath, EveryPicturePixelBecomesAThreeByThreeBlock) {
     ASSERT_TRUE(hostOpenDisplay(320, 200)) << hostError();
+    EXPECT_EQ(windowDrawsDirectly(), GetParam() == Path::Direct);
     Picture pic(320, 200);
     pic.present();
     Shot s = shoot();
@@ -152,10 +180,20 @@ struct AspectCase {
     int winW, winH;     // the window it is shown in
 };
 
-class Letterbox : public HostWindow, public ::testing::WithParamInterface<AspectCase> {};
+class Letterbox : public HostWindow, public ::testing::WithParamInterface<std::tuple<AspectCase, Path>> {
+protected:
+    void SetUp() override {
+        takePath(std::get<Path>(GetParam()));
+        HostWindow::SetUp();
+    }
+    void TearDown() override {
+        HostWindow::TearDown();
+        takePath(Path::Direct);
+    }
+};
 
 TEST_P(Letterbox, KeepsTheAspectWithBlackBars) {
-    const AspectCase& k = GetParam();
+    const AspectCase& k = std::get<AspectCase>(GetParam());
     ASSERT_TRUE(hostOpenDisplay(k.picW, k.picH)) << hostError();
     resize(k.winW, k.winH);
     Picture pic(k.picW, k.picH);
@@ -185,16 +223,111 @@ TEST_P(Letterbox, KeepsTheAspectWithBlackBars) {
 }
 
 INSTANTIATE_TEST_SUITE_P(HostWindow, Letterbox,
-                         ::testing::Values(AspectCase{"WideWindowBarsLeftAndRight", 320, 200, 1000, 500},
-                                           AspectCase{"TallWindowBarsAboveAndBelow", 320, 200, 640, 800},
-                                           AspectCase{"Mode1PictureInAMode0Window", 320, 240, 960, 600},
-                                           AspectCase{"SmallerThanTwiceUneven", 320, 240, 500, 390}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         ::testing::Combine(::testing::Values(AspectCase{"WideWindowBarsLeftAndRight", 320, 200, 1000, 500},
+                                                              AspectCase{"TallWindowBarsAboveAndBelow", 320, 200, 640, 800},
+                                                              AspectCase{"Mode1PictureInAMode0Window", 320, 240, 960, 600},
+                                                              AspectCase{"SmallerThanTwiceUneven", 320, 240, 500, 390}),
+                                            ::testing::Values(Path::Direct, Path::Renderer)),
+                         [](const auto& info) {
+                             return std::string(std::get<AspectCase>(info.param).name) + "_" +
+                                    pathName(std::get<Path>(info.param));
+                         });
+
+// A window opened again starts black and shows the first picture it is
+// given, even one the same as the last of the window before.
+TEST_P(WindowPath, AWindowOpenedAgainShowsTheSamePictureAgain) {
+    Picture pic(320, 200);
+    for (int opening = 1; opening <= 2; ++opening) {
+        ASSERT_TRUE(hostOpenDisplay(320, 200)) << hostError();
+        pic.present();
+        EXPECT_EQ(shoot().at(481, 301), pic.colourAt(160, 100)) << "opening " << opening;
+        hostCloseWindow();
+    }
+}
+
+// Straight into the surface only what changed since the last drawing is
+// drawn again.  After each change, and after changes that came between two
+// drawings, the window shows the newest picture all over, its first and
+// last rows and columns included; what the overlays covered comes back
+// when they go, and all of it after the text console and a resize.
+TEST_P(WindowPath, EveryChangeOfThePictureIsShownAndTheRestStays) {
+    ASSERT_TRUE(hostOpenDisplay(320, 200)) << hostError();
+    Picture pic(320, 200);
+    auto showsPicture = [&](const char* step) {
+        pic.present();
+        Shot s = shoot();
+        ASSERT_EQ(s.w, 960) << step;
+        ASSERT_EQ(s.h, 600) << step;
+        int wrong = 0;
+        for (int y = 0; y < s.h; ++y)
+            for (int x = 0; x < s.w; ++x) wrong += !(s.at(x, y) == pic.colourAt(x / 3, y / 3));
+        EXPECT_EQ(wrong, 0) << step;
+    };
+    auto set = [&](int x, int y, uint8_t index) { pic.pixels[static_cast<size_t>(y) * 320 + x] = index; };
+    showsPicture("the first picture");
+    set(0, 0, 16);
+    showsPicture("the top left pixel");
+    set(319, 199, 1), set(319, 0, 2), set(0, 199, 3);
+    showsPicture("the other corners");
+    for (int y = 90; y < 120; ++y)
+        for (int x = 150; x < 170; ++x) set(x, y, 4);
+    showsPicture("a block in the middle");
+    set(5, 50, 1), set(6, 50, 1);
+    pic.present();
+    redrawWindow();   // taken in, drawn only with a screen
+    set(300, 150, 2);
+    showsPicture("two pictures since the last drawing");
+    pic.palette[2][1] = 90;
+    showsPicture("a palette entry");
+
+    testing::internal::CaptureStderr();
+    notice("Tape rewound");
+    testing::internal::GetCapturedStderr();
+    hostShowSpeed("100%");
+    pic.present();
+    EXPECT_GT(shoot().boxOfBright().w, 0) << "no overlays";
+    clearNotice();
+    hostShowSpeed("");
+    showsPicture("the overlays gone");
+
+    hostCloseDisplay();
+    console().clear();
+    console().write("menu");
+    console().flush();
+    EXPECT_GT(shoot().boxOf({0xAA, 0xAA, 0xAA}).w, 0) << "the text console";
+    ASSERT_TRUE(hostOpenDisplay(320, 200));
+    showsPicture("after the text console");
+    resize(1000, 700);
+    pic.present();
+    shoot();
+    resize(960, 600);
+    showsPicture("after a resize");
+}
+
+// OpenGL names what draws its pictures (GL_RENDERER): a software
+// rasteriser, or a graphics card whose driver may name the LLVM that
+// compiles its shaders.
+TEST(SoftwareRasteriser, IsKnownByTheNameOpenGLGives) {
+    const struct {
+        const char* name;
+        bool software;
+    } cases[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+        {"softpipe", true},
+        {"Software Rasterizer", true},
+        {"zink Vulkan 1.3(llvmpipe (LLVM 15.0.7, 256 bits) (MESA_LLVMPIPE))", true},
+        {"D3D12 (Microsoft Basic Render Driver)", true},
+        {"AMD Radeon RX 580 Series (polaris10, LLVM 15.0.6, DRM 3.49, 6.1.0-13-amd64)", false},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+        {"NVIDIA GeForce GTX 1080/PCIe/SSE2", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(softwareRasteriser(c.name), c.software) << c.name;
+}
 
 // Pictures that come faster than the window is redrawn are not converted
 // one by one: only the newest is, when the redraw is due, and a redraw the
 // window forces (an expose) shows it too.
-TEST_F(HostWindow, PicturesBetweenRedrawsAreConvertedOnceAndTheNewestShown) {
+TEST_P(WindowPath, PicturesBetweenRedrawsAreConvertedOnceAndTheNewestShown) {
     ASSERT_TRUE(hostOpenDisplay(320, 200)) << hostError();
     const Rgb colours[] = {{200, 30, 30}, {30, 200, 30}, {30, 30, 200}, {220, 220, 40}};
     // The presents must fall within one redraw interval (15 ms): on a
@@ -224,7 +357,7 @@ TEST_F(HostWindow, PicturesBetweenRedrawsAreConvertedOnceAndTheNewestShown) {
 // A picture the same as the one drawn, under the same overlays and lamp,
 // is not drawn again (a still screen costs nothing); a new picture, a new
 // palette, a notice and the lamp each draw the window.
-TEST_F(HostWindow, AnUnchangedPictureIsNotDrawnAgain) {
+TEST_P(WindowPath, AnUnchangedPictureIsNotDrawnAgain) {
     ASSERT_TRUE(hostOpenDisplay(320, 200)) << hostError();
     const Rgb grey{90, 90, 90}, blue{30, 30, 200};
     auto drawsAfter = [](auto&& change) {
@@ -258,7 +391,7 @@ TEST_F(HostWindow, AnUnchangedPictureIsNotDrawnAgain) {
     hostShowSpeed("");
 }
 
-TEST_F(HostWindow, TheSpeedShowsOverThePicturesTopLeft) {
+TEST_P(WindowPath, TheSpeedShowsOverThePicturesTopLeft) {
     ASSERT_TRUE(hostOpenDisplay(320, 200)) << hostError();
     hostShowSpeed("100%");
     presentPlain(320, 200, kBlackRgb);
@@ -276,7 +409,7 @@ TEST_F(HostWindow, TheSpeedShowsOverThePicturesTopLeft) {
 
 // A notice shows over the picture's bottom rows, a row too long for the
 // picture's width going on in the next; it is drawn in the window only.
-TEST_F(HostWindow, ANoticeShowsOverThePicturesBottom) {
+TEST_P(WindowPath, ANoticeShowsOverThePicturesBottom) {
     ASSERT_TRUE(hostOpenDisplay(320, 200)) << hostError();
     testing::internal::CaptureStderr();
     notice("%s", std::string(150, 'M').c_str());   // more than a row holds
@@ -293,7 +426,7 @@ TEST_F(HostWindow, ANoticeShowsOverThePicturesBottom) {
     EXPECT_EQ(shoot().boxOfBright().w, 0);
 }
 
-TEST_F(HostWindow, TheCapsLockLampShowsInTheBorderAndTheTitle) {
+TEST_P(WindowPath, TheCapsLockLampShowsInTheBorderAndTheTitle) {
     ASSERT_TRUE(hostOpenDisplay(320, 200)) << hostError();
     presentPlain(320, 200, kBlackRgb);
     EXPECT_EQ(std::string(SDL_GetWindowTitle(hostWindow())), "svi");
@@ -331,7 +464,7 @@ TEST_F(HostWindow, AltEnterSwitchesToTheFullDesktopAndBack) {
 
 // The text layer ---------------------------------------------------------
 
-TEST_F(HostWindow, TheTextConsoleTakesTheWindowAndGivesItBack) {
+TEST_P(WindowPath, TheTextConsoleTakesTheWindowAndGivesItBack) {
     ASSERT_TRUE(hostOpenDisplay(320, 200)) << hostError();
     presentPlain(320, 200, {0, 255, 0});
     hostCloseDisplay();
@@ -360,7 +493,7 @@ TEST_F(HostWindow, AConsoleChosenByTheCallerStaysInUse) {
     setConsole(nullptr);
 }
 
-TEST_F(HostWindow, CellsAreDrawnInTheirColoursOnAnEightyByTwentyFiveGrid) {
+TEST_P(WindowPath, CellsAreDrawnInTheirColoursOnAnEightyByTwentyFiveGrid) {
     ASSERT_TRUE(hostOpenDisplay(320, 200)) << hostError();
     hostCloseDisplay();
     Console& c = console();

@@ -8,10 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -25,6 +21,7 @@
 #include "host/console.h"
 #include "host/host.h"
 #include "host/sdl_host.h"
+#include "support/xvfb_server.h"
 
 // The X and GL libraries keep some allocations for the whole process.
 // SDL loads them at run time and unloads them at SDL_Quit, which leaves
@@ -40,7 +37,7 @@ inline void keepXLibrariesLoaded() {
         dlopen(lib, RTLD_NOW | RTLD_GLOBAL);
 }
 
-inline constexpr int kScreenW = 1280, kScreenH = 1024;
+inline constexpr int kScreenW = XvfbServer::kScreenW, kScreenH = XvfbServer::kScreenH;
 
 // An RGB picture as read from a binary PPM (P6) file.
 struct Image {
@@ -62,7 +59,7 @@ inline bool readPpm(const std::string& path, Image& img) {
 class RealWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (access("/usr/bin/Xvfb", X_OK) != 0 || access("/usr/bin/import", X_OK) != 0)
+        if (!XvfbServer::installed() || access("/usr/bin/import", X_OK) != 0)
             GTEST_SKIP() << "Xvfb or ImageMagick's import is not installed";
         setenv("SDL_VIDEODRIVER", "x11", 1);
         keepXLibrariesLoaded();
@@ -70,8 +67,8 @@ protected:
         // yet: a few tries.  Now and then, with many servers starting at
         // once, one never does: then a fresh server.
         for (int servers = 0; !started && servers < 3; ++servers) {
-            stopServer();
-            if (!startServer()) GTEST_SKIP() << "no X server could be started";
+            if (!server.start()) GTEST_SKIP() << "no X server could be started";
+            display = server.display();
             setenv("DISPLAY", display.c_str(), 1);
             for (int tries = 0; !started && tries < 30; ++tries) {
                 started = hostInit();
@@ -82,44 +79,8 @@ protected:
     }
     void TearDown() override {
         if (started) hostShutdown();
-        stopServer();
+        server.stop();
         std::remove(shotFile.c_str());
-    }
-
-    void stopServer() {
-        if (server > 0) {
-            kill(server, SIGTERM);
-            waitpid(server, nullptr, 0);
-        }
-        server = 0;
-    }
-
-    // Xvfb picks a free display and writes its number to the pipe.
-    bool startServer() {
-        int fds[2];
-        if (pipe(fds) != 0) return false;
-        server = fork();
-        if (server == 0) {
-            close(fds[0]);
-            int null = open("/dev/null", O_WRONLY);
-            dup2(null, STDOUT_FILENO);
-            dup2(null, STDERR_FILENO);
-            std::string fd = std::to_string(fds[1]);
-            std::string screen = std::to_string(kScreenW) + "x" + std::to_string(kScreenH) + "x24";
-            execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
-                  "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        char number[16] = "";
-        pollfd p{fds[0], POLLIN, 0};
-        ssize_t n = server > 0 && poll(&p, 1, 10000) == 1 ? read(fds[0], number, sizeof number - 1) : 0;
-        close(fds[0]);
-        if (n <= 0) return false;
-        number[n] = 0;
-        number[std::strcspn(number, "\n")] = 0;
-        display = std::string(":").append(number);
-        return true;
     }
 
     // Presents a few times and lets the server draw, then takes the screen.
@@ -143,7 +104,23 @@ protected:
         return false;
     }
 
-    pid_t server = 0;
+    // The window's pixels, where it is on the screen, that differ from
+    // want(x / 3, y / 3), the RGB of the picture pixel that window pixel
+    // x, y shows at three times its size; -1 when the screen does not hold
+    // the window.
+    template <class Want>
+    static int wrongAtThreeTimes(const Image& screen, Want want) {
+        int wx, wy, ww, wh;
+        SDL_GetWindowPosition(hostWindow(), &wx, &wy);
+        SDL_GetWindowSize(hostWindow(), &ww, &wh);
+        if (screen.w != kScreenW || wx + ww > screen.w || wy + wh > screen.h) return -1;
+        int wrong = 0;
+        for (int y = 0; y < wh; ++y)
+            for (int x = 0; x < ww; ++x) wrong += std::memcmp(want(x / 3, y / 3), screen.at(wx + x, wy + y), 3) != 0;
+        return wrong;
+    }
+
+    XvfbServer server;
     std::string display;
     bool started = false;
     std::string shotFile = ::testing::TempDir() + "svi_xshot_" + std::to_string(getpid()) + ".ppm";

@@ -1,6 +1,8 @@
 // The two screens in the real window (on Xvfb): with the 80-column card,
 // -view 80 starts on the card's picture, F8 pressed on the X server's
 // keyboard switches to the video chip's and back, and the title says which.
+// And the busy program's picture, which changes in every frame, as -snap
+// writes it.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -8,14 +10,21 @@
 #include <cstring>
 #include <string>
 
+#include "e2e/screenshot.h"
 #include "host/host.h"
 #include "host/sdl_host.h"
+#include "machine/memory.h"
 #include "machine/ports.h"
 #include "shell/display.h"
+#include "shell/init.h"
 #include "shell/input.h"
+#include "shell/run_loop.h"
 #include "shell/settings.h"
+#include "support/run_svi.h"
 #include "video/col80.h"
 #include "video/crtc6845.h"
+#include "video/display.h"
+#include "z80/z80.h"
 #include "../host/xvfb_window.h"
 
 namespace {
@@ -108,6 +117,51 @@ TEST_F(Screens, WithoutTheCardF8DoesNothing) {
     EXPECT_FALSE(col80Shown());
     EXPECT_EQ(view80, 0);
     EXPECT_EQ(std::string(SDL_GetWindowTitle(hostWindow())), "svi");
+}
+
+// The busy program (roms/busy.asm) moves its sprites and scrolls a row in
+// every frame, so the window draws some of its picture again every time
+// (without a graphics card only what changed).  Stopped, the screen shows
+// the frame -snap writes: the page, border and all, in the window's palette
+// at three times its size, its picture the snapshot's.
+TEST_F(Screens, TheBusyProgramsLastFrameIsShownAsTheSnapshotHoldsIt) {
+    if (!started) return;
+    resetSettings();
+    speed = 0;
+    snd = 0;
+    const std::string rom = readFile(romPath("busy"));
+    ASSERT_EQ(rom.size(), 32768u);
+    setupBanks();
+    std::memcpy(Bank01, rom.data(), rom.size());
+    resetSVI();
+    runFrames = 150;
+    quit = 0;
+    setEmuMode(1);
+    emZ80();
+    TempDir dir;
+    const std::string snap = dir.file("LAST.BMP");
+    ASSERT_TRUE(snapShown(snap.c_str()));
+    Picture shot;
+    ASSERT_TRUE(readShot(snap, shot));
+    const uint8_t* page = shownPage();
+    int notSnapped = 0;
+    for (int y = 0; y < kShotHeight; ++y)
+        for (int x = 0; x < kShotWidth; ++x) notSnapped += page[(y + 4) * 320 + x + 32] != shot.at(x, y);
+    EXPECT_EQ(notSnapped, 0) << "the page is not the snapshot's frame";
+
+    int ww, wh;
+    SDL_GetWindowSize(hostWindow(), &ww, &wh);
+    ASSERT_EQ(ww, 960);
+    ASSERT_EQ(wh, 600);
+    int wrong = -1;
+    auto showsPage = [&](const Image& screen) {
+        wrong = wrongAtThreeTimes(screen, [page](int x, int y) { return displayPalette[page[y * 320 + x]]; });
+        return wrong == 0;
+    };
+    Image screen;
+    screenshotShowing(screen, presentFrame, showsPage);
+    EXPECT_EQ(wrong, 0) << "of " << ww * wh << " window pixels";
+    setEmuMode(0);
 }
 
 }  // namespace
