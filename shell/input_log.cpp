@@ -1,14 +1,19 @@
 #include "shell/input_log.h"
 
 #include <cstdio>
+#include <cstring>
 #include <initializer_list>
 #include <string>
 
 #include "host/notice.h"
 #include "machine/keyboard.h"
 #include "machine/le_bytes.h"
+#include "machine/memory.h"
+#include "machine/ports.h"
+#include "media/disk.h"
 #include "media/state.h"
 #include "media/tape.h"
+#include "shell/settings.h"
 #include "video/vdp.h"
 
 namespace {
@@ -21,7 +26,13 @@ enum Kind : uint8_t {
     kTapeRewound = 5,
     kTapeWound = 6,
     kState = 7,
+    kMedia = 8,
 };
+
+// The bits of a media input.
+constexpr uint8_t kTapeIn = 0x01, kTapeSwapped = 0x02, kDiskCard = 0x04, kCartridgeIn = 0x08,
+                  kCartridgeSwapped = 0x10, kDriveSwapped = 0x20;   // drive n: kDriveSwapped << n
+constexpr size_t kCartridgeBytes = 2 * kBankSize;
 constexpr uint8_t kLastPoint = static_cast<uint8_t>(InputPoint::Typing);
 
 // One input of a record, as read.
@@ -31,8 +42,10 @@ struct Input {
     uint16_t key = 0;       // key down / up: the door's key
     uint8_t stick = 0;      // joystick: 1 or 2
     uint8_t bits = 0;       // joystick: controller bits
-    size_t stateAt = 0;     // state: where its bytes start in the record
+    size_t stateAt = 0;     // state, cartridge: where its bytes start in the record
     size_t stateSize = 0;   // state: how many
+    uint8_t media = 0;      // media: the bits
+    uint32_t drive[kDiskDrives] = {};   // media: each drive's disk size
     size_t length = 0;      // bytes of the whole input, tag included
 };
 
@@ -54,8 +67,8 @@ const char* readInput(const uint8_t* r, size_t size, size_t at, uint8_t after, I
     in.kind = tag & 0x0F;
     if (tag & 0x80 || in.point > kLastPoint) return refuse("no point of the frame (tag 0x%02X)", at, tag);
     if (in.point < after) return refuse("an input out of order (tag 0x%02X)", at, tag);
-    static constexpr size_t kLength[] = {0, 3, 3, 1, 3, 1, 1, 5};
-    if (in.kind == 0 || in.kind > kState) return refuse("an input of unknown kind (tag 0x%02X)", at, tag);
+    static constexpr size_t kLength[] = {0, 3, 3, 1, 3, 1, 1, 5, 10};
+    if (in.kind == 0 || in.kind > kMedia) return refuse("an input of unknown kind (tag 0x%02X)", at, tag);
     in.length = kLength[in.kind];
     if (size - at < in.length) return refuse("an input cut short (tag 0x%02X)", at, tag);
     const uint8_t* p = r + at + 1;
@@ -77,6 +90,20 @@ const char* readInput(const uint8_t* r, size_t size, size_t at, uint8_t after, I
             if (size - in.stateAt < in.stateSize) return refuse("a machine state cut short (tag 0x%02X)", at, tag);
             in.length += in.stateSize;
             break;
+        case kMedia:
+            in.media = p[0];
+            if (in.media & 0x80) return refuse("media of no kind (0x%02X)", at, in.media);
+            for (int n = 0; n < kDiskDrives; ++n) {
+                in.drive[n] = getLE32(p + 1 + 4 * n);
+                if (in.drive[n] != 0 && in.drive[n] != kDiskSizeSS && in.drive[n] != kDiskSizeDS)
+                    return refuse("a disk of no size (%u bytes)", at, in.drive[n]);
+            }
+            if ((in.media & (kCartridgeIn | kCartridgeSwapped)) == (kCartridgeIn | kCartridgeSwapped)) {
+                in.stateAt = at + in.length;
+                if (size - in.stateAt < kCartridgeBytes) return refuse("a cartridge cut short (tag 0x%02X)", at, tag);
+                in.length += kCartridgeBytes;
+            }
+            break;
         default:
             break;
     }
@@ -95,8 +122,32 @@ bool fedForSink;       // ... and goes to the sink (a replayed frame, not one ru
 std::vector<uint8_t> finished;   // the record of the last frame that ended
 std::vector<uint8_t> scratch;    // a state being taken
 bool shut;             // live input is kept from the machine
+bool fedFailed;        // a fed record's state did not fit: the rest of it was passed over
 bool changedWhileRunning;   // the machine's state goes into the next record at its start
 void (*sink)(const std::vector<uint8_t>& record);
+
+// The media as the last record of the machine's state found them, to tell
+// which were swapped since.
+struct Media {
+    bool tape = false;
+    std::string tapeName, cartName, diskName[kDiskDrives];
+    size_t diskSize[kDiskDrives] = {};
+    bool cartridge = false;
+};
+Media lastMedia;
+
+Media mediaNow() {
+    Media m;
+    m.tape = tapeStatus != 0;
+    m.tapeName = getTapeName();
+    for (int n = 0; n < kDiskDrives; ++n) {
+        m.diskName[n] = diskDrive[n].name;
+        m.diskSize[n] = diskDrive[n].size;
+    }
+    m.cartridge = bankE[1] != 0;
+    m.cartName = cartName;
+    return m;
+}
 
 bool liveBlocked() { return fed || shut; }
 
@@ -119,6 +170,65 @@ void putState() {
     current.insert(current.end(), scratch.begin(), scratch.end());
 }
 
+// What the machine holds besides its state: which media are in, and
+// which were swapped for others since the last such record.
+void putMedia() {
+    const Media now = mediaNow();
+    uint8_t bits = (now.tape ? kTapeIn : 0) | (fdcCard ? kDiskCard : 0) | (now.cartridge ? kCartridgeIn : 0);
+    if (now.tape != lastMedia.tape || now.tapeName != lastMedia.tapeName) bits |= kTapeSwapped;
+    if (now.cartridge != lastMedia.cartridge || now.cartName != lastMedia.cartName) bits |= kCartridgeSwapped;
+    uint8_t sizes[4 * kDiskDrives];
+    for (int n = 0; n < kDiskDrives; ++n) {
+        if (now.diskSize[n] != lastMedia.diskSize[n] || now.diskName[n] != lastMedia.diskName[n])
+            bits |= static_cast<uint8_t>(kDriveSwapped << n);
+        putLE32(sizes + 4 * n, static_cast<uint32_t>(now.diskSize[n]));
+    }
+    put(kMedia, {bits});
+    current.insert(current.end(), sizes, sizes + sizeof sizes);
+    if ((bits & kCartridgeIn) && (bits & kCartridgeSwapped)) {
+        current.insert(current.end(), Bank11, Bank11 + kBankSize);
+        current.insert(current.end(), Bank12, Bank12 + kBankSize);
+    }
+    lastMedia = now;
+}
+
+// The media a replayed record says the machine held: the media swapped
+// come out (saved, as they were when recorded), and those that went in
+// instead go in without a file, so a replay never writes one medium's
+// bytes into another's file; their bytes come with the state that follows.
+void fitMedia(const Input& in, const uint8_t* record) {
+    const bool tapeIn = in.media & kTapeIn;
+    if ((in.media & kTapeSwapped) || tapeIn != (tapeStatus != 0)) {
+        if (tapeStatus && !closeTape()) discardTape();
+        if (tapeIn) {
+            setTapeName("");
+            tapeLen = tapePos = 0;
+            tapeStatus = 1;
+        }
+    }
+    for (int n = 0; n < kDiskDrives; ++n) {
+        DiskDrive& d = diskDrive[n];
+        if (!(in.media & (kDriveSwapped << n)) && d.size == in.drive[n]) continue;
+        if (d.size && !ejectDisk(n)) discardDisk(n);
+        if (in.drive[n]) {
+            d.size = in.drive[n];
+            d.name[0] = 0;
+            d.changed = d.readOnly = d.shared = false;
+            d.saveDelay = 0;
+        }
+    }
+    fdcCard = in.media & kDiskCard;
+    const bool cartridgeIn = in.media & kCartridgeIn;
+    if (cartridgeIn && (in.media & kCartridgeSwapped)) {
+        std::memcpy(Bank11, record + in.stateAt, kBankSize);
+        std::memcpy(Bank12, record + in.stateAt + kBankSize, kBankSize);
+    } else if (!cartridgeIn && bankE[1]) {
+        std::memset(Bank11, 0xFF, kBankSize);
+        std::memset(Bank12, 0xFF, kBankSize);
+    }
+    bankE[1] = bankE[5] = cartridgeIn ? 1 : 0;
+}
+
 // Applies one input of a fed record; false when its state did not fit
 // (then the rest of the record is passed over).
 bool apply(const Input& in) {
@@ -129,10 +239,12 @@ bool apply(const Input& in) {
         case kJoystick: joystick(in.stick, in.bits); break;
         case kTapeRewound: rewindTape(); break;
         case kTapeWound: windTape(); break;
+        case kMedia: fitMedia(in, fedRecord.data()); break;
         case kState: {
             std::string reason;
             if (!restoreState(fedRecord.data() + in.stateAt, in.stateSize, reason)) {
                 notice("The machine's state in the inputs of frame %d cannot be put back: %s", frames, reason.c_str());
+                fedFailed = true;
                 return false;
             }
             break;
@@ -200,7 +312,9 @@ void inputWindTape() {
 }
 
 void recordMachineState() {
-    if (!fed) putState();
+    if (fed) return;
+    putMedia();
+    putState();
 }
 
 void machineChangedWhileRunning() { changedWhileRunning = true; }
@@ -236,6 +350,13 @@ void forgetFrameInputs() {
     current.clear();
     point = InputPoint::FrameStart;
     changedWhileRunning = false;
+    lastMedia = mediaNow();
+}
+
+bool takeFedFailure() {
+    const bool failed = fedFailed;
+    fedFailed = false;
+    return failed;
 }
 
 const std::vector<uint8_t>& lastFrameInputs() { return finished; }
@@ -260,11 +381,19 @@ const char* checkFrameInputs(const uint8_t* record, size_t size) {
     return nullptr;
 }
 
-std::vector<std::pair<size_t, size_t>> statesInFrameInputs(const uint8_t* record, size_t size) {
+std::vector<std::pair<size_t, size_t>> statesInFrameInputs(const uint8_t* record, size_t size, bool& mediaSwapped) {
     std::vector<std::pair<size_t, size_t>> states;
     Input in;
-    for (size_t at = 0; at < size && !readInput(record, size, at, 0, in); at += in.length)
-        if (in.kind == kState) states.emplace_back(in.stateAt, in.stateSize);
+    for (size_t at = 0; at < size && !readInput(record, size, at, 0, in); at += in.length) {
+        if (in.kind == kMedia) {
+            bool differ = (in.media & (kTapeSwapped | kCartridgeSwapped)) || bool(in.media & kTapeIn) != (tapeStatus != 0) ||
+                          bool(in.media & kDiskCard) != fdcCard || bool(in.media & kCartridgeIn) != (bankE[1] != 0);
+            for (int n = 0; n < kDiskDrives; ++n)
+                differ = differ || (in.media & (kDriveSwapped << n)) || in.drive[n] != diskDrive[n].size;
+            if (differ) mediaSwapped = true;
+        }
+        if (in.kind == kState && !mediaSwapped) states.emplace_back(in.stateAt, in.stateSize);
+    }
     return states;
 }
 
@@ -272,7 +401,7 @@ void resetInputLog() {
     forgetFrameInputs();
     finished.clear();
     fedRecord.clear();
-    fed = fedForSink = shut = false;
+    fed = fedForSink = shut = fedFailed = false;
     cursor = 0;
     sink = nullptr;
 }

@@ -37,6 +37,18 @@
 //   6 tape wound    (F7: past the next program)
 //   7 state         u32 n, n bytes of a full machine state (media/state.h)
 //                   the machine is put into
+//   8 media         u8 bits: 1 a tape in the recorder, 2 the tape swapped
+//                   since the last media input (or the recording's start),
+//                   4 the disk card fitted, 8 a cartridge plugged in, 16
+//                   the cartridge swapped, 32 and 64 the disk of drive A
+//                   and of drive B swapped; u32 drive A's disk size and u32
+//                   drive B's (0, 172032 or 346112); with 8 and 16 both
+//                   set, the cartridge's 65536 bytes (banks 11 and 12).
+//                   It comes just before the state of a menu item or a
+//                   drop: a replay takes the media swapped out (saved, as
+//                   they were) and puts those that went in in without a
+//                   file, so their bytes (in the state) never reach
+//                   another medium's file.
 // An empty record (no input in that frame) is no bytes.
 //
 // Smallest use (the frame handler): reachInputPoint(p) at each point, the
@@ -58,7 +70,8 @@ void inputJoystick(int n, uint8_t bits);
 void inputRewindTape();
 void inputWindTape();
 // The shell has just changed the machine (a menu item, a dropped file, a
-// rewind, a loaded state): its whole state goes into the frame's record here.
+// rewind, a loaded state): the media it holds and its whole state go into
+// the frame's record here.
 void recordMachineState();
 // The machine was changed while it ran (the monitor's edits and steps): its
 // state goes into the next frame's record, at its start.
@@ -106,8 +119,15 @@ void setFrameInputsSink(void (*sink)(const std::vector<uint8_t>& record));
 // are not looked into (restoreState says whether they fit).  Returns a
 // static buffer.
 const char* checkFrameInputs(const uint8_t* record, size_t size);
-// The full states a record holds, in order: their offsets and sizes.
-std::vector<std::pair<size_t, size_t>> statesInFrameInputs(const uint8_t* record, size_t size);
+// The full states a record holds, in order, up to its first media input
+// that swaps a medium or differs from the media the machine holds now
+// (mediaSwapped is then set, and the states after it are left out: the
+// machine could not take them before those media are in): their offsets
+// and sizes.
+std::vector<std::pair<size_t, size_t>> statesInFrameInputs(const uint8_t* record, size_t size, bool& mediaSwapped);
+// Whether a fed record's state did not fit the machine since the last
+// call (a notice said why, and the rest of that record was passed over).
+bool takeFedFailure();
 
 // Back to the start: no record, nothing fed, live input open, no sink.
 void resetInputLog();

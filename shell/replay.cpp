@@ -150,9 +150,12 @@ const char* loadReplay() {
     std::string reason;
     if (!restoreState(file.data() + parts.stateAt, parts.stateSize, reason))
         return because("%s: its starting state does not fit: %s", replayName, reason.c_str());
-    for (size_t i = 0; i < parts.frames.size(); ++i) {
+    // After media went in or out, the states fit only the machine the replay
+    // has then: those are checked as they come.
+    bool mediaSwapped = false;
+    for (size_t i = 0; i < parts.frames.size() && !mediaSwapped; ++i) {
         const uint8_t* record = file.data() + parts.frames[i].first;
-        for (auto [at, size] : statesInFrameInputs(record, parts.frames[i].second))
+        for (auto [at, size] : statesInFrameInputs(record, parts.frames[i].second, mediaSwapped))
             if (!restoreState(record + at, size, reason))
                 return because("%s: frame %zu holds a machine state that does not fit: %s", replayName, i + 1,
                                reason.c_str());
@@ -193,6 +196,8 @@ void startRecording() {
 
 void replayFrame() {
     if (!running) return;
+    // A state that did not fit stops the replay where it is (a notice said why).
+    if (takeFedFailure()) nextFrame = parts.frames.size();
     if (nextFrame < parts.frames.size()) {
         const auto [at, size] = parts.frames[nextFrame++];
         feedReplayedFrame(file.data() + at, size);
