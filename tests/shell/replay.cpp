@@ -151,6 +151,15 @@ const Session kSessions[] = {
                         {60, [] { tap(SDL_SCANCODE_F2); }},
                         {100, [] { drop(here("D.IMG")); }}};
      }},
+    {"drop a tape",
+     [](auto&) {
+         return Actions{{40, [] { drop(here("T2.CAS")); }}, {60, [] { tap(SDL_SCANCODE_F7); }}};
+     }},
+    {"drop a cartridge", [](auto&) { return Actions{{50, [] { drop(here("CART.ROM")); }}}; }},
+    {"drop a disk", [](auto&) { return Actions{{50, [] { drop(here("BLANK.DSK")); }}}; }},
+    {"menu changes the tape and a disk",
+     [](auto&) { return Actions{{40, [] { tap(SDL_SCANCODE_F10); }}, {90, [] { tap(SDL_SCANCODE_F10); }}}; },
+     "11\nBLANK\n9\n1\nT2\n9\n"},
     {"monitor",
      [](auto&) {
          return Actions{{60, [] { tap(SDL_SCANCODE_F9); }}, {120, [] { tap(SDL_SCANCODE_F9); }}};
@@ -175,12 +184,26 @@ protected:
         resetInputLog();
     }
 
+    // The media a session may put in.
+    void SetUp() override {
+        writeFile("HELLO.CAS", readFile(std::string(SVI_ROM_DIR) + "/hello.cas"));
+        writeFile("T2.CAS", readFile(std::string(SVI_ROM_DIR) + "/mcode.cas"));
+        writeFile("CART.ROM", readFile(romPath("spine")));
+        writeFile("BLANK.DSK", std::string(172032, '\xE5'));
+    }
+    // Every file of the folder but the replays, with its bytes.
+    static std::map<std::string, std::string> media() {
+        std::map<std::string, std::string> files;
+        for (const char* name : {"HELLO.CAS", "T2.CAS", "CART.ROM", "BLANK.DSK", "D.IMG"})
+            if (access(name, F_OK) == 0) files[name] = readFile(name);
+        return files;
+    }
+
     // The start-up as the program makes it, on the demo with a tape in.
     void start(const char* record, const char* replay, const char* typed) {
         resetSettings();
         resetInputLog();
         std::snprintf(ROMName, sizeof ROMName, "%s", romPath("demo").c_str());
-        writeFile("HELLO.CAS", readFile(std::string(SVI_ROM_DIR) + "/hello.cas"));
         setTapeName("HELLO.CAS");
         std::snprintf(recordName, sizeof recordName, "%s", record);
         std::snprintf(replayName, sizeof replayName, "%s", replay);
@@ -258,7 +281,9 @@ TEST_P(Replays, GiveTheMachineItsStateAtEveryFrame) {
     EXPECT_NE(recorded.front(), recorded.back()) << "the machine ran";
 
     // The replay, while the user types, plugs a pad, drops a file, pastes,
-    // and presses the hot keys that would change the machine.
+    // and presses the hot keys that would change the machine.  It writes
+    // none of the media's files.
+    const auto files = media();
     ScriptedConsole nobody;
     setConsole(&nobody);
     start("", "S.REP", s.typed);
@@ -288,6 +313,7 @@ TEST_P(Replays, GiveTheMachineItsStateAtEveryFrame) {
     livePad.reset();
     EXPECT_EQ(differences(recorded, replayed), s.monitorAfter) << "the frames whose states differ";
     EXPECT_EQ(nobody.keysRead(), 0) << "neither the menu nor the monitor opened";
+    EXPECT_EQ(media(), files) << "the replay wrote to a medium's file";
 
     // The records fed back one by one, as rewind runs frames again.
     start("", "", "");
