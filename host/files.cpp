@@ -526,16 +526,32 @@ bool sameFile(const char* a, const char* b) {
     return absolutePath(pathA) == absolutePath(pathB);
 }
 
-bool appendFile(const char* name, const void* data, size_t size, bool sync) {
-    off_t before;
-    int fd = openForAppend(name, before);
-    if (fd < 0) return false;
-    bool ok = writeAll(fd, data, size) && (!sync || ::fsync(fd) == 0);
+int openAppend(const char* name) {
+    off_t size;
+    return openForAppend(name, size);
+}
+
+bool appendTo(int file, const void* data, size_t size, bool sync) {
+    struct stat st;
+    if (::fstat(file, &st) != 0) return failErrno();
+    bool ok = writeAll(file, data, size) && (!sync || ::fsync(file) == 0);
+    if (ok) return true;
     int error = errno;
-    if (!ok) (void)::ftruncate(fd, before);
-    if (::close(fd) != 0 && ok) ok = false, error = errno;
-    if (!ok) fail(std::strerror(error));
-    return ok;
+    (void)::ftruncate(file, st.st_size);
+    return fail(std::strerror(error));
+}
+
+bool closeAppend(int file) { return ::close(file) == 0 || failErrno(); }
+
+bool appendFile(const char* name, const void* data, size_t size, bool sync) {
+    int fd = openAppend(name);
+    if (fd < 0) return false;
+    bool ok = appendTo(fd, data, size, sync);
+    if (!ok) {
+        ::close(fd);
+        return false;
+    }
+    return closeAppend(fd);
 }
 
 bool appendFileUpdatingHeader(const char* name, const void* data, size_t size, const void* header,

@@ -116,6 +116,15 @@ bool sameFile(const char* a, const char* b);
 // refuses is never opened.
 bool appendFile(const char* name, const void* data, size_t size, bool sync = false);
 
+// The same for a file that grows by a little every frame (a replay being
+// recorded), kept open: openAppend checks and opens it once, as appendFile
+// does, and gives its handle, -1 when it must not or cannot be written;
+// each appendTo is one append, all or nothing, without the name being
+// looked up and the file opened again.  False / -1: see fileError.
+int openAppend(const char* name);
+bool appendTo(int file, const void* data, size_t size, bool sync = false);
+bool closeAppend(int file);
+
 // Appends as appendFile does, then writes header over the file's first
 // headerSize bytes, in the same open: for a file whose header counts what
 // follows it.  The data goes first, so a program killed in between leaves

@@ -136,7 +136,8 @@ const char* diskInFolder(const char* name) {
 bool saveDisk(int drive) {
     DiskDrive& d = diskDrive[drive];
     d.saveDelay = 0;
-    if (!d.size || !d.changed) return true;
+    // A disk without a file (one a replay put in) keeps its writes in memory.
+    if (!d.size || !d.changed || !d.name[0]) return true;
     if (writeFileAtomic(d.name, d.image, d.size)) d.changed = false;
     else notice("Cannot save disk image %s: %s", d.name, fileError());
     return !d.changed;

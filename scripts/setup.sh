@@ -9,7 +9,7 @@ packages=(
   z80asm z80dasm                                  # the project's Z80 programs
   libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core   # window, sound, keyboard, text layer
   googletest libgtest-dev                         # the test suites
-  xvfb xauth imagemagick                          # tests of the real window and screenshots
+  xvfb xauth imagemagick libxtst6                 # tests of the real window, screenshots, keys typed there
   librsvg2-bin                                    # the icon's PNG sizes, drawn from its SVG
   man-db desktop-file-utils shared-mime-info      # checks of the installed man page, desktop entry, MIME types
   sox                                             # reading WAV recordings back in the tests

@@ -5,6 +5,7 @@
 
 #include "machine/keyboard.h"
 #include "media/autorun.h"
+#include "shell/input_log.h"
 #include "shell/settings.h"
 #include "video/vdp.h"
 
@@ -52,14 +53,14 @@ int releaseFrame;
 
 // Both keys of the stroke through the keyboard's door.
 void press(const Stroke& s) {
-    keyDown(s.code);
-    if (s.shift) keyDown(kLeftShift);
+    inputKeyDown(s.code);
+    if (s.shift) inputKeyDown(kLeftShift);
 }
 
 void release() {
     if (!held.code) return;
-    keyUp(held.code);
-    if (held.shift) keyUp(kLeftShift);
+    inputKeyUp(held.code);
+    if (held.shift) inputKeyUp(kLeftShift);
     held = {};
 }
 

@@ -2,8 +2,9 @@
 // the SVI keyboard (-type).  (-frames and -snap are served by the frame
 // handler and main.)
 //
-// The text is typed through the keyboard's door (keyDown / keyUp, as the
-// host's keys are) from frame kTypeStartFrame on, one character after the
+// The text is typed through the keyboard's door (keyDown / keyUp, by way
+// of the record of the machine's inputs, shell/input_log.h, as the host's
+// keys are) from frame kTypeStartFrame on, one character after the
 // other, each held for a few frames and released for a few, with left
 // Shift held where the keyboard needs it (upper-case letters and the
 // shifted symbols of the number and punctuation keys).  "\n" (a backslash
@@ -16,7 +17,9 @@
 //
 // Autorun (-tapa) types its commands through the same keys, as soon as
 // BASIC waits at its prompt; a -type text then waits until autorun has
-// typed its last command or given up.
+// typed its last command or given up.  While a replay feeds the machine
+// the frame handler does not call autoTypeFrame: the replay holds what was
+// typed, and what is left is typed once it has ended.
 #pragma once
 
 constexpr int kTypeStartFrame = 100;   // two emulated seconds: the machine has booted

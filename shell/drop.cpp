@@ -17,6 +17,7 @@
 #include "media/tape.h"
 #include "shell/display.h"
 #include "shell/init.h"
+#include "shell/input_log.h"
 #include "shell/menu.h"
 #include "shell/options.h"
 #include "shell/settings.h"
@@ -173,9 +174,17 @@ void takeDrop(const char* path) {
 }
 
 void serveDrops() {
+    if (!queued) return;
+    if (!liveInputReachesMachine()) {
+        for (int k = 0; k < queued; ++k) notice("Cannot use %s while a replay runs", cutext(queue[k]));
+        queued = 0;
+        return;
+    }
     // A dropped image or cartridge changes the video chip: the frame's
     // picture first, for a screenshot or -snap that comes before the next.
-    if (queued) catchUpPicture();
+    catchUpPicture();
     for (int k = 0; k < queued; ++k) serve(queue[k]);
     queued = 0;
+    // What the files changed goes into the frame's inputs.
+    recordMachineState();
 }

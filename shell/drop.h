@@ -7,7 +7,9 @@
 //
 // A drop waits for the frame handler, so the machine changes between two
 // frames, never inside the menu or the monitor.  A few drops in one frame
-// are served in order; more are told and left.
+// are served in order; more are told and left.  The machine's state after
+// them goes into the frame's inputs (shell/input_log.h); while a replay
+// feeds the machine, a drop is told and left.
 //
 // Smallest use: the host's drop handler is takeDrop (shell/input.h);
 // serveDrops() per frame.

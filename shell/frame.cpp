@@ -14,6 +14,8 @@
 #include "shell/display.h"
 #include "shell/drop.h"
 #include "shell/input.h"
+#include "shell/input_log.h"
+#include "shell/replay.h"
 #include "shell/settings.h"
 #include "sound/ay.h"
 #include "sound/record.h"
@@ -55,6 +57,9 @@ void feedAudio() {
 }  // namespace
 
 void interrupt() {
+    replayFrame();     // a replay's next frame, or the machine handed back to the user
+    reachInputPoint(InputPoint::FrameStart);
+    reachInputPoint(InputPoint::Keys);
     hostTakeEvents();
     takeKeyEvents();   // the keys this frame sees, in the order they came
     while (syncFlag == 0 && !unthrottled()) hostWaitTick();
@@ -84,19 +89,34 @@ void interrupt() {
     saveWAVbuf();
     feedAudio();
 
-    hotKeys();
-    serveDrops();
+    // A frame run again (rewind) serves no hot key, drop or paste: they
+    // wait for the next frame that runs for the first time.
+    const bool again = frameRunAgain();
+    reachInputPoint(InputPoint::HotKeys);
+    if (!again) hotKeys();
+    reachInputPoint(InputPoint::Drops);
+    if (!again) serveDrops();
     if (runFrames > 0 && frames >= runFrames) quit = 1;
 
-    if (const char* text = hostTakePaste()) typePaste(text);
-    autoTypeFrame();
+    // While a replay feeds the machine, a paste is let go and nothing is
+    // typed: the replay holds what was typed.
+    const char* text = again ? nullptr : hostTakePaste();
+    reachInputPoint(InputPoint::Typing);
+    if (liveInputReachesMachine()) {
+        if (text) typePaste(text);
+        autoTypeFrame();
+    }
     scanKeyboard();
     hostKeysRead();
     vdpFrameEnd();
     if (col80Card) col80FieldEnd();
+    endFrameInputs();
 }
 
 void enterMonitor() {
+    // What the monitor changes goes into the next frame's inputs as the
+    // machine's whole state.
+    machineChangedWhileRunning();
     if (monitorOpensAnew()) setEmuMode(0);
     if (debug()) setEmuMode(1);
     // The emulation runs again, if only for one instruction.

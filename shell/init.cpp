@@ -20,6 +20,7 @@
 #include "media/tape.h"
 #include "shell/frame.h"
 #include "shell/options.h"
+#include "shell/replay.h"
 #include "shell/settings.h"
 #include "sound/ay.h"
 #include "sound/record.h"
@@ -196,7 +197,7 @@ void tapeNotOpened() {
 // monitor's vram.bin go in the current folder.
 void removeStaleSaves() {
     std::vector<std::string> names = {getTapeName(), imgName, psgName, smpName, wavName, snapName, snap80Name,
-                                      "svi000.bmp"};
+                                      recordName, "svi000.bmp"};
     for (const DiskDrive& d : diskDrive) names.emplace_back(d.name);
     for (const std::string& removed : removeStaleTemporaries(names))
         cprintf("Removed %s: the temporary file of a save that was cut short\n", removed.c_str());
@@ -268,6 +269,19 @@ void init() {
         if (const char* none = autoRunNothingToStart(); none[0]) cprintf("%s\n", none);
     }
     if (binFile) loadBinary();
+    // The replay comes last: its starting state is checked against the
+    // machine as everything before set it up, and replaces it.
+    if (replayName[0]) {
+        cprintf("Loading replay... ");
+        if (const char* why = loadReplay()) failedBecause("%s", why);
+        ok();
+    }
+    // Two svi appending frames to one replay would mix them up.
+    if (recordName[0] && !claimFile(recordName)) {
+        cprintf("%s is being recorded by another svi running now\n", recordName);
+        console().flush();
+        std::exit(1);
+    }
     if (!claimFile(imgName))
         cprintf("%s is shared with another svi running now: a quick save (F11) of either replaces the "
                 "other's.\n", imgName);

@@ -10,6 +10,7 @@
 #include "media/tape.h"
 #include "shell/display.h"
 #include "shell/drop.h"
+#include "shell/input_log.h"
 #include "shell/menu.h"
 #include "shell/settings.h"
 #include "video/vdp.h"
@@ -24,45 +25,57 @@ constexpr int kFastKey = 43;  // held: no pacing (the backslash key of a US keyb
 // F6 rewinds in every frame it is held, and says so once per press.
 void rewindKey() {
     static int lastFrame = -2;   // the frame F6 last rewound in
-    rewindTape();
+    inputRewindTape();
     if (frames != lastFrame + 1) notice(tapeStatus ? "Tape rewound" : "No tape to rewind");
     lastFrame = frames;
 }
 
 // F7: the program the next load finds, or that there is none.
 void windKey() {
-    windTape();
+    inputWindTape();
     if (!tapeStatus) notice("No tape to wind");
     else if (int program = tapeProgramAt()) notice("Tape at program %d", program);
     else notice("Tape at its end");
 }
 
 void enterMonitorNext() { trace = 1; }
+// Whatever the menu changed in the machine goes into the frame's inputs.
+void openMenu() {
+    mainmenu();
+    recordMachineState();
+}
 void quickSaveKey() {
     if (imgName[0]) quickSave();
 }
 void quitRun() { quit = 1; }
 
 struct HotKey {
-    int code;           // PC set-1 scan code, sent without E0
-    bool oncePerPress;  // false: acts in every frame while held
+    int code;            // PC set-1 scan code, sent without E0
+    bool oncePerPress;   // false: acts in every frame while held
+    bool changesMachine; // acts on the machine: not while a replay (or a frame run again) feeds it
     void (*action)();
 };
 
 // In the order they act within a frame.
 constexpr HotKey kHotKeys[] = {
-    {kF6, false, rewindKey},
-    {kF7, true, windKey},
-    {kF8, true, switchScreen},
-    {kF9, false, enterMonitorNext},
-    {kF10, false, mainmenu},
-    {kF11, true, quickSaveKey},
-    {kF12, false, quitRun},
+    {kF6, false, true, rewindKey},
+    {kF7, true, true, windKey},
+    {kF8, true, false, switchScreen},
+    {kF9, false, true, enterMonitorNext},
+    {kF10, false, true, openMenu},
+    {kF11, true, false, quickSaveKey},
+    {kF12, false, false, quitRun},
 };
 
+// The host's keys as the session sees them, apart from the machine's key
+// table, so that keys a replay gives the machine never act as hot keys:
+// by set-1 scan code, the held bits of machine/keyboard.h.
+uint8_t liveKeys[128];
 bool pressed[128];   // plain keys pressed since the hot keys last looked, by scan code
+uint8_t livePads[2]; // each gamepad's bits as the host last gave them
 
-bool held(int code) { return hostKey(code) & kKeyPlain; }
+bool held(int code) { return liveKeys[code & 0x7F] & kKeyPlain; }
+uint8_t bitOf(int key) { return (key & kKeyE0Entry) ? kKeyE0 : kKeyPlain; }
 
 // A new press of a once-per-press key, taken.
 bool takePress(int code) {
@@ -72,16 +85,28 @@ bool takePress(int code) {
 }
 
 void press(int key) {
-    keyDown(key);
+    liveKeys[key & 0x7F] |= bitOf(key);
+    inputKeyDown(key);
     if (!(key & kKeyE0Entry)) pressed[key & 0x7F] = true;
+}
+
+void release(int key) {
+    liveKeys[key & 0x7F] &= static_cast<uint8_t>(~bitOf(key));
+    inputKeyUp(key);
 }
 
 void onKey(int key, bool down) { queueKeyEvent(key, down); }
 
 void onReleaseAll() {
     dropKeyEvents();
-    releaseAllKeys();
+    inputReleaseAllKeys();
+    std::memset(liveKeys, 0, sizeof liveKeys);
     std::memset(pressed, 0, sizeof pressed);
+}
+
+void onPad(int n, uint8_t bits) {
+    if (n == 1 || n == 2) livePads[n - 1] = bits;
+    inputJoystick(n, bits);
 }
 
 // The host's pad bits are the joystick bits of the machine.
@@ -90,20 +115,30 @@ static_assert(kPadUp == kJoyUp && kPadDown == kJoyDown && kPadLeft == kJoyLeft &
 
 }  // namespace
 
-void takeKeyEvents() { applyKeyEvents(press, keyUp); }
+void takeKeyEvents() { applyKeyEvents(press, release); }
 
 void connectInput() {
     hostSetKeyHandlers(onKey, onReleaseAll);
-    hostSetPadHandler(joystick);
+    hostSetPadHandler(onPad);
     hostSetDropHandler(takeDrop);
     setCapsLampOutput(setKeyboardLamps);
 }
 
 void hotKeys() {
+    const bool live = liveInputReachesMachine();
     for (const HotKey& k : kHotKeys)
-        if (k.oncePerPress ? takePress(k.code) : held(k.code)) k.action();
+        if ((k.oncePerPress ? takePress(k.code) : held(k.code)) && (live || !k.changesMachine)) k.action();
     if (hostQuitRequested()) quit = 1;
 }
 
-bool fastKeyHeld() { return hostKey(kFastKey) != 0; }
+void handLiveInputOver() {
+    inputReleaseAllKeys();
+    for (int code = 0; code < 128; ++code) {
+        if (liveKeys[code] & kKeyPlain) inputKeyDown(code);
+        if (liveKeys[code] & kKeyE0) inputKeyDown(code | kKeyE0Entry);
+    }
+    for (int n = 1; n <= 2; ++n) inputJoystick(n, livePads[n - 1]);
+}
+
+bool fastKeyHeld() { return liveKeys[kFastKey] != 0; }
 bool quitKeyHeld() { return held(kF12) || keyPressWaiting(kF12); }

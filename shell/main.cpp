@@ -12,6 +12,7 @@
 #include "shell/display.h"
 #include "shell/init.h"
 #include "shell/options.h"
+#include "shell/replay.h"
 #include "shell/run_loop.h"
 #include "shell/settings.h"
 #include "video/col80.h"
@@ -68,6 +69,10 @@ int main(int argc, char** argv) {
     if (startAtOnce || waitForStart()) {
         startTyping(typeText);
         setEmuMode(1);
+        // The machine as the first frame finds it: the replay's starting
+        // state, and the one a recording starts from.
+        startReplay();
+        startRecording();
         emZ80();
         setEmuMode(0);
         hostCloseWindow();  // the terminal is the console again
@@ -80,6 +85,7 @@ int main(int argc, char** argv) {
             saved = false;
         }
     }
+    if (!endRecording()) saved = false;
     if (!trashEmu()) saved = false;
     console().discardKeys();
     hostShutdown();

@@ -190,6 +190,10 @@ constexpr Option kOptions[] = {
      "write the 80-column picture to FILE at exit"},
     {"-type", 1, [](char** a) { copyField(typeText, a[0], "Text"); }, "TEXT",
      "type TEXT on the SVI keyboard after boot (from frame\n100 on); \\n types Enter"},
+    {"-record", 1, [](char** a) { copyField(recordName, a[0]); }, "FILE",
+     "record every input the machine gets, frame by frame,\nfrom the start on, as a replay (.REP)"},
+    {"-replay", 1, [](char** a) { copyField(replayName, a[0]); }, "FILE",
+     "run a replay (.REP) from its starting state; your\nkeys reach the machine once it has ended"},
     {"-go", 0, [](char**) { startAtOnce = 1; }, "",
      "start at once, without the start prompt (for launchers\nand scripts without a terminal)"},
     {"-help", 0, showHelp, "", "show this list and quit (also -h and --help)"},
@@ -324,6 +328,12 @@ void adjustParameters() {
     fixWrittenField(snap80Name, ".BMP");
     for (const char* name : {snapName, snap80Name})
         if (name[0] && !canSaveTo(name)) exitWithError("Cannot write the screenshot %s: %s\n", name, fileError());
+    fixField(replayName, ".REP");
+    fixWrittenField(recordName, ".REP");
+    if (recordName[0] && !canReplaceFile(recordName))
+        exitWithError("Cannot write the replay %s: %s\n", recordName, fileError());
+    if (recordName[0] && replayName[0] && sameFile(recordName, replayName))
+        exitWithError("%s is the replay to run; -record must name another file\n", recordName);
 }
 
 const char* fixTypedName(const char* typed, const char* ext) {

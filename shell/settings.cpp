@@ -32,6 +32,8 @@ char snap80Name[kNameSize];
 char font80Name[kNameSize];
 int16_t view80;
 char typeText[256];
+char recordName[kNameSize];
+char replayName[kNameSize];
 int startAtOnce;
 
 const char emuVersion[4] = "0.3";
@@ -66,6 +68,7 @@ void resetSettings() {
     defcfg = -1;
     runFrames = 0;
     snapName[0] = snap80Name[0] = typeText[0] = font80Name[0] = 0;
+    recordName[0] = replayName[0] = 0;
     startAtOnce = 0;
     view80 = 0;
     col80Card = 0;

@@ -45,6 +45,8 @@ extern int runFrames;               // > 0: quit after this many frames, as F12 
 extern char snapName[kNameSize];    // non-empty: write the last frame here at exit (.BMP)
 extern char snap80Name[kNameSize];  // non-empty: write the 80-column picture here at exit
 extern char typeText[256];          // text to type on the SVI keyboard after boot
+extern char recordName[kNameSize];  // non-empty: record the machine's inputs to this replay (.REP)
+extern char replayName[kNameSize];  // non-empty: run this replay (.REP) first
 extern int startAtOnce;             // non-zero: no start prompt (-go)
 
 extern const char emuVersion[4];    // "0.3"

@@ -312,6 +312,33 @@ TEST_F(Files, AppendAddsAtTheEndAndCreates) {
     EXPECT_EQ(readFile("NEW.SMP"), "abcdef");
 }
 
+// A file kept open for appends: each append whole or not at all (one that
+// breaks off at a file-size limit, as on a full disk, is cut back off),
+// and the next one goes on from there.
+TEST_F(Files, AppendsToAnOpenFileAreWholeOrNone) {
+    int file = openAppend("take.rep");
+    ASSERT_GE(file, 0) << fileError();
+    EXPECT_TRUE(appendTo(file, "abc", 3));
+    auto old = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 5;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool appended = appendTo(file, "defg", 4);
+    std::string why = fileError();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, old);
+    EXPECT_FALSE(appended);
+    EXPECT_EQ(why, std::strerror(EFBIG));
+    EXPECT_EQ(readFile("take.rep"), "abc");
+    EXPECT_TRUE(appendTo(file, "xy", 2));
+    EXPECT_TRUE(closeAppend(file));
+    EXPECT_EQ(readFile("take.rep"), "abcxy");
+    ASSERT_EQ(mkdir("FOLDER.REP", 0755), 0);
+    EXPECT_EQ(openAppend("FOLDER.REP"), -1);
+}
+
 // The data goes to the end, then the header over the file's start; a file
 // shorter than its header (or missing) is left as it is.
 TEST_F(Files, AppendUpdatingTheHeaderWritesBoth) {

@@ -1,0 +1,150 @@
+// A replay of keys typed in svi's real window: build/svi runs on a virtual
+// X server (Xvfb) at normal speed and records; the keys are typed on the X
+// server's keyboard (the XTest extension) as a user types them, some
+// faster than the frames come, and F12 ends the run.  The replay gives the
+// picture the recording ended on at the same frame, and, run on past that
+// frame, the recorded F12 does not end it.  Skipped when no X server or no
+// XTest library is there.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+#include <dlfcn.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "e2e/screenshot.h"
+#include "support/run_svi.h"
+#include "../host/xvfb_window.h"
+
+namespace {
+
+// The X calls the test needs, from the libraries SDL's x11 driver uses;
+// XTest's library may be missing (it has no header here either).
+struct XCalls {
+    Display* (*open)(const char*);
+    int (*close)(Display*);
+    KeyCode (*keycode)(Display*, KeySym);
+    Status (*queryTree)(Display*, Window, Window*, Window*, Window**, unsigned*);
+    Status (*fetchName)(Display*, Window, char**);
+    int (*free)(void*);
+    int (*setFocus)(Display*, Window, int, Time);
+    int (*sync)(Display*, Bool);
+    int (*fakeKey)(Display*, unsigned, Bool, unsigned long);
+    bool load() {
+        void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_GLOBAL);
+        void* xtst = dlopen("libXtst.so.6", RTLD_NOW | RTLD_GLOBAL);
+        if (!x11 || !xtst) return false;
+        open = reinterpret_cast<decltype(open)>(dlsym(x11, "XOpenDisplay"));
+        close = reinterpret_cast<decltype(close)>(dlsym(x11, "XCloseDisplay"));
+        keycode = reinterpret_cast<decltype(keycode)>(dlsym(x11, "XKeysymToKeycode"));
+        queryTree = reinterpret_cast<decltype(queryTree)>(dlsym(x11, "XQueryTree"));
+        fetchName = reinterpret_cast<decltype(fetchName)>(dlsym(x11, "XFetchName"));
+        free = reinterpret_cast<decltype(free)>(dlsym(x11, "XFree"));
+        setFocus = reinterpret_cast<decltype(setFocus)>(dlsym(x11, "XSetInputFocus"));
+        sync = reinterpret_cast<decltype(sync)>(dlsym(x11, "XSync"));
+        fakeKey = reinterpret_cast<decltype(fakeKey)>(dlsym(xtst, "XTestFakeKeyEvent"));
+        return open && close && keycode && queryTree && fetchName && free && setFocus && sync && fakeKey;
+    }
+};
+
+// svi's window among the top-level windows: its title begins with "svi".
+Window sviWindow(XCalls& x, Display* d) {
+    Window root = DefaultRootWindow(d), parent = 0, *children = nullptr;
+    unsigned n = 0;
+    Window found = 0;
+    if (!x.queryTree(d, root, &root, &parent, &children, &n)) return 0;
+    for (unsigned i = 0; i < n && !found; ++i) {
+        char* name = nullptr;
+        if (x.fetchName(d, children[i], &name) && name) {
+            if (std::strncmp(name, "svi", 3) == 0) found = children[i];
+            x.free(name);
+        }
+    }
+    if (children) x.free(children);
+    return found;
+}
+
+class ReplayInTheWindow : public RealWindow {};
+
+TEST_F(ReplayInTheWindow, TypesTheKeysAgainAndTheirF12EndsNothing) {
+    if (!started) return;
+    XCalls x;
+    if (!x.load()) GTEST_SKIP() << "no XTest library";
+    Display* d = x.open(display.c_str());
+    ASSERT_NE(d, nullptr);
+
+    TempDir dir;
+    // The X and GL libraries that SDL loads and unloads keep allocations a
+    // leak check would report without a name (see xvfb_window.h); svi's own
+    // leaks are checked in every headless run.
+    const std::vector<std::string> env = {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+                                          "ASAN_OPTIONS=detect_leaks=0"};
+    SviProcess svi({"-rom", romPath("echo_keys"), "-sound", "0", "-go", "-record", "typed", "-snap", "recorded"}, "",
+                   dir.path(), env);
+    // The window is up and the recording has begun with the first frame.
+    Window w = 0;
+    struct stat st;
+    auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (svi.running() && (!(w = sviWindow(x, d)) || stat(dir.file("TYPED.REP").c_str(), &st) != 0) &&
+           std::chrono::steady_clock::now() < bound)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_NE(w, 0u) << svi.finish(10).output;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    x.setFocus(d, w, RevertToPointerRoot, CurrentTime);
+
+    // "hi there", Enter, "ok": each key down 30 ms and up 15 ms after, some
+    // of them within one frame; then F12.
+    auto key = [&](KeySym sym, bool down) {
+        x.fakeKey(d, x.keycode(d, sym), down, CurrentTime);
+        x.sync(d, False);
+    };
+    for (KeySym sym : {XK_h, XK_i, XK_space, XK_t, XK_h, XK_e, XK_r, XK_e, XK_Return, XK_o, XK_k}) {
+        key(sym, true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(15));
+        key(sym, false);
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    key(XK_F12, true);
+    SviRun recorded = svi.finish(60);
+    key(XK_F12, false);
+    x.close(d);
+    ASSERT_EQ(recorded.status, 0) << recorded.output;
+    const std::string said = "Emulation stopped after ";
+    const size_t at = recorded.output.find(said);
+    ASSERT_NE(at, std::string::npos) << recorded.output;
+    const int frames = std::stoi(recorded.output.substr(at + said.size()));
+
+    // The replay, headless (away from the X server, whose D-Bus session
+    // SDL would open): at the same frame the same picture.
+    auto replay = [&](int n) {
+        return runSvi({"-rom", romPath("echo_keys"), "-sound", "0", "-speed", "0", "-go", "-replay", "typed",
+                       "-frames", std::to_string(n), "-snap", "replayed"},
+                      "", dir.path(), {"DISPLAY="});
+    };
+    SviRun same = replay(frames);
+    EXPECT_EQ(same.status, 0) << same.output;
+    EXPECT_EQ(readFile(dir.file("REPLAYED.BMP")), readFile(dir.file("RECORDED.BMP")));
+    Picture shot;
+    ASSERT_TRUE(readShot(dir.file("REPLAYED.BMP"), shot));
+    const std::string rom = readFile(romPath("echo_keys"));
+    Picture want = textScreen(4);
+    paintText(want, rom, 0, 0, "Keys typed:", 15, 4);
+    paintText(want, rom, 2, 0, "hi there", 15, 4);
+    paintText(want, rom, 3, 0, "ok", 15, 4);
+    want.box(20, 24, 25, 31, shot.at(20, 24));   // the cursor after "ok"
+    EXPECT_TRUE(samePixels(want, shot)) << "the keys typed in the window";
+
+    // Run on past the recorded F12.
+    SviRun on = replay(frames + 50);
+    EXPECT_EQ(on.status, 0) << on.output;
+    EXPECT_NE(on.output.find(said + std::to_string(frames + 50) + " frames"), std::string::npos) << on.output;
+}
+
+}  // namespace
