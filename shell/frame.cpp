@@ -15,6 +15,7 @@
 #include "shell/drop.h"
 #include "shell/input.h"
 #include "shell/settings.h"
+#include "shell/states.h"
 #include "sound/ay.h"
 #include "sound/record.h"
 #include "video/col80.h"
@@ -94,6 +95,7 @@ void interrupt() {
     hostKeysRead();
     vdpFrameEnd();
     if (col80Card) col80FieldEnd();
+    serveStateAsks();   // the machine between two frames, as a state holds it
 }
 
 void enterMonitor() {

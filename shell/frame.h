@@ -2,7 +2,9 @@
 //
 // `interrupt` runs once per emulated frame (every ifreq machine cycles, called
 // by the run loop, shell/run_loop.h): pacing, picture, tape countdown, speed
-// display, PSG capture, sound, hot keys, keyboard scan and the VDP frame end.
+// display, PSG capture, sound, hot keys, keyboard scan and the VDP frame end,
+// and last the full machine states the hot keys and the menu asked for
+// (shell/states.h).
 // `enterMonitor` runs the monitor when the core stops for it: the text
 // console comes up (unless single-stepping, when it is still shown), and
 // the picture comes back unless the monitor asked for one more step.

@@ -17,6 +17,7 @@
 #include "media/autorun.h"
 #include "media/disk.h"
 #include "media/image.h"
+#include "media/state.h"
 #include "media/tape.h"
 #include "shell/frame.h"
 #include "shell/options.h"
@@ -196,7 +197,7 @@ void tapeNotOpened() {
 // monitor's vram.bin go in the current folder.
 void removeStaleSaves() {
     std::vector<std::string> names = {getTapeName(), imgName, psgName, smpName, wavName, snapName, snap80Name,
-                                      "svi000.bmp"};
+                                      "svi000.bmp", stateName, saveStateName};
     for (const DiskDrive& d : diskDrive) names.emplace_back(d.name);
     for (const std::string& removed : removeStaleTemporaries(names))
         cprintf("Removed %s: the temporary file of a save that was cut short\n", removed.c_str());
@@ -267,6 +268,12 @@ void init() {
         if (const char* none = autoRunNothingToStart(); none[0]) cprintf("%s\n", none);
     }
     if (binFile) loadBinary();
+    // The state replaces the whole machine the steps before made.
+    if (loadStateName[0]) {
+        cprintf("Loading state... ");
+        if (!loadState(loadStateName)) failedBecause("%s", stateRefusal());
+        ok();
+    }
     if (!claimFile(imgName))
         cprintf("%s is shared with another svi running now: a quick save (F11) of either replaces the "
                 "other's.\n", imgName);

@@ -12,6 +12,7 @@
 #include "shell/drop.h"
 #include "shell/menu.h"
 #include "shell/settings.h"
+#include "shell/states.h"
 #include "video/vdp.h"
 #include "z80/z80.h"
 
@@ -43,21 +44,34 @@ void quickSaveKey() {
 }
 void quitRun() { quit = 1; }
 
+// Which of Ctrl and Shift a hot key wants held with it: exactly these, or
+// any (the keys that act whatever else is held).
+constexpr uint8_t kNoMods = 0, kShift = 1, kCtrl = 2, kAnyMods = 0xFF;
+constexpr int kCtrlKey = 0x1D, kLeftShift = 0x2A, kRightShift = 0x36;   // Ctrl: either, by its E0 bit
+
+uint8_t modsHeld() {
+    const bool shift = (hostKey(kLeftShift) | hostKey(kRightShift)) & kKeyPlain;
+    return static_cast<uint8_t>((hostKey(kCtrlKey) ? kCtrl : 0) | (shift ? kShift : 0));
+}
+
 struct HotKey {
     int code;           // PC set-1 scan code, sent without E0
+    uint8_t mods;       // Ctrl and Shift held with it
     bool oncePerPress;  // false: acts in every frame while held
     void (*action)();
 };
 
-// In the order they act within a frame.
+// In the order they act within a frame.  Shift+F11 is kept free.
 constexpr HotKey kHotKeys[] = {
-    {kF6, false, rewindKey},
-    {kF7, true, windKey},
-    {kF8, true, switchScreen},
-    {kF9, false, enterMonitorNext},
-    {kF10, false, mainmenu},
-    {kF11, true, quickSaveKey},
-    {kF12, false, quitRun},
+    {kF6, kAnyMods, false, rewindKey},
+    {kF7, kAnyMods, true, windKey},
+    {kF8, kAnyMods, true, switchScreen},
+    {kF9, kAnyMods, false, enterMonitorNext},
+    {kF10, kAnyMods, false, mainmenu},
+    {kF11, kNoMods, true, quickSaveKey},
+    {kF11, kCtrl, true, askStateSave},
+    {kF11, kCtrl | kShift, true, askStateLoad},
+    {kF12, kAnyMods, false, quitRun},
 };
 
 bool pressed[128];   // plain keys pressed since the hot keys last looked, by scan code
@@ -99,9 +113,19 @@ void connectInput() {
     setCapsLampOutput(setKeyboardLamps);
 }
 
+// A press is taken once, where the key's first row of the table comes,
+// and serves the row its modifiers choose.
 void hotKeys() {
-    for (const HotKey& k : kHotKeys)
-        if (k.oncePerPress ? takePress(k.code) : held(k.code)) k.action();
+    const uint8_t mods = modsHeld();
+    bool taken[128] = {}, fresh[128] = {};
+    for (const HotKey& k : kHotKeys) {
+        if (k.oncePerPress && !taken[k.code]) {
+            taken[k.code] = true;
+            fresh[k.code] = takePress(k.code);
+        }
+        const bool acts = k.oncePerPress ? fresh[k.code] : held(k.code);
+        if (acts && (k.mods == kAnyMods || k.mods == mods)) k.action();
+    }
     if (hostQuitRequested()) quit = 1;
 }
 
