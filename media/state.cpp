@@ -73,15 +73,16 @@ void writeFit(StateWriter& w, const Fit& f) {
     w.u64(f.cart);
 }
 
+// The flags are 0 or 1, anything else damages the header.
 Fit readFit(StateReader& r) {
     Fit f;
     f.model = r.u16();
     f.ram = r.u8();
     f.cpu = r.u8();
-    f.cartridge = r.u8() != 0;
-    f.col80 = r.u8() != 0;
-    f.fdc = r.u8() != 0;
-    f.tape = r.u8() != 0;
+    f.cartridge = r.flag("the cartridge's flag");
+    f.col80 = r.flag("the 80-column card's flag");
+    f.fdc = r.flag("the disk card's flag");
+    f.tape = r.flag("the tape's flag");
     for (uint32_t& size : f.drive) size = r.u32();
     f.rom = r.u64();
     f.cart = r.u64();
@@ -269,7 +270,11 @@ void captureState(std::vector<uint8_t>& out) {
     writePart(w, kDiskPart, saveDiskState);
 }
 
-bool restoreState(const uint8_t* data, size_t size, std::string& why) {
+namespace {
+
+// The header and every part into staging; false, with why set, when the
+// bytes are not a state of this machine.  The machine is not touched.
+bool readState(const uint8_t* data, size_t size, std::string& why) {
     StateReader r(data, size);
     if (size == 0) {
         why = "empty: not a machine state";
@@ -281,13 +286,17 @@ bool restoreState(const uint8_t* data, size_t size, std::string& why) {
     }
     r.bytes(sizeof kMagic);
     const uint16_t version = r.u16();
+    if (r.ok() && version != kVersion) {
+        why = "format version " + std::to_string(version) + "; this svi reads version " + std::to_string(kVersion);
+        return false;
+    }
     const Fit fit = readFit(r);
-    if (!r.ok()) {
+    if (r.cutShort()) {
         why = "cut short: " + bytesText(size) + ", less than a state's header";
         return false;
     }
-    if (version != kVersion) {
-        why = "format version " + std::to_string(version) + "; this svi reads version " + std::to_string(kVersion);
+    if (r.damage()) {
+        why = std::string("its header is damaged: ") + r.damage() + " is out of range";
         return false;
     }
     why = misfit(fit, thisMachine());
@@ -297,6 +306,42 @@ bool restoreState(const uint8_t* data, size_t size, std::string& why) {
         why = "has " + bytesText(r.left()) + " after its last part";
         return false;
     }
+    return true;
+}
+
+// The file's bytes into fileBytes (n of them); false, with the refusal
+// set, when it cannot be read or is longer than any state.
+bool readStateFile(const char* fileName, size_t& n) {
+    FILE* f = openFile(fileName, "rb");
+    if (!f) {
+        refusal = whyUnusable(fileName);
+        return false;
+    }
+    fileBytes.resize(kLargest + 1);
+    n = std::fread(fileBytes.data(), 1, fileBytes.size(), f);
+    const bool failed = std::ferror(f) != 0;
+    std::fclose(f);
+    if (!failed && n <= kLargest) return true;
+    refusal = std::string(fileName) + (failed ? ": cannot be read" : ": longer than any machine state");
+    return false;
+}
+
+bool checkFile(const char* fileName, bool load) {
+    size_t n = 0;
+    if (!readStateFile(fileName, n)) return false;
+    std::string why;
+    if (readState(fileBytes.data(), n, why)) {
+        if (load) apply(staging);
+        return true;
+    }
+    refusal = std::string(fileName) + ": " + why;
+    return false;
+}
+
+}  // namespace
+
+bool restoreState(const uint8_t* data, size_t size, std::string& why) {
+    if (!readState(data, size, why)) return false;
     apply(staging);
     return true;
 }
@@ -306,22 +351,7 @@ bool saveState(const char* fileName) {
     return writeFileAtomic(fileName, captured.data(), captured.size());
 }
 
-bool loadState(const char* fileName) {
-    FILE* f = openFile(fileName, "rb");
-    if (!f) {
-        refusal = whyUnusable(fileName);
-        return false;
-    }
-    fileBytes.resize(kLargest + 1);
-    const size_t n = std::fread(fileBytes.data(), 1, fileBytes.size(), f);
-    const bool failed = std::ferror(f) != 0;
-    std::fclose(f);
-    std::string why;
-    if (failed) why = "cannot be read";
-    else if (n > kLargest) why = "longer than any machine state";
-    else if (restoreState(fileBytes.data(), n, why)) return true;
-    refusal = std::string(fileName) + ": " + why;
-    return false;
-}
+bool loadState(const char* fileName) { return checkFile(fileName, true); }
+bool checkStateFile(const char* fileName) { return checkFile(fileName, false); }
 
 const char* stateRefusal() { return refusal.c_str(); }

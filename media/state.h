@@ -42,3 +42,6 @@ bool saveState(const char* fileName);
 // the machine is as it was.
 bool loadState(const char* fileName);
 const char* stateRefusal();
+// Whether loadState would load the file now, the machine left alone:
+// false, with stateRefusal() set, when it would refuse it.
+bool checkStateFile(const char* fileName);

@@ -16,14 +16,15 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(config args tape image startup disk_image font80 pad_mappings replay)
+[ ${#targets[@]} -gt 0 ] || targets=(config args tape image startup disk_image font80 pad_mappings replay state)
 jobs=${FUZZ_JOBS:-5}
 
-# Longest input per target: a machine image is 180675 bytes, the rest are
-# small files or the patterns that files are made of (a disk input is a
-# pattern and the commands, with the runs of bytes they write; a replay's
-# input is frames, its head and state made by the target).
-declare -A max_len=([config]=4096 [args]=1024 [tape]=4096 [image]=181000 [startup]=256 [disk_image]=8192 [font80]=256 [pad_mappings]=4096 [replay]=8192)
+# Longest input per target: a machine image is 180675 bytes, a full machine
+# state of an SVI-328 85,076 and one with a single-sided disk 257,109; the
+# rest are small files or the patterns that files are made of (a disk input
+# is a pattern and the commands, with the runs of bytes they write; a
+# replay's input is frames, its head and state made by the target).
+declare -A max_len=([config]=4096 [args]=1024 [tape]=4096 [image]=181000 [startup]=256 [disk_image]=8192 [font80]=256 [pad_mappings]=4096 [replay]=8192 [state]=260000)
 
 if ! command -v clang++ >/dev/null ||
    ! echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }' |

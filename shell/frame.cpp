@@ -17,6 +17,7 @@
 #include "shell/input_log.h"
 #include "shell/replay.h"
 #include "shell/settings.h"
+#include "shell/states.h"
 #include "sound/ay.h"
 #include "sound/record.h"
 #include "video/col80.h"
@@ -110,6 +111,10 @@ void interrupt() {
     hostKeysRead();
     vdpFrameEnd();
     if (col80Card) col80FieldEnd();
+    // The states the hot keys and the menu asked for: the machine between
+    // two frames, as a state holds it; a load goes into the frame's record.
+    reachInputPoint(InputPoint::End);
+    if (!again) serveStateAsks();
     endFrameInputs();
 }
 

@@ -17,6 +17,7 @@
 #include "media/autorun.h"
 #include "media/disk.h"
 #include "media/image.h"
+#include "media/state.h"
 #include "media/tape.h"
 #include "shell/frame.h"
 #include "shell/options.h"
@@ -197,7 +198,7 @@ void tapeNotOpened() {
 // monitor's vram.bin go in the current folder.
 void removeStaleSaves() {
     std::vector<std::string> names = {getTapeName(), imgName, psgName, smpName, wavName, snapName, snap80Name,
-                                      recordName, "svi000.bmp"};
+                                      recordName, "svi000.bmp", stateName, saveStateName};
     for (const DiskDrive& d : diskDrive) names.emplace_back(d.name);
     for (const std::string& removed : removeStaleTemporaries(names))
         cprintf("Removed %s: the temporary file of a save that was cut short\n", removed.c_str());
@@ -269,6 +270,12 @@ void init() {
         if (const char* none = autoRunNothingToStart(); none[0]) cprintf("%s\n", none);
     }
     if (binFile) loadBinary();
+    // The state replaces the whole machine the steps before made.
+    if (loadStateName[0]) {
+        cprintf("Loading state... ");
+        if (!loadState(loadStateName)) failedBecause("%s", stateRefusal());
+        ok();
+    }
     // The replay comes last: its starting state is checked against the
     // machine as everything before set it up, and replaces it.
     if (replayName[0]) {

@@ -13,6 +13,7 @@
 #include "shell/input_log.h"
 #include "shell/menu.h"
 #include "shell/settings.h"
+#include "shell/states.h"
 #include "video/vdp.h"
 #include "z80/z80.h"
 
@@ -49,22 +50,30 @@ void quickSaveKey() {
 }
 void quitRun() { quit = 1; }
 
+// Which of Ctrl and Shift a hot key wants held with it: exactly these, or
+// any (the keys that act whatever else is held).
+constexpr uint8_t kNoMods = 0, kShift = 1, kCtrl = 2, kAnyMods = 0xFF;
+constexpr int kCtrlKey = 0x1D, kLeftShift = 0x2A, kRightShift = 0x36;   // Ctrl: either, by its E0 bit
+
 struct HotKey {
     int code;            // PC set-1 scan code, sent without E0
+    uint8_t mods;        // Ctrl and Shift held with it
     bool oncePerPress;   // false: acts in every frame while held
     bool changesMachine; // acts on the machine: not while a replay (or a frame run again) feeds it
     void (*action)();
 };
 
-// In the order they act within a frame.
+// In the order they act within a frame.  Shift+F11 is kept free.
 constexpr HotKey kHotKeys[] = {
-    {kF6, false, true, rewindKey},
-    {kF7, true, true, windKey},
-    {kF8, true, false, switchScreen},
-    {kF9, false, true, enterMonitorNext},
-    {kF10, false, true, openMenu},
-    {kF11, true, false, quickSaveKey},
-    {kF12, false, false, quitRun},
+    {kF6, kAnyMods, false, true, rewindKey},
+    {kF7, kAnyMods, true, true, windKey},
+    {kF8, kAnyMods, true, false, switchScreen},
+    {kF9, kAnyMods, false, true, enterMonitorNext},
+    {kF10, kAnyMods, false, true, openMenu},
+    {kF11, kNoMods, true, false, quickSaveKey},
+    {kF11, kCtrl, true, false, askStateSave},
+    {kF11, kCtrl | kShift, true, true, askStateLoad},
+    {kF12, kAnyMods, false, false, quitRun},
 };
 
 // The host's keys as the session sees them, apart from the machine's key
@@ -75,6 +84,11 @@ bool pressed[128];   // plain keys pressed since the hot keys last looked, by sc
 uint8_t livePads[2]; // each gamepad's bits as the host last gave them
 
 bool held(int code) { return liveKeys[code & 0x7F] & kKeyPlain; }
+
+uint8_t modsHeld() {
+    const bool shift = (liveKeys[kLeftShift] | liveKeys[kRightShift]) & kKeyPlain;
+    return static_cast<uint8_t>((liveKeys[kCtrlKey] ? kCtrl : 0) | (shift ? kShift : 0));
+}
 uint8_t bitOf(int key) { return (key & kKeyE0Entry) ? kKeyE0 : kKeyPlain; }
 
 // A new press of a once-per-press key, taken.
@@ -124,10 +138,20 @@ void connectInput() {
     setCapsLampOutput(setKeyboardLamps);
 }
 
+// A press is taken once, where the key's first row of the table comes,
+// and serves the row its modifiers choose.
 void hotKeys() {
     const bool live = liveInputReachesMachine();
-    for (const HotKey& k : kHotKeys)
-        if ((k.oncePerPress ? takePress(k.code) : held(k.code)) && (live || !k.changesMachine)) k.action();
+    const uint8_t mods = modsHeld();
+    bool taken[128] = {}, fresh[128] = {};
+    for (const HotKey& k : kHotKeys) {
+        if (k.oncePerPress && !taken[k.code]) {
+            taken[k.code] = true;
+            fresh[k.code] = takePress(k.code);
+        }
+        const bool acts = k.oncePerPress ? fresh[k.code] : held(k.code);
+        if (acts && (k.mods == kAnyMods || k.mods == mods) && (live || !k.changesMachine)) k.action();
+    }
     if (hostQuitRequested()) quit = 1;
 }
 

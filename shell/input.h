@@ -17,7 +17,9 @@
 //   F7   wind to the next program         once per press
 //   F9   enter the monitor                every frame while held
 //   F10  main menu                        every frame while held (the menu releases every key)
-//   F11  quick save to the machine image  once per press
+//   F11  quick save to the machine image  once per press (with neither Ctrl nor Shift)
+//   Ctrl+F11        the full machine state to QUICK.STA, at the frame's end   once per press
+//   Ctrl+Shift+F11  the state back from QUICK.STA, at the frame's end         once per press
 //   F12  quit (as closing the window)     every frame while held
 //   \    no pacing (the backslash key of a US keyboard), read by the frame's waits
 #pragma once

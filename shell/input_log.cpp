@@ -33,7 +33,7 @@ enum Kind : uint8_t {
 constexpr uint8_t kTapeIn = 0x01, kTapeSwapped = 0x02, kDiskCard = 0x04, kCartridgeIn = 0x08,
                   kCartridgeSwapped = 0x10, kDriveSwapped = 0x20;   // drive n: kDriveSwapped << n
 constexpr size_t kCartridgeBytes = 2 * kBankSize;
-constexpr uint8_t kLastPoint = static_cast<uint8_t>(InputPoint::Typing);
+constexpr uint8_t kLastPoint = static_cast<uint8_t>(InputPoint::End);
 
 // One input of a record, as read.
 struct Input {

@@ -24,6 +24,8 @@
 //   HotKeys     the machine side of F6 and F7; the state after the menu
 //   Drops       the state after the files dropped on the window
 //   Typing      -type, autorun and pasted text, typed on the keyboard
+//   End         after the keyboard scan and the frame's end: a state loaded
+//               (Ctrl+Shift+F11, the menu's L), a rewind's
 // Nothing the handler does between two points reads or changes the door.
 //
 // A record is a sequence of inputs, each one tag byte (the point in bits 4-6,
@@ -59,7 +61,7 @@
 #include <cstdint>
 #include <vector>
 
-enum class InputPoint : uint8_t { FrameStart = 0, Keys = 1, HotKeys = 2, Drops = 3, Typing = 4 };
+enum class InputPoint : uint8_t { FrameStart = 0, Keys = 1, HotKeys = 2, Drops = 3, Typing = 4, End = 5 };
 
 // Live inputs: applied and recorded, unless the frame takes a fed record or
 // live input is shut out (then they do not reach the machine).

@@ -3,10 +3,12 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "host/console.h"
 #include "host/files.h"
 #include "host/host.h"
+#include "media/state.h"
 #include "shell/automation.h"
 #include "shell/config.h"
 #include "shell/display.h"
@@ -74,8 +76,16 @@ int main(int argc, char** argv) {
         startReplay();
         startRecording();
         emZ80();
+        // The machine as the run left it, before the display's switch
+        // releases its keys.
+        std::string stateFailed;
+        if (saveStateName[0] && !saveState(saveStateName)) stateFailed = fileError();
         setEmuMode(0);
         hostCloseWindow();  // the terminal is the console again
+        if (!stateFailed.empty()) {
+            cprintf("Cannot save state %s: %s\n", saveStateName, stateFailed.c_str());
+            saved = false;
+        }
         if (snapName[0] && !snapShown(snapName)) {
             cprintf("Cannot write the screenshot %s: %s\n", snapName, fileError());
             saved = false;

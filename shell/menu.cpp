@@ -1,5 +1,6 @@
 #include "shell/menu.h"
 
+#include <cctype>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -13,10 +14,12 @@
 #include "machine/ports.h"
 #include "media/disk.h"
 #include "media/image.h"
+#include "media/state.h"
 #include "media/tape.h"
 #include "shell/display.h"
 #include "shell/options.h"
 #include "shell/settings.h"
+#include "shell/states.h"
 #include "sound/record.h"
 #include "video/render.h"
 #include "video/screenshot.h"
@@ -58,6 +61,7 @@ void drawStatus(float mhz) {
     at(50, 11, "Tape:      %s\n", orDash(getTapeName()));
     at(50, 12, "Disk A:    %s\n", orDash(diskDrive[0].name));
     at(50, 13, "Disk B:    %s\n", orDash(diskDrive[1].name));
+    at(50, 14, "State:     %s\n", cutext(stateName));
     at(50, 15, "RAM image: %s\n", cutext(imgName));
     at(50, 16, "PSG image: %s\n", orDash(psgName));
     at(50, 17, "SMP image: %s\n", orDash(smpName));
@@ -82,7 +86,13 @@ void drawItems() {
     at(5, 14, "9. Resume emulation\n");
     at(4, 15, "10. Quit emulator\n");
     at(4, 16, "11. Change disk A   12. Change disk B\n");
+    at(5, 19, "F. Change state file\n");
+    at(5, 20, "L. Load state and resume\n");
+    at(5, 21, "S. Save state and resume\n");
 }
+
+// The full machine state's items go by letter, below the numbered ones.
+constexpr int kStateFileItem = 'F', kLoadStateItem = 'L', kSaveStateItem = 'S';
 
 constexpr int kF10 = kKeyScanBase + 0x44;   // the key that opened the menu
 
@@ -109,9 +119,22 @@ bool readChoiceLine(char* line, int size) {
     return true;
 }
 
-// Repeats the prompt until the answer is a number from 1 to 12.  ESC and
-// F10 leave the menu as item 9 does, and so does the end of the console's
-// input.
+// The letter of a state item typed alone (blanks around it allowed, in
+// either case), or 0.
+int stateItemOf(const char* line) {
+    int c = 0, characters = 0;
+    for (const char* p = line; *p; ++p)
+        if (*p != ' ') {
+            c = std::toupper(static_cast<unsigned char>(*p));
+            ++characters;
+        }
+    const bool item = c == kStateFileItem || c == kLoadStateItem || c == kSaveStateItem;
+    return characters == 1 && item ? c : 0;
+}
+
+// Repeats the prompt until the answer is a number from 1 to 12 or a state
+// item's letter.  ESC and F10 leave the menu as item 9 does, and so does
+// the end of the console's input.
 int readChoice() {
     char line[256];
     for (;;) {
@@ -119,6 +142,7 @@ int readChoice() {
         at(5, 17, "--> ");
         console().flush();
         if (!readChoiceLine(line, sizeof line)) return 9;
+        if (int item = stateItemOf(line)) return item;
         int n = readNumber(line);
         if (n >= 1 && n <= 12) return n;
     }
@@ -267,18 +291,20 @@ void changeDisk(int drive) {
     }
 }
 
-// The image name serves loading as well as saving, so a cut name that
-// finds another file is kept (loading it is what the cut is for), but
-// the user is told that saves will replace that file.
-void changeImage() {
-    const char* name = selectImage("RAM");
-    if (!name[0] || !fitName(imgName, name, ".IMG")) {
-        std::strcpy(imgName, fixFileName("quick", ".IMG"));
+// A name that serves loading as well as saving (the image's, the state's):
+// a cut name that finds another file is kept (loading it is what the cut
+// is for), but the user is told that saves will replace that file.  An
+// empty answer gives the quick file back.
+void changeLoadedName(char (&field)[kNameSize], const char* name, const char* ext) {
+    if (!name[0] || !fitName(field, name, ext)) {
+        std::strcpy(field, fixFileName("quick", ext));
         return;
     }
-    rememberTypedName(imgName, name);
-    if (const char* clash = cutNameClash(name, imgName)) say("%s", clash);
+    rememberTypedName(field, name);
+    if (const char* clash = cutNameClash(name, field)) say("%s", clash);
 }
+
+void changeImage() { changeLoadedName(imgName, selectImage("RAM"), ".IMG"); }
 
 // The file is not created here: a recording opens it when it starts.
 void changePSG() {
@@ -289,14 +315,20 @@ void changePSG() {
 }
 
 // A typed name must fit before the status block's column 50.
-const char* askName(const char* kind, const char* hint) {
+const char* askLine(const char* prompt) {
     static char line[256];
-    at(5, 17, "Select new %s image:%s\n", kind, hint);
+    at(5, 17, "%s\n", prompt);
     console().gotoxy(5, 18);
     if (!console().readLine(line, sizeof line)) line[0] = 0;
     clearrow(5, 17);
     clearrow(5, 18);
     return line;
+}
+
+const char* askName(const char* kind, const char* hint) {
+    char prompt[64];
+    std::snprintf(prompt, sizeof prompt, "Select new %s image:%s", kind, hint);
+    return askLine(prompt);
 }
 
 // A WAV file chosen here goes on after the samples it holds, as the SMP
@@ -372,6 +404,29 @@ void loadMachine() {
     }
 }
 
+void changeState() { changeLoadedName(stateName, askLine("Select new state file:"), ".STA"); }
+
+// A state is loaded and saved between two frames (shell/states.h): as the
+// emulation resumes, so these items end the menu.  What would refuse the
+// load, or the save's file, is told here and the menu stays.
+bool loadStateItem() {
+    if (!checkStateFile(stateName)) {
+        say("Cannot load state %s", stateRefusal());
+        return false;
+    }
+    askStateLoad();
+    return true;
+}
+
+bool saveStateItem() {
+    if (!canSaveTo(stateName)) {
+        say("Cannot write %s: %s", stateName, fileError());
+        return false;
+    }
+    askStateSave();
+    return true;
+}
+
 }  // namespace
 
 bool quickSave() {
@@ -404,6 +459,9 @@ void mainmenu() {
             case 9: open = false; break;
             case 11: changeDisk(0); break;
             case 12: changeDisk(1); break;
+            case kStateFileItem: changeState(); break;
+            case kLoadStateItem: open = !loadStateItem(); break;
+            case kSaveStateItem: open = !saveStateItem(); break;
             case 10:
                 quit = 1;
                 open = false;

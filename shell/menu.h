@@ -1,7 +1,8 @@
 // The main menu (F10): the machine's configuration and media in the text
 // console, with items to change the tape, the machine image and the sound
 // recordings, record the PSG, take a screenshot, load or save the machine,
-// resume or quit.  The emulation is paused while it is open: it runs inside
+// resume or quit, change the disks, and change, load or save the full
+// machine state (shell/states.h).  The emulation is paused while it is open: it runs inside
 // the frame handler, in text mode.
 #pragma once
 

@@ -183,6 +183,10 @@ constexpr Option kOptions[] = {
      "SV-801 disk card: 0 absent unless a disk is given,\n1 fitted [0]"},
     {"-disksides", 1, [](char** a) { diskSidesAlternate = either("-disksides", a[0], 0, 1, 0) != 0; }, "N",
      "346,112-byte disk images hold 0 side 0's 40 tracks,\nthen side 1's; 1 both sides cylinder by cylinder [0]"},
+    {"-savestate", 1, [](char** a) { copyField(saveStateName, a[0]); }, "FILE",
+     "write the full machine state to FILE (.STA) when the\nrun ends"},
+    {"-loadstate", 1, [](char** a) { copyField(loadStateName, a[0]); }, "FILE",
+     "start from the full machine state in FILE (.STA), after\nthe ROM, the media and an image are loaded"},
     {"-frames", 1, [](char** a) { runFrames = readNumber(a[0]); }, "N", "quit after frame N, as F12 does"},
     {"-snap", 1, [](char** a) { copyField(snapName, a[0]); }, "FILE",
      "write the last frame as a screenshot to FILE (.BMP)\nat exit"},
@@ -334,6 +338,10 @@ void adjustParameters() {
         exitWithError("Cannot write the replay %s: %s\n", recordName, fileError());
     if (recordName[0] && replayName[0] && sameFile(recordName, replayName))
         exitWithError("%s is the replay to run; -record must name another file\n", recordName);
+    fixField(loadStateName, ".STA");
+    fixWrittenField(saveStateName, ".STA");
+    if (saveStateName[0] && !canSaveTo(saveStateName))
+        exitWithError("Cannot write the machine state %s: %s\n", saveStateName, fileError());
 }
 
 const char* fixTypedName(const char* typed, const char* ext) {
@@ -431,7 +439,9 @@ void printUsage() {
             "override earlier ones and the configuration \"default\" of svi.cfg, where an\n"
             "argument with spaces goes in double quotes: -disk1 \"my disk\".  A number an\n"
             "option does not take becomes its default; -col80, -view, -cpu, -pad, -fdc\n"
-            "and -disksides say so.\n");
+            "and -disksides say so.\n\n"
+            "While the machine runs, Ctrl+F11 saves its full state to QUICK.STA and\n"
+            "Ctrl+Shift+F11 loads it back (F11 alone saves the machine image).\n");
 }
 
 void exitWithError(const char* format, ...) {

@@ -20,6 +20,8 @@ int16_t pal;
 
 char ROMName[kROMNameSize] = "SVI.ROM";
 char cartName[kNameSize], imgName[kNameSize];
+char stateName[kNameSize] = "QUICK.STA";
+char saveStateName[kNameSize], loadStateName[kNameSize];
 char cartPath[kNameSize], psgPath[kNameSize], smpPath[kNameSize], imgPath[kNameSize];
 const char* binFile;
 int binAddr;
@@ -59,8 +61,9 @@ void resetSettings() {
     joyDis[0] = joyDis[1] = 0;
     std::strcpy(ROMName, "SVI.ROM");
     for (char* s : {cartName, psgName, smpName, wavName, imgName, cartPath, psgPath, smpPath, imgPath, diskName[0],
-                    diskName[1], diskPath})
+                    diskName[1], diskPath, saveStateName, loadStateName})
         s[0] = 0;
+    std::strcpy(stateName, "QUICK.STA");
     fdcCard = diskSidesAlternate = false;
     binFile = nullptr;
     binAddr = 0;

@@ -29,6 +29,9 @@ constexpr int kROMNameSize = kNameSize;  // ROMName, as any name field
 extern char ROMName[kROMNameSize];  // BASIC ROM file
 extern char cartName[kNameSize];    // cartridge ROM file; empty: none
 extern char imgName[kNameSize];     // machine image file (QUICK.IMG after init)
+extern char stateName[kNameSize];   // full machine state of Ctrl+F11, Ctrl+Shift+F11 and the menu (QUICK.STA)
+extern char saveStateName[kNameSize];  // -savestate: the state written when the run ends; empty: none
+extern char loadStateName[kNameSize];  // -loadstate: the state the run starts from; empty: none
 extern char cartPath[kNameSize];    // folders from svi.cfg, each ending in '\'
 extern char psgPath[kNameSize];
 extern char smpPath[kNameSize];

@@ -296,5 +296,10 @@ void savePSGState(StateWriter& w) {
     w.bytes(record, sizeof record);
 }
 
-const uint8_t* readPSGState(StateReader& r) { return r.bytes(kAYStateSize); }
+// The sample block's reference means nothing in a state: it is 0.
+const uint8_t* readPSGState(StateReader& r) {
+    const uint8_t* record = r.bytes(kAYStateSize);
+    if (record && getLE32(record) != 0) r.damaged("the sample block's reference");
+    return record;
+}
 void loadPSGState(const uint8_t* record) { AYLoadState(record); }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "host/files.h"
+#include "support/check_disk.h"
 #include "support/run_svi.h"
 
 namespace {
@@ -21,16 +22,7 @@ constexpr size_t kTrack0 = 18 * 128, kTrack = 17 * 256, kSS = kTrack0 + 39 * kTr
 
 // A disk whose track 0 holds the check program and whose other tracks hold
 // bytes that differ from sector to sector.
-std::string testDisk(size_t size = kSS) {
-    std::string disk = readFile(std::string(SVI_ROM_DIR) + "/disk_check.trk0");
-    uint32_t x = 12345;
-    while (disk.size() < size) {
-        x = x * 1103515245u + 12345u;
-        disk += static_cast<char>(x >> 16);
-    }
-    disk.resize(size);
-    return disk;
-}
+std::string testDisk(size_t size = kSS) { return checkDisk(size); }
 
 size_t sectorAt(int track, int sector) { return kTrack0 + (track - 1) * kTrack + (sector - 1) * 256; }
 

@@ -15,7 +15,11 @@
 #include "host/scripted_console.h"
 #include "media/tape.h"
 #include "shell/config.h"
+#include "shell/display.h"
+#include "shell/run_loop.h"
 #include "shell/settings.h"
+#include "video/vdp.h"
+#include "z80/z80.h"
 
 // The fuzz targets are linked with --wrap=exit: every call of exit, the
 // program's and libFuzzer's own, comes here first.  Inside `guarded` it
@@ -115,6 +119,15 @@ void startHeadlessHost() {
         std::fprintf(stderr, "svi fuzz: %s\n", hostError());
         std::abort();
     }
+}
+
+bool runTwoFrames() {
+    runFrames = 2;
+    setEmuMode(1);
+    emZ80();
+    setEmuMode(0);
+    hostStopTimers();
+    return quit != 0 && frames <= 2;
 }
 
 void writeFile(const char* name, const uint8_t* data, size_t size) {

@@ -45,6 +45,13 @@ int guarded(F& body) {
 // drivers unless the environment names others.
 void startHeadlessHost();
 
+// The machine as it stands run for two real frames (CPU, ports, VDP, PSG,
+// frame handler, renderer and the host's dummy window and sound), as
+// -frames 2 runs it; an instruction that enters the monitor meets the end
+// of its (empty) script there and ends the run as ESC would.  True when
+// the run ended after at most two frames.
+bool runTwoFrames();
+
 
 
 // Whole files in the current folder.

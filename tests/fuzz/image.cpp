@@ -68,13 +68,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     fuzz::check(std::memcmp(data, Bank02, kBankSize) == 0, "the image's main RAM is taken");
 
-    // Two frames; an instruction that enters the monitor meets the end of
-    // its (empty) script there and ends the run as ESC would.
-    runFrames = 2;
-    setEmuMode(1);
-    emZ80();
-    setEmuMode(0);
-    hostStopTimers();
-    fuzz::check(quit != 0 && frames <= 2, "the run ends after two frames");
+    fuzz::check(fuzz::runTwoFrames(), "the run ends after two frames");
     return 0;
 }

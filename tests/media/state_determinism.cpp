@@ -13,6 +13,7 @@
 #include "media/disk.h"
 #include "media/state.h"
 #include "media/tape.h"
+#include "shell/init.h"
 #include "shell/settings.h"
 #include "sound/ay.h"
 #include "sound/record.h"
@@ -187,6 +188,25 @@ TEST_P(StateMonitorStop, GoesOnWhereItStopped) {
     EXPECT_EQ(stateDifference(stopped, state()), "") << "restored";
     runFrames(20);
     EXPECT_EQ(stateDifference(on, state()), "") << "twenty frames on";
+}
+
+// A reset puts the run loop back at its top too: the state of a machine
+// just reset does not depend on what stopped the core last.
+TEST_P(StateMonitorStop, AResetMachineIsTheSameWhateverStoppedItLast) {
+    const Program busy{"busy", "busy"};
+    start(busy, GetParam());
+    runFrames(5);
+    AYPSG = AYState{};   // the sound chip's counters run on through a reset
+    resetSVI();
+    const std::vector<uint8_t> afterFrame = state();
+    start(busy, GetParam());
+    runFrames(5);
+    trace = 1;
+    ASSERT_EQ(runZ80(), Z80Stop::Monitor);
+    trace = 0;
+    AYPSG = AYState{};
+    resetSVI();
+    EXPECT_EQ(stateDifference(afterFrame, state()), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(States, StateMonitorStop, testing::Values(0, 1),

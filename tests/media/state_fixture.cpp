@@ -18,17 +18,6 @@
 #include "video/render.h"
 #include "z80/z80.h"
 
-std::string checkDisk() {
-    std::string disk = readFile(std::string(SVI_ROM_DIR) + "/disk_check.trk0");
-    uint32_t x = 12345;
-    while (disk.size() < kDiskSizeSS) {
-        x = x * 1103515245u + 12345u;
-        disk += static_cast<char>(x >> 16);
-    }
-    disk.resize(kDiskSizeSS);
-    return disk;
-}
-
 std::string stateDifference(const std::vector<uint8_t>& want, const std::vector<uint8_t>& got) {
     if (want == got) return "";
     constexpr size_t kHeader = 42;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/check_disk.h"
 #include "support/run_svi.h"
 
 // What a case runs.
@@ -22,10 +23,6 @@ struct Program {
     bool disk = false;        // the check disk (roms/disks/disk_check.asm) in drive A
     bool typing = false;      // keys typed at frames 20-80 and 180-240
 };
-
-// The check disk's bytes: its track 0 and a pattern that differs from
-// sector to sector.
-std::string checkDisk();
 
 // Names the first byte where two states differ by the part it lies in:
 // "the VDP  part, byte 17 of 16456", or "" when they are the same.

@@ -26,6 +26,7 @@
 #include "machine/memory.h"
 #include "machine/ports.h"
 #include "media/autorun.h"
+#include "media/state.h"
 #include "media/tape.h"
 #include "shell/display.h"
 #include "shell/frame.h"
@@ -503,6 +504,101 @@ TEST_F(FrameHandler, SoundGeneratorFollowsTheSpeed) {
         setEmuMode(1);
         EXPECT_EQ(AYBufSize, s ? 440 / s : 440) << s;
     }
+}
+
+// The keys pressed together in one frame, then let go.
+void pressTogether(std::initializer_list<SDL_Scancode> keys) {
+    for (SDL_Scancode k : keys) push(k, true);
+    syncFlag = 1;
+    interrupt();
+    for (SDL_Scancode k : keys) push(k, false);
+    syncFlag = 1;
+    interrupt();
+}
+
+// F11 alone saves the image; with Ctrl the state; with Ctrl and Shift
+// (either of each) it loads the state; Shift alone does nothing.
+TEST_F(FrameHandler, F11WithCtrlAndShiftSavesAndLoadsTheState) {
+    TempDir dir;
+    std::snprintf(imgName, sizeof imgName, "%s", dir.file("QUICK.IMG").c_str());
+    std::snprintf(stateName, sizeof stateName, "%s", dir.file("QUICK.STA").c_str());
+    clearNotice();
+    struct Case {
+        const char* keys;
+        std::initializer_list<SDL_Scancode> press;
+        bool image, saved, loaded;
+    };
+    const Case cases[] = {
+        {"F11", {SDL_SCANCODE_F11}, true, false, false},
+        {"Ctrl+F11", {SDL_SCANCODE_LCTRL, SDL_SCANCODE_F11}, false, true, false},
+        {"right Ctrl+F11", {SDL_SCANCODE_RCTRL, SDL_SCANCODE_F11}, false, true, false},
+        {"Shift+F11", {SDL_SCANCODE_LSHIFT, SDL_SCANCODE_F11}, false, false, false},
+        {"Ctrl+Shift+F11", {SDL_SCANCODE_LCTRL, SDL_SCANCODE_LSHIFT, SDL_SCANCODE_F11}, false, false, true},
+        {"Ctrl+right Shift+F11", {SDL_SCANCODE_RCTRL, SDL_SCANCODE_RSHIFT, SDL_SCANCODE_F11}, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        // The state file holds a machine of its own: VRAM 0 = 0x5A.
+        VRAM[0] = 0x5A;
+        ASSERT_TRUE(saveState(stateName));
+        const std::string file = readFile(stateName);
+        VRAM[0] = 0x11;
+        std::remove(imgName);
+        clearNotice();
+        pressTogether(c.press);
+        EXPECT_EQ(fileReadable(imgName), c.image);
+        EXPECT_EQ(readFile(stateName) != file, c.saved) << "the file holds the machine of the key's frame";
+        EXPECT_EQ(VRAM[0], c.loaded ? 0x5A : 0x11);
+        const std::string said = lastNotice();
+        const char* told = c.saved ? "Saved QUICK.STA" : c.loaded ? "Loaded QUICK.STA" : c.image ? "Saved QUICK.IMG" : "";
+        EXPECT_EQ(said, told);
+        for (int k = 0; k < 128; ++k) EXPECT_EQ(hostKey(k), 0) << "key " << k << " held after " << c.keys;
+    }
+}
+
+// Saved at the frame's end: the state is the machine the next frame starts
+// from, and loading it gives that machine back, whatever ran since.
+TEST_F(FrameHandler, TheQuickStateIsTheMachineBetweenTwoFrames) {
+    TempDir dir;
+    std::snprintf(imgName, sizeof imgName, "%s", dir.file("QUICK.IMG").c_str());
+    std::snprintf(stateName, sizeof stateName, "%s", dir.file("QUICK.STA").c_str());
+    clearNotice();
+    pressTogether({SDL_SCANCODE_LCTRL, SDL_SCANCODE_F11});
+    const std::string file = readFile(stateName);
+    ASSERT_GT(file.size(), 85000u);
+    EXPECT_EQ(intflag, 1) << "after the frame's end";
+    Z80_vars.rPC = 0x4321;
+    intflag = 0;
+    pressTogether({SDL_SCANCODE_LCTRL, SDL_SCANCODE_LSHIFT, SDL_SCANCODE_F11});
+    EXPECT_EQ(Z80_vars.rPC, 0);
+    EXPECT_EQ(intflag, 1);
+}
+
+// A state that is not there, or not one of this machine, is told and
+// changes nothing; a state that cannot be written is told and the old file
+// stays.
+TEST_F(FrameHandler, RefusalsAreToldAndChangeNothing) {
+    TempDir dir;
+    std::snprintf(imgName, sizeof imgName, "%s", dir.file("QUICK.IMG").c_str());
+    std::snprintf(stateName, sizeof stateName, "%s", dir.file("QUICK.STA").c_str());
+    clearNotice();
+    VRAM[0] = 0x11;
+    testing::internal::CaptureStderr();
+    pressTogether({SDL_SCANCODE_LCTRL, SDL_SCANCODE_LSHIFT, SDL_SCANCODE_F11});
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said.rfind("Cannot load state " + std::string(stateName) + ": not found in ", 0), 0u) << said;
+    EXPECT_EQ(VRAM[0], 0x11);
+
+    writeFile(stateName, "no state at all");
+    ASSERT_EQ(chmod(stateName, 0444), 0);
+    testing::internal::CaptureStderr();
+    pressTogether({SDL_SCANCODE_LCTRL, SDL_SCANCODE_LSHIFT, SDL_SCANCODE_F11});
+    pressTogether({SDL_SCANCODE_LCTRL, SDL_SCANCODE_F11});
+    said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said, "Cannot load state " + std::string(stateName) + ": not a machine state (it does not begin with "
+                  "SVISTATE)\nCannot save state " + stateName + ": the file is read-only\n");
+    EXPECT_EQ(readFile(stateName), "no state at all");
+    EXPECT_EQ(VRAM[0], 0x11);
 }
 
 }  // namespace

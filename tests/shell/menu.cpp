@@ -17,11 +17,14 @@
 #include "machine/ports.h"
 #include "media/disk.h"
 #include "media/image.h"
+#include "media/state.h"
 #include "media/tape.h"
 #include "shell/init.h"
 #include "shell/menu.h"
 #include "shell/settings.h"
+#include "shell/states.h"
 #include "sound/record.h"
+#include "video/vdp.h"
 #include "z80/z80.h"
 #include "support/fifo.h"
 #include "support/run_svi.h"
@@ -519,6 +522,55 @@ TEST(MenuHelpers, CutextShowsTheFileWithoutItsFolders) {
     EXPECT_STREQ(cutext("GAMES\\BOOT.ROM"), "BOOT.ROM");
     EXPECT_STREQ(cutext("a/b\\C.CAS"), "C.CAS");
     EXPECT_STREQ(cutext("PLAIN.ROM"), "PLAIN.ROM");
+}
+
+// The menu shows the state file beside the image lines and has its items
+// below the numbered ones, by letter.
+TEST_F(MainMenu, ShowsTheStateFileAndItsItems) {
+    run({});
+    EXPECT_EQ(at(50, 14), "State:     QUICK.STA");
+    EXPECT_EQ(at(50, 15), "RAM image: QUICK.IMG");
+    EXPECT_EQ(script_.rowText(19).substr(4, 20), "F. Change state file");
+    EXPECT_EQ(script_.rowText(20).substr(4, 24), "L. Load state and resume");
+    EXPECT_EQ(script_.rowText(21).substr(4, 24), "S. Save state and resume");
+    run({"f", "saves/slot.1"});
+    EXPECT_STREQ(stateName, "SAVES/SLOT.STA");
+    EXPECT_EQ(at(50, 14), "State:     SLOT.STA");
+    run({" F ", ""});
+    EXPECT_STREQ(stateName, "QUICK.STA") << "an empty answer: the quick state again";
+}
+
+// L and S end the menu and are served at the frame's end; a state that
+// would be refused is told in the menu, which stays.
+TEST_F(MainMenu, LoadAndSaveResumeAndAreServedAtTheFramesEnd) {
+    run({"L"});
+    EXPECT_NE(script_.transcript().find("Cannot load state QUICK.STA: not found in "), std::string::npos)
+        << script_.transcript();
+    serveStateAsks();
+    EXPECT_FALSE(fileExists("QUICK.STA"));
+
+    VRAM[0] = 0x5A;
+    script_.typeLine("s");
+    mainmenu();
+    EXPECT_FALSE(fileExists("QUICK.STA")) << "not before the frame's end";
+    serveStateAsks();
+    EXPECT_EQ(std::string(lastNotice()), "Saved QUICK.STA");
+    ASSERT_TRUE(fileReadable("QUICK.STA"));
+
+    VRAM[0] = 0x11;
+    script_.typeLine("l");
+    mainmenu();
+    EXPECT_EQ(VRAM[0], 0x11);
+    serveStateAsks();
+    EXPECT_EQ(VRAM[0], 0x5A);
+    EXPECT_EQ(std::string(lastNotice()), "Loaded QUICK.STA");
+
+    const std::string prompts = "--> ";
+    const size_t before = script_.transcript().size();
+    run({"L x", "13", "SS"});   // a letter alone, nothing else: each asks again
+    size_t n = 0;
+    for (size_t p = before; (p = script_.transcript().find(prompts, p)) != std::string::npos; ++p) ++n;
+    EXPECT_EQ(n, 4u);
 }
 
 }  // namespace
