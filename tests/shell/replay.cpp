@@ -160,6 +160,18 @@ const Session kSessions[] = {
     {"menu changes the tape and a disk",
      [](auto&) { return Actions{{40, [] { tap(SDL_SCANCODE_F10); }}, {90, [] { tap(SDL_SCANCODE_F10); }}}; },
      "11\nBLANK\n9\n1\nT2\n9\n"},
+    {"quick state",
+     [](auto&) {
+         return Actions{
+             {20, [] { pushKeyEvent(SDL_SCANCODE_LCTRL, true); }},
+             {21, [] { tap(SDL_SCANCODE_F11); }},   // Ctrl+F11 saves QUICK.STA
+             {22, [] { pushKeyEvent(SDL_SCANCODE_LCTRL, false); }},
+             {45, [] { tap(SDL_SCANCODE_F2); }},
+             {70, [] { pushKeyEvent(SDL_SCANCODE_LCTRL, true), pushKeyEvent(SDL_SCANCODE_LSHIFT, true); }},
+             {71, [] { tap(SDL_SCANCODE_F11); }},   // Ctrl+Shift+F11 loads it back
+             {72, [] { pushKeyEvent(SDL_SCANCODE_LCTRL, false), pushKeyEvent(SDL_SCANCODE_LSHIFT, false); }},
+         };
+     }},
     {"monitor",
      [](auto&) {
          return Actions{{60, [] { tap(SDL_SCANCODE_F9); }}, {120, [] { tap(SDL_SCANCODE_F9); }}};
