@@ -73,6 +73,9 @@ void hostPresentAgain();
 // Also true while there is no window or the text console is shown, when
 // the picture is only kept.
 bool hostPictureDue();
+// The host's clock in milliseconds, for the shell's own choices (when a
+// rewind keeps a state); it never reaches the machine.
+uint64_t hostMilliseconds();
 
 // The window's title: "svi", then the note (which picture is shown, when
 // there is a choice), then "  [CAPS]" while the Caps Lock lamp is lit.

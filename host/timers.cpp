@@ -80,6 +80,8 @@ void hostStopTimers() {
 // wait return at once, and the caller looks at the flag again.  Without a
 // running tick, or if the tick is late, a wait ends after kTickWaitMs
 // anyway, events pumped.
+uint64_t hostMilliseconds() { return SDL_GetTicks64(); }
+
 void hostWaitTick() {
     constexpr Uint32 kTickWaitMs = 25;
     if (tick.id && tick.ran) SDL_SemWaitTimeout(tick.ran, kTickWaitMs);

@@ -122,6 +122,12 @@ void catchUpPicture() {
     pictureBehind = false;
 }
 
+void showMachinePicture() {
+    pictureBehind = true;
+    catchUpPicture();
+    presentFrame();
+}
+
 bool snapShown(const char* name) {
     if (col80Shown()) return snapCol80(name) != 0;
     catchUpPicture();

@@ -16,6 +16,9 @@ void presentFrame();          // the picture shown (below) to the window
 void showFrame(bool wanted);
 // Draws the last frame's picture now if showFrame left it out.
 void catchUpPicture();
+// Draws the picture of the machine as it is now (a state put back) and
+// shows it; the status bits stay as they are.
+void showMachinePicture();
 // The window shows the 80-column card's screen instead of the video chip's
 // picture: the card present and view80 set (-view 80, F8).
 bool col80Shown();

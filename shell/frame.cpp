@@ -16,6 +16,7 @@
 #include "shell/input.h"
 #include "shell/input_log.h"
 #include "shell/replay.h"
+#include "shell/rewind.h"
 #include "shell/settings.h"
 #include "shell/states.h"
 #include "sound/ay.h"
@@ -58,46 +59,51 @@ void feedAudio() {
 }  // namespace
 
 void interrupt() {
-    replayFrame();     // a replay's next frame, or the machine handed back to the user
+    // A frame run again (rewind) is the machine's alone: it takes no event
+    // and waits for no tick, saves, records and plays nothing, counts no
+    // frame of the session's, and serves no hot key, drop or paste.
+    const bool again = frameRunAgain();
+    if (!again) replayFrame();   // a replay's next frame, or the machine handed back to the user
     reachInputPoint(InputPoint::FrameStart);
     reachInputPoint(InputPoint::Keys);
-    hostTakeEvents();
-    takeKeyEvents();   // the keys this frame sees, in the order they came
-    while (syncFlag == 0 && !unthrottled()) hostWaitTick();
-    syncFlag = 0;
+    if (!again) {
+        hostTakeEvents();
+        takeKeyEvents();   // the keys this frame sees, in the order they came
+        while (syncFlag == 0 && !unthrottled()) hostWaitTick();
+        syncFlag = 0;
+    }
 
     // The 80-column card's RAM and the RAM beneath its open window up to
     // date for the picture, the menu and the monitor.
     syncCol80Window();
-    showFrame(pictureWanted());
-    updateTape();
+    showFrame(again ? rewindShowsFrame() : pictureWanted());
+    if (!again) updateTape();
     diskCardFrame();
-    updateDisks();
+    if (!again) updateDisks();
 
-    if (curFPS && showFPS) {
-        char text[16];
-        std::snprintf(text, sizeof text, "%3d%%", curFPS * 2);
-        hostShowSpeed(text);
+    if (!again) {
+        if (curFPS && showFPS) {
+            char text[16];
+            std::snprintf(text, sizeof text, "%3d%%", curFPS * 2);
+            hostShowSpeed(text);
+        }
+        ++frames;
+        ++fps;
+        capturePSGframe();
+    }
+    if (!again && soundUsed()) AYUpdate();
+    else AYAdvance();   // the same state for a recording started later and for images
+    if (!again) {
+        if (smpName[0]) saveSMPbuf();
+        saveWAVbuf();
+        feedAudio();
     }
 
-    ++frames;
-    ++fps;
-
-    capturePSGframe();
-    if (soundUsed()) AYUpdate();
-    else AYAdvance();   // the same state for a recording started later and for images
-    if (smpName[0]) saveSMPbuf();
-    saveWAVbuf();
-    feedAudio();
-
-    // A frame run again (rewind) serves no hot key, drop or paste: they
-    // wait for the next frame that runs for the first time.
-    const bool again = frameRunAgain();
     reachInputPoint(InputPoint::HotKeys);
     if (!again) hotKeys();
     reachInputPoint(InputPoint::Drops);
     if (!again) serveDrops();
-    if (runFrames > 0 && frames >= runFrames) quit = 1;
+    if (!again && runFrames > 0 && frames >= runFrames) quit = 1;
 
     // While a replay feeds the machine, a paste is let go and nothing is
     // typed: the replay holds what was typed.
@@ -116,6 +122,9 @@ void interrupt() {
     reachInputPoint(InputPoint::End);
     if (!again) serveStateAsks();
     endFrameInputs();
+    if (again) return;
+    rewindFrameEnd();
+    rewindWhileHeld();
 }
 
 void enterMonitor() {

@@ -21,6 +21,7 @@ namespace {
 
 // PC set-1 scan codes of the hot keys.
 constexpr int kF6 = 64, kF7 = 65, kF8 = 66, kF9 = 67, kF10 = 68, kF11 = 87, kF12 = 88;
+constexpr int kEnd = 0x4F;    // with E0: the grey End key, which no SVI key sits on
 constexpr int kFastKey = 43;  // held: no pacing (the backslash key of a US keyboard)
 
 // F6 rewinds in every frame it is held, and says so once per press.
@@ -165,4 +166,5 @@ void handLiveInputOver() {
 }
 
 bool fastKeyHeld() { return liveKeys[kFastKey] != 0; }
+bool rewindKeyHeld() { return liveKeys[kEnd] & kKeyE0; }
 bool quitKeyHeld() { return held(kF12) || keyPressWaiting(kF12); }

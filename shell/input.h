@@ -22,6 +22,7 @@
 //   Ctrl+Shift+F11  the state back from QUICK.STA, at the frame's end         once per press
 //   F12  quit (as closing the window)     every frame while held
 //   \    no pacing (the backslash key of a US keyboard), read by the frame's waits
+//   End  rewind the machine               while held (shell/rewind.h; not with -rewind 0)
 #pragma once
 
 void connectInput();   // from now on: the host's key events to the keyboard and the hot keys,
@@ -35,4 +36,5 @@ void hotKeys();        // once per frame: the actions of the hot keys held or pr
 // has ended: every key up, then the keys held and each pad's bits.
 void handLiveInputOver();
 bool fastKeyHeld();    // the no-pacing key, with either held bit
+bool rewindKeyHeld();  // End, the grey key (E0 4F)
 bool quitKeyHeld();    // F12, or a press of it waiting in the queue

@@ -37,7 +37,7 @@ constexpr uint8_t kLastPoint = static_cast<uint8_t>(InputPoint::End);
 
 // One input of a record, as read.
 struct Input {
-    uint8_t point = 0;      // InputPoint, 0-4
+    uint8_t point = 0;      // InputPoint, 0-5
     uint8_t kind = 0;       // Kind
     uint16_t key = 0;       // key down / up: the door's key
     uint8_t stick = 0;      // joystick: 1 or 2
@@ -395,6 +395,15 @@ std::vector<std::pair<size_t, size_t>> statesInFrameInputs(const uint8_t* record
         if (in.kind == kState && !mediaSwapped) states.emplace_back(in.stateAt, in.stateSize);
     }
     return states;
+}
+
+bool frameInputsSwapMedia(const uint8_t* record, size_t size) {
+    constexpr uint8_t kSwapped = kTapeSwapped | kCartridgeSwapped | kDriveSwapped | kDriveSwapped << 1;
+    static_assert(kDiskDrives == 2);
+    Input in;
+    for (size_t at = 0; at < size && !readInput(record, size, at, 0, in); at += in.length)
+        if (in.kind == kMedia && (in.media & kSwapped)) return true;
+    return false;
 }
 
 void resetInputLog() {

@@ -127,6 +127,9 @@ const char* checkFrameInputs(const uint8_t* record, size_t size);
 // machine could not take them before those media are in): their offsets
 // and sizes.
 std::vector<std::pair<size_t, size_t>> statesInFrameInputs(const uint8_t* record, size_t size, bool& mediaSwapped);
+// Whether the record swaps a tape, a cartridge or a disk for another: the
+// frames before it cannot be run again with the media the machine holds.
+bool frameInputsSwapMedia(const uint8_t* record, size_t size);
 // Whether a fed record's state did not fit the machine since the last
 // call (a notice said why, and the rest of that record was passed over).
 bool takeFedFailure();

@@ -15,6 +15,7 @@
 #include "shell/init.h"
 #include "shell/options.h"
 #include "shell/replay.h"
+#include "shell/rewind.h"
 #include "shell/run_loop.h"
 #include "shell/settings.h"
 #include "video/col80.h"
@@ -75,6 +76,7 @@ int main(int argc, char** argv) {
         // state, and the one a recording starts from.
         startReplay();
         startRecording();
+        startRewind();
         emZ80();
         // The machine as the run left it, before the display's switch
         // releases its keys.

@@ -21,6 +21,7 @@
 #include "media/tape.h"
 #include "shell/config.h"
 #include "shell/menu.h"
+#include "shell/rewind.h"
 #include "shell/settings.h"
 #include "sound/record.h"
 #include "video/display.h"
@@ -101,6 +102,15 @@ int16_t either(const char* option, const char* text, int first, int second, int 
     if (wholeNumber(text, n) && (n == first || n == second)) return static_cast<int16_t>(n);
     char accepted[32];
     std::snprintf(accepted, sizeof accepted, "%d or %d", first, second);
+    return static_cast<int16_t>(replaced(option, text, accepted, fallback));
+}
+
+// A number from low to high, else fallback (told).
+int16_t within(const char* option, const char* text, int low, int high, int fallback) {
+    int n = 0;
+    if (wholeNumber(text, n) && n >= low && n <= high) return static_cast<int16_t>(n);
+    char accepted[32];
+    std::snprintf(accepted, sizeof accepted, "%d to %d", low, high);
     return static_cast<int16_t>(replaced(option, text, accepted, fallback));
 }
 
@@ -198,6 +208,8 @@ constexpr Option kOptions[] = {
      "record every input the machine gets, frame by frame,\nfrom the start on, as a replay (.REP)"},
     {"-replay", 1, [](char** a) { copyField(replayName, a[0]); }, "FILE",
      "run a replay (.REP) from its starting state; your\nkeys reach the machine once it has ended"},
+    {"-rewind", 1, [](char** a) { rewindSeconds = within("-rewind", a[0], 0, kRewindMostSeconds, 60); }, "SECONDS",
+     "how far back holding End rewinds the machine, in\nemulated seconds; 0 turns rewinding off [60]"},
     {"-go", 0, [](char**) { startAtOnce = 1; }, "",
      "start at once, without the start prompt (for launchers\nand scripts without a terminal)"},
     {"-help", 0, showHelp, "", "show this list and quit (also -h and --help)"},

@@ -6,6 +6,7 @@
 #include "machine/memory.h"
 #include "machine/ports.h"
 #include "media/disk.h"
+#include "shell/rewind.h"
 #include "sound/record.h"
 #include "video/display.h"
 #include "video/sprites.h"
@@ -35,6 +36,7 @@ char font80Name[kNameSize];
 int16_t view80;
 char typeText[256];
 char recordName[kNameSize];
+int16_t rewindSeconds = 60;
 char replayName[kNameSize];
 int startAtOnce;
 
@@ -72,6 +74,7 @@ void resetSettings() {
     runFrames = 0;
     snapName[0] = snap80Name[0] = typeText[0] = font80Name[0] = 0;
     recordName[0] = replayName[0] = 0;
+    rewindSeconds = 60;
     startAtOnce = 0;
     view80 = 0;
     col80Card = 0;

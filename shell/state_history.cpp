@@ -41,8 +41,12 @@ void makeDifference(const std::vector<uint8_t>& older, const std::vector<uint8_t
     constexpr size_t kShortestSkip = 4;
     const size_t n = older.size();
     size_t i = 0;
+    const uint8_t* a = older.data();
+    const uint8_t* b = newer.data();
     while (i < n) {
         size_t skip = i;
+        // Most of a state is as it was: equal stretches go eight bytes at a time.
+        while (skip + 8 <= n && std::memcmp(a + skip, b + skip, 8) == 0) skip += 8;
         while (skip < n && older[skip] == newer[skip]) ++skip;
         if (skip == n) break;
         size_t end = skip;

@@ -33,6 +33,9 @@ public:
     uint32_t frameOf(int i) const { return entries_[static_cast<size_t>(i)].frame; }  // 0 oldest
     int newestIndex() const { return count() - 1; }
 
+    void clear() { entries_.clear(); }   // nothing held; the ring stays allocated
+    void forgetOldest() { dropOldest(); }   // count() >= 2
+
     // state becomes the newest state (entry count() - 1); false when none.
     bool newest(std::vector<uint8_t>& state) const;
     // state, which holds entry i, becomes entry i - 1 (i >= 1).
@@ -43,6 +46,7 @@ public:
 
     // Memory in use: the ring (allocated whole) and the newest state.
     size_t ringBytes() const { return ring_.size(); }
+    int maxStates() const { return maxStates_; }
     size_t bytesHeld() const;   // of the ring, the differences held now
 
 private:

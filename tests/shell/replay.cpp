@@ -33,6 +33,8 @@
 #include "media/tape.h"
 #include "shell/automation.h"
 #include "shell/display.h"
+#include "shell/frame.h"
+#include "shell/frames.h"
 #include "shell/helpers.h"
 #include "shell/init.h"
 #include "shell/input_log.h"
@@ -235,16 +237,9 @@ protected:
         hostCloseWindow();
         hostStopPads();
         EXPECT_TRUE(endRecording());
-        testing::internal::CaptureStdout();
-        trashEmu();
-        testing::internal::GetCapturedStdout();
+        endRunQuietly();
     }
-    // One more frame of the machine.
-    static void frame() {
-        runFrames = frames + 1;
-        quit = 0;
-        emZ80();
-    }
+    static void frame() { runOneFrame(); }
     static std::vector<uint8_t> state() {
         std::vector<uint8_t> s;
         captureState(s);
@@ -335,7 +330,16 @@ TEST_P(Replays, GiveTheMachineItsStateAtEveryFrame) {
     for (int f = 1; f <= kFrames; ++f) {
         const auto& r = records[static_cast<size_t>(f) - 1];
         ASSERT_TRUE(feedFrameInputs(r.data(), r.size())) << "frame " << f;
-        frame();
+        // As rewind runs a frame again: the machine to the frame's end,
+        // then the frame handler, which counts no frame of the session's.
+        for (Z80Stop stop; (stop = runZ80()) != Z80Stop::Frame;)
+            if (stop == Z80Stop::Monitor) trace = 0;
+        interrupt();
+        // frame() above stopped the run loop with quit, which lets one more
+        // instruction run before it stops: the same here.
+        quit = 1;
+        (void)runZ80();
+        quit = 0;
         again.push_back(state());
     }
     finish();

@@ -1,0 +1,135 @@
+// Rewind in-process: the demo runs under the real frame handler and the
+// SDL host (dummy drivers), started as the program starts it.  Holding End
+// takes the machine back through exactly the states it passed, frame by
+// frame, and letting go goes on from there as the machine went the first
+// time; the history reaches as far back as asked, in bounded memory.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "host/host.h"
+#include "media/state.h"
+#include "shell/automation.h"
+#include "shell/display.h"
+#include "shell/frames.h"
+#include "shell/helpers.h"
+#include "shell/init.h"
+#include "shell/input_log.h"
+#include "shell/replay.h"
+#include "shell/rewind.h"
+#include "shell/run_loop.h"
+#include "shell/settings.h"
+#include "support/run_svi.h"
+#include "support/sdl_events.h"
+#include "video/vdp.h"
+#include "z80/z80.h"
+
+namespace {
+
+using State = std::vector<uint8_t>;
+
+State state() {
+    State s;
+    captureState(s);
+    return s;
+}
+
+class Rewind : public testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(hostInit()) << hostError(); }
+    static void TearDownTestSuite() { hostShutdown(); }
+    void TearDown() override { resetInputLog(); }
+
+    // The start-up as the program makes it.
+    void start(const char* rom, int seconds) {
+        resetSettings();
+        resetInputLog();
+        std::snprintf(ROMName, sizeof ROMName, "%s", romPath(rom).c_str());
+        snd = 0;
+        speed = 0;
+        rewindSeconds = static_cast<int16_t>(seconds);
+        testing::internal::CaptureStdout();
+        init();
+        const std::string said = testing::internal::GetCapturedStdout();
+        ASSERT_EQ(said.find("FAILED"), std::string::npos) << said;
+        setEmuMode(1);
+        startReplay();
+        startRecording();
+        startRewind();
+    }
+    void finish() {
+        setEmuMode(0);
+        hostCloseWindow();
+        endRunQuietly();
+    }
+    static void frame() { runOneFrame(); }
+
+    InTempDir dir_;
+};
+
+// The user types on the demo for a while, then nothing; End held for a
+// moment goes back to one of the states the machine passed, frame by
+// frame, and from there the machine goes on as it went the first time.
+TEST_F(Rewind, GoesBackToTheStatesItPassedAndOnAsBefore) {
+    start("demo", 60);
+    std::vector<State> passed{state()};   // passed[f]: after frame f
+    for (int f = 1; f <= 120; ++f) {
+        if (f == 30) pushKeyEvent(SDL_SCANCODE_F2, true);   // the demo's graphics screen
+        if (f == 33) pushKeyEvent(SDL_SCANCODE_F2, false);
+        if (f == 50) pushKeyEvent(SDL_SCANCODE_A, true);
+        if (f == 52) pushKeyEvent(SDL_SCANCODE_A, false);
+        frame();
+        passed.push_back(state());
+    }
+    ASSERT_GE(rewindReach(), 120);
+
+    // End held for a third of a second: the frame takes the press and
+    // rewinds until the release comes.
+    pushKeyEvent(SDL_SCANCODE_END, true);
+    std::thread letGo([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        pushKeyEvent(SDL_SCANCODE_END, false);
+    });
+    // The frame that takes the press rewinds at its end; the next one runs
+    // on from where the rewind let go (a frame that ends the run rewinds
+    // nothing).
+    runFrames = frames + 2;
+    quit = 0;
+    emZ80();
+    letGo.join();
+    const State now = state();
+    int at = -1;
+    for (int f = 0; f <= 120; ++f)
+        if (passed[f] == now) at = f;
+    ASSERT_GE(at, 1) << "the machine is in a state it passed";
+    EXPECT_LE(at, 115) << "it went back some frames";
+    EXPECT_LE(rewindReach(), at) << "the future that was rewound is gone";
+
+    for (int f = at + 1; f <= 120; ++f) {
+        frame();
+        ASSERT_EQ(state(), passed[f]) << "frame " << f << " runs as it did";
+    }
+    finish();
+}
+
+// Every state of the last seconds asked for is there to go back to, and
+// the memory stays within its bound; 0 keeps nothing.
+TEST_F(Rewind, ReachesTheSecondsAskedForInBoundedMemory) {
+    start("busy", 10);
+    for (int f = 1; f <= 12 * kRewindFramesPerSecond; ++f) frame();
+    EXPECT_GE(rewindReach(), 10 * kRewindFramesPerSecond);
+    EXPECT_LE(rewindReach(), 10 * kRewindFramesPerSecond * 4 / 3 + kRewindEvery) << "and not much more";
+    EXPECT_LE(rewindMemory(), 10 * kRewindBytesPerSecond + 4 * 1024 * 1024);
+    finish();
+
+    start("busy", 0);
+    for (int f = 1; f <= 20; ++f) frame();
+    EXPECT_EQ(rewindReach(), 0);
+    finish();
+}
+
+}  // namespace
