@@ -16,6 +16,7 @@
 #include "media/tape.h"
 #include "shell/config.h"
 #include "shell/settings.h"
+#include "support/user_folders.h"
 
 // The fuzz targets are linked with --wrap=exit: every call of exit, the
 // program's and libFuzzer's own, comes here first.  Inside `guarded` it
@@ -72,6 +73,9 @@ void enterScratchFolder() {
         std::perror("svi fuzz: scratch folder");
         std::abort();
     }
+    // Neither the svi.cfg nor the ROM of whoever runs the fuzzer.
+    setenv("XDG_DATA_HOME", kTestXdgDataHome, 1);
+    setenv("XDG_CONFIG_HOME", kTestXdgConfigHome, 1);
     // The folder goes when the fuzzer ends (normally or on a finding).
     static std::string folder = pattern;
     std::atexit([] {
