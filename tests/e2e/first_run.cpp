@@ -216,9 +216,10 @@ TEST_F(UserFolders, SviCfgOfTheUserIsApplied) {
     ASSERT_EQ(mkdir(dir_.file("config/svi").c_str(), 0755), 0);
     const std::string file = realFolder(dir_.file("config/svi")) + "svi.cfg";
     const std::string env = "XDG_CONFIG_HOME=" + dir_.file("config");
-    writeFile(dir_.file("config/svi/svi.cfg"), "[Configurations]\ndefault = -frames 3 -speed 0 -sound 0\n");
-    SviRun r = runIn({}, {env});
+    writeFile(dir_.file("config/svi/svi.cfg"), "[Configurations]\ndefault = -speed 0 -sound 0\nshort = -frames 3\n");
+    SviRun r = runIn({"-short"}, {env});
     EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.output.find("Initializing sound"), std::string::npos) << "the default configuration applied";
     EXPECT_NE(r.output.find("Reading configuration file... file not found!\nReading configuration file " + file +
                             "... OK\n"),
               std::string::npos)
