@@ -91,7 +91,7 @@ Console* current = &terminal;
 
 Console& console() { return *current; }
 bool inputIsTerminal() { return isatty(STDIN_FILENO); }
-std::string terminalOutput() { return terminal.written(); }
+const std::string& terminalOutput() { return terminal.written(); }
 Console& terminalConsole() { return terminal; }
 void setConsole(Console* c) { current = c ? c : &terminal; }
 

@@ -51,7 +51,7 @@ Console& terminalConsole();
 bool inputIsTerminal();
 // What the terminal console has written since the program started (its
 // last 16 KB, from the start of a line): the start-up report.
-std::string terminalOutput();
+const std::string& terminalOutput();
 
 void cprintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void vcprintf(const char* format, va_list args);

@@ -167,8 +167,9 @@ void readconfig() {
     else readLines(f);
 
     // The user's own, for every folder svi is started in; said only when
-    // it is there.
-    const std::string user = userConfigFile();
+    // it is there.  Static: an error in it ends the program.
+    static std::string user;
+    user = userConfigFile();
     if (user.empty() || sameFile("svi.cfg", user.c_str())) return;
     f = openRegularFile(user.c_str());
     if (!f && errno == ENOENT) return;

@@ -57,13 +57,16 @@ void noteUnused(const char* name, int used) {
 // The BASIC ROM is the one file every user must bring: the lines after
 // its FAILED say where it was looked for and how to give it.  The desktop
 // starts svi in the home folder; the data folder is the place for it then.
+// The texts are in static buffers, as the program ends right after them.
 [[noreturn]] void romFailed() {
-    std::string folder = folderLookedIn(".");
-    if (folder.empty()) folder = "this folder";
-    const std::string data = userDataFolder();
-    if (!data.empty()) folder += " or " + data;
+    static char where[2 * kNameSize + 16];
+    {
+        const std::string folder = folderLookedIn("."), data = userDataFolder();
+        std::snprintf(where, sizeof where, "%s%s%s", folder.empty() ? "this folder" : folder.c_str(),
+                      data.empty() ? "" : " or ", data.c_str());
+    }
     failedBecause("%s\nThe BASIC ROM is your own file: give it with -rom FILE, or put it in %s as SVI.ROM.",
-                  whyUnusable(ROMName, kBankSize, "", true), folder.c_str());
+                  whyUnusable(ROMName, kBankSize, "", true), where);
 }
 
 // A file to read that the current folder does not hold is looked for in
