@@ -78,6 +78,8 @@ Took runSvi(const Run& run) {
     if (pid == 0) {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
+        // Not the options of whoever runs the benchmark (~/.config/svi/svi.cfg).
+        setenv("XDG_CONFIG_HOME", "/nonexistent", 1);
         // The start key comes through a pipe (end of input would mean ESC).
         int fds[2];
         if (pipe(fds) != 0) _exit(126);

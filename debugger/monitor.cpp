@@ -1,6 +1,7 @@
 // The monitor dialogue: state display, command loop and the commands.
 #include "debugger/monitor.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 
@@ -77,12 +78,39 @@ void singleStep() {
     stepped = true;
 }
 
+// The commands, one a line, for "?".
+void showCommands() {
+    cprintf("Commands, one a line (spaces do not count, numbers are hexadecimal, D is d):\n"
+            "  Enter      run one instruction (so does any other letter)\n"
+            "  p          step over a call nn\n"
+            "  g [ADDR]   resume (until PC reaches ADDR)\n"
+            "  d [ADDR]   dump 128 bytes (from where the last dump ended)\n"
+            "  h [vNXX]   show the VDP and PSG registers (vNXX sets VDP register N to XX)\n"
+            "  s          show the SVI's text screen\n"
+            "  v          write the video RAM to vram.bin\n"
+            "  c          show the 80-column card's registers\n"
+            "  q, ESC     end the emulation\n"
+            "  ?          this list\n");
+}
+
+// The SVI's text screen on a clear console: its 24 rows from the top and a
+// line under them, until a key, so that no row of it scrolls away before it
+// was seen; the prompt then follows on that last line.
+void showTextScreen() {
+    console().setColors(kLightGrey, kBlack);
+    console().clear();
+    textscreen0();
+    cprintf("(the SVI's text screen: press a key)");
+    console().getKey();
+    cprintf("\r%-40s\r", "");
+}
+
 // Runs the command in line (spaces removed); the rest after its letter is
-// the argument.
+// the argument.  A command letter in upper case is the same command.
 void command(const char* line) {
     const char* arg = *line ? line + 1 : line;
     uint32_t value;
-    switch (*line) {
+    switch (std::tolower(static_cast<unsigned char>(*line))) {
         case kKeyEsc:
         case 'q':
             quit = 1;
@@ -107,9 +135,10 @@ void command(const char* line) {
             else memdump(parseHex(arg, value) ? static_cast<int>(value & 0xFFFF) : 0);
             break;
         case 'h': hardwareinfo(arg); break;
-        case 's': textscreen0(); break;
+        case 's': showTextScreen(); break;
         case 'v': vramdump(); break;
         case 'c': col80info(); break;
+        case '?': showCommands(); break;
         default: singleStep(); break;
     }
 }
@@ -200,7 +229,7 @@ void hardwareinfo(const char* arg) {
                 AYReadReg(i), i + 8, AYReadReg(i + 8));
     cprintf("\n");
     if (!*arg) return;
-    if (arg[0] == 'v') {
+    if (arg[0] == 'v' || arg[0] == 'V') {
         if (arg[1] < '0' || arg[1] > '7') {
             cprintf("Not valid VDP register!\n");
         } else {

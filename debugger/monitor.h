@@ -9,7 +9,12 @@
 //   ESC, q   end the emulation          g[addr]  run (to addr)
 //   p        step over a CALL nn        d[addr]  dump 128 bytes of memory
 //   h[vNxx]  VDP/PSG registers (set)    s        the 40-column text screen
-//   v        video RAM to "vram.bin"    other    one instruction (trace = 2)
+//   v        video RAM to "vram.bin"    c        the 80-column card
+//   ?        the list of commands       other    one instruction (trace = 2)
+//
+// A letter in upper case is the same command (D100 dumps).  The text
+// screen is shown on a clear console and waits for a key, so that its 24
+// rows and the prompt after them fit the 25 rows.
 //
 // Every command first clears the breakpoint.  It changes no register: the
 // run loop carries on from Z80_vars.  Leaves out: editing registers or

@@ -9,9 +9,12 @@
 // queue would otherwise hover at the edge of running out and crackle at
 // every late frame.
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <array>
+#include <cstdarg>
+#include <cstdio>
 
 #include "host/host.h"
 #include "host/sdl_host.h"
@@ -34,7 +37,34 @@ void queueSilence() {
     SDL_QueueAudio(device, silence.data(), kAudioCushionSamples);
 }
 
+// ALSA prints its own lines on standard error when it finds no device
+// ("ALSA lib pcm.c:...: Unknown PCM default"), before svi has told anything.
+// Its error handler is replaced by one that keeps the last line, which the
+// reason of a failed open then carries.  SDL loads ALSA's library itself;
+// loaded here first (and kept), it is the same one.
+char alsaSaid[160];   // ALSA's last error line since the last open, "" none
+
+using AlsaErrorHandler = void (*)(const char* file, int line, const char* function, int err, const char* fmt, ...);
+
+void keepAlsaError(const char*, int, const char*, int, const char* fmt, ...) {
+    va_list args;
+    va_start(args, fmt);
+    std::vsnprintf(alsaSaid, sizeof alsaSaid, fmt, args);
+    va_end(args);
+}
+
+void quietAlsa() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!alsa) return;   // no ALSA: nothing to quieten
+    using SetHandler = int (*)(AlsaErrorHandler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(keepAlsaError);
+}
+
 bool audioReady() {
+    quietAlsa();
     if (SDL_WasInit(SDL_INIT_AUDIO) || SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) return true;
     setHostError("Cannot start SDL's audio");
     return false;
@@ -47,8 +77,17 @@ SDL_AudioDeviceID openDevice() {
     want.channels = 1;
     want.samples = kDeviceSamples;
     // No changes allowed: SDL converts to whatever the card wants.
+    alsaSaid[0] = 0;
     SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
-    if (!id) setHostError("Cannot open the sound output");
+    if (id) return id;
+    if (!alsaSaid[0]) {
+        setHostError("Cannot open the sound output");
+        return id;
+    }
+    char what[512];
+    std::snprintf(what, sizeof what, "Cannot open the sound output: %s (ALSA: %s)", SDL_GetError(), alsaSaid);
+    SDL_ClearError();
+    setHostError(what);
     return id;
 }
 

@@ -25,7 +25,13 @@ public:
                       40 + ansiOf[bg & 7]);
         ansi(seq);
     }
-    void write(const char* text) override { std::fputs(text, stdout); }
+    void write(const char* text) override {
+        std::fputs(text, stdout);
+        written_ += text;
+        if (written_.size() <= kKept) return;
+        size_t cut = written_.find('\n', written_.size() - kKept);
+        written_.erase(0, cut == std::string::npos ? written_.size() - kKept : cut + 1);
+    }
     void flush() override { std::fflush(stdout); }
     int getKey() override {
         std::fflush(stdout);
@@ -62,8 +68,11 @@ public:
     }
 
     bool inputEnded() const override { return ended_; }
+    const std::string& written() const { return written_; }
 
 private:
+    static constexpr size_t kKept = 16384;   // bytes of written_ kept, about
+    std::string written_;   // what was written, its last kKept bytes from a line start
     bool readByte(unsigned char& c) {
         if (read(STDIN_FILENO, &c, 1) == 1) return true;
         ended_ = true;
@@ -81,6 +90,8 @@ Console* current = &terminal;
 }  // namespace
 
 Console& console() { return *current; }
+bool inputIsTerminal() { return isatty(STDIN_FILENO); }
+const std::string& terminalOutput() { return terminal.written(); }
 Console& terminalConsole() { return terminal; }
 void setConsole(Console* c) { current = c ? c : &terminal; }
 

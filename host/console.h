@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdarg>
+#include <string>
 
 enum PcColor {
     kBlack = 0, kBlue = 1, kGreen = 2, kCyan = 3, kRed = 4, kMagenta = 5, kBrown = 6,
@@ -44,6 +45,13 @@ public:
 Console& console();
 void setConsole(Console* c);   // nullptr: back to the terminal
 Console& terminalConsole();
+
+// Whether standard input is a terminal: false when svi was started from a
+// desktop's launcher or with its input from a pipe or a file.
+bool inputIsTerminal();
+// What the terminal console has written since the program started (its
+// last 16 KB, from the start of a line): the start-up report.
+const std::string& terminalOutput();
 
 void cprintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void vcprintf(const char* format, va_list args);

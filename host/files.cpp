@@ -385,7 +385,7 @@ std::string whereLooked(const std::string& name) {
 
 namespace {
 
-std::string reasonLine(const char* name, long needed, const char* folder) {
+std::string reasonLine(const char* name, long needed, const char* folder, bool userData) {
     std::string line = std::string(name) + ": ";
     long length = fileLength(name);
     bool inFolder = folder && folder[0] && !inCurrentFolder(name);
@@ -394,11 +394,19 @@ std::string reasonLine(const char* name, long needed, const char* folder) {
     const bool missing = length < 0 && errno == ENOENT;
     const std::string there = std::string(folder) + name;
     if (length < 0 && inFolder && (fileReadable(there.c_str()) || (missing && fileExists(there.c_str()))))
-        return reasonLine(there.c_str(), needed, "");
+        return reasonLine(there.c_str(), needed, "", false);
+    // The data folder's file is the one looked at last: the same for it.
+    const std::string data = userData && searchedInUserData(name) ? userDataFolder() : "";
+    if (missing && !data.empty() && fileExists((data + name).c_str()))
+        return reasonLine((data + name).c_str(), needed, "", false);
     if (missing) {
+        std::vector<std::string> places;
+        if (inFolder) places.push_back(whereLooked(there));
+        places.push_back(whereLooked(name));
+        if (!data.empty()) places.push_back(whereLooked(data + name));
         line += "not found ";
-        if (inFolder) line += whereLooked(std::string(folder) + name) + " nor ";
-        line += whereLooked(name);
+        for (size_t k = 0; k < places.size(); ++k)
+            line += (k == 0 ? "" : k + 1 == places.size() ? " nor " : ", ") + places[k];
         if (const char* typed = typedNameOf(name)) line += std::string(" (nor ") + typed + ", as typed)";
         return line;
     }
@@ -412,10 +420,45 @@ std::string reasonLine(const char* name, long needed, const char* folder) {
 
 // In a static buffer, so that a caller may end the program right after
 // with nothing left to free.
-const char* whyUnusable(const char* name, long needed, const char* folder) {
-    static char line[3 * PATH_MAX];   // a name, a folder and the reason
-    std::snprintf(line, sizeof line, "%s", reasonLine(name, needed, folder).c_str());
+const char* whyUnusable(const char* name, long needed, const char* folder, bool userData) {
+    static char line[4 * PATH_MAX];   // a name, two folders and the reason
+    std::snprintf(line, sizeof line, "%s", reasonLine(name, needed, folder, userData).c_str());
     return line;
+}
+
+namespace {
+
+// The folder svi's own subfolder goes in: the XDG variable's when it is
+// absolute, else the default under HOME; "" when neither gives one.
+std::string xdgFolder(const char* variable, const char* underHome) {
+    const char* set = std::getenv(variable);
+    if (set && set[0] == '/') return join(set, "svi");
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/') return join(join(home, underHome), "svi");
+    return "";
+}
+
+}  // namespace
+
+std::string userDataFolder() {
+    std::string folder = xdgFolder("XDG_DATA_HOME", ".local/share");
+    return folder.empty() ? folder : folder + "/";
+}
+
+std::string userConfigFile() {
+    std::string folder = xdgFolder("XDG_CONFIG_HOME", ".config");
+    return folder.empty() ? folder : folder + "/svi.cfg";
+}
+
+bool searchedInUserData(const char* name) { return name[0] && !isSeparator(name[0]) && !inCurrentFolder(name); }
+
+const char* inUserData(const char* name) {
+    static std::string found;
+    if (!searchedInUserData(name) || fileExists(name)) return name;
+    std::string folder = userDataFolder();
+    if (folder.empty()) return name;
+    found = folder + name;
+    return found.size() < static_cast<size_t>(kNameSize) && fileExists(found.c_str()) ? found.c_str() : name;
 }
 
 namespace {

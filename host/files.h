@@ -59,6 +59,25 @@ bool fileExists(const char* name);                    // an entry of that name, 
 bool isFolder(const char* name);                      // a folder of that name (through links)
 bool removeFile(const char* name);
 
+// The user's own folders, as Linux programs have them (the XDG base
+// directories): svi's data folder "$XDG_DATA_HOME/svi/", by default
+// "$HOME/.local/share/svi/", where the ROM, cartridges, tapes and disks
+// are looked for after the current folder, and svi's configuration file
+// "$XDG_CONFIG_HOME/svi/svi.cfg", by default "$HOME/.config/svi/svi.cfg".
+// A relative XDG folder does not count (the default is taken).  Each is
+// "" when neither its variable nor HOME gives an absolute folder; the data
+// folder ends with '/'.  Both are read from the environment at every call.
+std::string userDataFolder();
+std::string userConfigFile();
+// Whether a name is looked for in the user's data folder at all: one that
+// is neither absolute nor in the current folder ("./", ".\").
+bool searchedInUserData(const char* name);
+// For a file to be read: name itself when it names an entry (whatever its
+// kind, so that its own reason is told) or is not searched in the data
+// folder; else the data folder's entry of that name (the typed name too)
+// when there is one; else name.  Returns name or a static buffer.
+const char* inUserData(const char* name);
+
 // Why a file to be read cannot be used, as one line for the user after a
 // failed load: the name as it was looked for and the reason.
 //   SVI328.ROM: not found in /home/me/svi/ (nor svi328.bin, as typed)
@@ -66,10 +85,13 @@ bool removeFile(const char* name);
 //   PIPE.ROM: not a regular file but a FIFO
 //   SHORT.ROM: too short: 1000 bytes, 32768 needed
 // needed: the bytes the file must hold at least (0: any length).  folder:
-// a folder of svi.cfg that is searched first, "" none.  Looks at the file
-// again, so it may be called after any failed open or read.
+// a folder of svi.cfg that is searched first, "" none.  userData: the
+// user's data folder is searched last, and a name not found is said not to
+// be there either (SVI.ROM: not found in /home/me/svi/ nor in
+// /home/me/.local/share/svi/).  Looks at the file again, so it may be
+// called after any failed open or read.
 // Returns a static buffer, valid until the next call.
-const char* whyUnusable(const char* name, long needed = 0, const char* folder = "");
+const char* whyUnusable(const char* name, long needed = 0, const char* folder = "", bool userData = false);
 
 // Claims the file for this process, without touching the file or its
 // folder, until releaseFile or the end of the process: false when another

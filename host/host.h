@@ -35,9 +35,17 @@
 
 #include <cstdint>
 
-bool hostInit();                 // SDL with its timer service, the font; false: see hostError
+// SDL with its timer service, the font; false: see hostError.  A display
+// that cannot be opened (neither X11 nor Wayland) is such a failure, unless
+// SDL_VIDEODRIVER names the driver (dummy: no window on purpose).
+bool hostInit();
 void hostShutdown();
 const char* hostError();         // why the last host operation failed
+
+// Shows text in a message box with an OK button (SDL's simple message box)
+// and waits until it is closed; false when none can be shown (no display,
+// or SDL's dummy or offscreen driver).
+bool hostShowError(const char* title, const char* text);
 
 // Timers: the tick handler every syncMs milliseconds (0: none), the meter
 // handler every second when wantFps.  They run on SDL's timer thread and

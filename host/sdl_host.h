@@ -11,6 +11,9 @@
 // ---- events.cpp ----------------------------------------------------------
 void dispatchEvent(const SDL_Event& e);    // one SDL event to whoever wants it
 void setHostError(const char* what);       // what failed, with SDL's reason
+// SDL's video driver shows nothing (its dummy or offscreen driver), or
+// none has been started.
+bool screenlessVideo();
 // While on, Ctrl+C (SIGINT), SIGTERM, Ctrl+\ (SIGQUIT) and SIGHUP ask the
 // program to end as closing the window does; a second one ends it at once.
 // SIGHUP never does: a repeat asks again, and once off it is ignored, as

@@ -69,7 +69,7 @@ int driveHolding(const char* name, int except) {
 long readImage(const char* name) {
     FILE* f = openFile(name, "rb");   // a regular file only, never waited on
     if (!f) {
-        refuse("Cannot read disk image %s: %s", name, fileError());
+        refuse("Cannot read disk image %s", whyUnusable(name, 0, diskPath, true));
         return -1;
     }
     size_t n = std::fread(staging, 1, sizeof staging, f);
@@ -129,7 +129,7 @@ const char* diskInFolder(const char* name) {
     if (inCurrentFolder(name) || !diskPath[0] ||
         std::snprintf(combined, sizeof combined, "%s%s", diskPath, name) >= static_cast<int>(sizeof combined) ||
         !fileReadable(combined))
-        std::snprintf(combined, sizeof combined, "%s", name);
+        std::snprintf(combined, sizeof combined, "%s", inUserData(name));
     return combined;
 }
 

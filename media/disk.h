@@ -91,8 +91,10 @@ int insertDisk(int drive, const char* name);
 int loadDisk(int drive, const char* name, const uint8_t* bytes, size_t size);
 const char* diskRefusal();  // one line, without a newline, for the caller to show
 // The name in the disk folder when the file is there and the name does not
-// start in the current folder ("./"), else the name itself; a static
-// buffer, valid until the next call.
+// start in the current folder ("./"), else the name itself, or the name in
+// the user's data folder when the name alone finds nothing and that folder
+// holds it (host/files.h inUserData); a static buffer, valid until the next
+// call.
 const char* diskInFolder(const char* name);
 bool saveDisk(int drive);   // the image back to its file when it changed; false: it failed (a notice says why)
 // Save, then no disk; false when the save failed: the drive keeps its disk

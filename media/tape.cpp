@@ -106,6 +106,7 @@ int openTape() {
     if (!tapeName[0]) return -1;
     char inFolder[kNameSize];
     if (nameInFolder(inFolder) && fileReadable(inFolder)) setField(tapeName, inFolder);
+    else if (const char* found = inUserData(tapeName); found != tapeName) setField(tapeName, found);
     FILE* f = openFile(tapeName, "rb");
     tapePos = 0;
     if (!f) return 0;

@@ -44,7 +44,10 @@ void setTapeName(const char* name);  // the name with ".CAS", upper-cased
 const char* getTapeName();
 void setTapePath(const char* path);  // exactly as passed; names are appended to it
 const char* getTapePath();
-int openTape();                  // -1 no name, 0 cannot open, 1 loaded
+// -1 no name, 0 cannot open, 1 loaded.  The tape folder is tried first,
+// then the name itself, then the user's data folder (host/files.h
+// inUserData); the name becomes that of the file opened.
+int openTape();
 void createTape();               // a new empty image file; the tape is present
                                  // (tapeStatus 0 when not: see fileError)
 bool saveTape();                 // the buffer back to its file, if written to since loaded or

@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build
-rom=build/roms/demo.rom
-[ -f "$rom" ] || rom=build/roms/spine.rom
-exec build/svi -go -rom "$rom" "$@"
+# Only the program and the demo ROM: the tests and the benchmarks are
+# built by scripts/test.sh (or a plain cmake --build build).
+cmake --build build --target svi demo_rom
+exec build/svi -go -rom build/roms/demo.rom "$@"

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "host/console.h"
 #include "host/files.h"
@@ -33,7 +34,8 @@ constexpr int kPastTheLimit = -2;
 // its whole length without the line end ("\n", or "\r\n" as DOS wrote it),
 // kEndOfFile at the end of the file, or kPastTheLimit when the file's bytes read so
 // far (counted in budget) pass kMaxFileBytes.  A last line without a line
-// end counts as the end of the file and is thus ignored.
+// end is a line like the others: an editor that does not end the file's
+// last line does not lose it.
 int readLine(FILE* f, char* line, int size, long& budget) {
     int length = 0;
     int c;
@@ -45,7 +47,7 @@ int readLine(FILE* f, char* line, int size, long& budget) {
         ++length;
         last = c;
     }
-    if (c == EOF) return kEndOfFile;
+    if (c == EOF && length == 0) return kEndOfFile;
     if (last == '\r') --length;
     line[length < size - 1 ? length : size - 1] = 0;
     return length;
@@ -53,23 +55,52 @@ int readLine(FILE* f, char* line, int size, long& budget) {
 
 static_assert(kConfigArgSize == 255 && kNameSize == 4096, "the limits the messages below name");
 
+// The keys of [Paths] and the folders they set.
+constexpr const char* kPathKeys[] = {"tape", "cart", "psg", "smp", "img", "disk"};
+constexpr int kPathKeyCount = sizeof kPathKeys / sizeof kPathKeys[0];
+
+// Which file is read: the current folder's svi.cfg first, then the user's.
+// What the first sets, the second does not change.
+bool secondFile;
+bool setByFirst[kPathKeyCount];   // the first file set this folder
+int firstOfSecond = kMaxConfigs;  // the index of the second file's first record
+
 // A folder ends with a separator, so that a file name can follow it.
 const char* pathEntry(const char* key, const char* value) {
-    static const char* const keys[] = {"tape", "cart", "psg", "smp", "img", "disk"};
     char* const fields[] = {nullptr, cartPath, psgPath, smpPath, imgPath, diskPath};
-    constexpr int kKeys = sizeof keys / sizeof keys[0];
     int k = 0;
-    while (k < kKeys && ::strcasecmp(key, keys[k]) != 0) ++k;
-    if (k == kKeys) return "Unknown pathtype";
+    while (k < kPathKeyCount && ::strcasecmp(key, kPathKeys[k]) != 0) ++k;
+    if (k == kPathKeyCount) return "Unknown pathtype";
     size_t n = std::strlen(value);
     bool separator = n > 0 && (value[n - 1] == '\\' || value[n - 1] == '/');
     if (n + (separator ? 0 : 1) >= static_cast<size_t>(kNameSize))
         return "Folder name too long (at most 4095 characters, the closing \\ included)";
+    if (secondFile && setByFirst[k]) return nullptr;
+    if (!secondFile) setByFirst[k] = true;
     char folder[kNameSize];
     std::snprintf(folder, sizeof folder, "%s%s", value, separator ? "" : "\\");
     if (fields[k]) std::memcpy(fields[k], folder, sizeof folder);
     else setTapePath(folder);
     return nullptr;
+}
+
+// Whether the first file has a configuration of this name.
+bool namedInFirst(const char* name) {
+    for (int k = 0; k < noCfgs && k < firstOfSecond; ++k)
+        if (::strcasecmp(cfg[k].name, name) == 0) return true;
+    return false;
+}
+
+// A configuration of the second file that the first has too is checked
+// as any other and then dropped.
+const char* configurationEntry(const char* name, char* value) {
+    if (!secondFile || !namedInFirst(name)) return addConfiguration(name, value);
+    if (noCfgs >= kMaxConfigs) return nullptr;
+    const int keptDefault = defcfg;
+    const char* error = addConfiguration(name, value);
+    if (!error) --noCfgs;
+    defcfg = keptDefault;
+    return error;
 }
 
 // One line of the file; returns nullptr or the error message.
@@ -79,7 +110,7 @@ const char* handleLine(Section& section, char* text) {
     if (line[0] == '[' && std::strchr(line, ']') == line + n - 1) {
         if (::strcasecmp(line, "[Paths]") == 0) section = Section::Paths;
         else if (::strcasecmp(line, "[Configurations]") == 0) section = Section::Configurations;
-        else return "Unknown section";
+        else return "Unknown section: the sections are [Paths] and [Configurations]";
         return nullptr;
     }
     if (line[0] == 0 || line[0] == ';' || line[0] == '#') return nullptr;
@@ -89,21 +120,12 @@ const char* handleLine(Section& section, char* text) {
     *equals = 0;
     const char* key = trim(line);
     char* value = trim(equals + 1);
-    return section == Section::Paths ? pathEntry(key, value) : addConfiguration(key, value);
+    return section == Section::Paths ? pathEntry(key, value) : configurationEntry(key, value);
 }
 
-}  // namespace
-
-void readconfig() {
-    noCfgs = 0;
-    defcfg = -1;
-    cprintf("Reading configuration file... ");
-    FILE* f = openRegularFile("svi.cfg");
-    if (!f && errno == ENOENT) {
-        cprintf("file not found!\n");
-        return;
-    }
-    if (!f) exitWithError("\nsvi.cfg: %s\n", fileError());
+// Reads the open file f to its end and closes it; every error is told with
+// its line number and then the program ends.
+void readLines(FILE* f) {
     Section section = Section::None;
     bool failed = false;
     char line[kMaxLineLength + 2];
@@ -128,6 +150,41 @@ void readconfig() {
     std::fclose(f);
     if (failed) exitWithError("\n");
     cprintf("OK\n");
+}
+
+}  // namespace
+
+void readconfig() {
+    noCfgs = 0;
+    defcfg = -1;
+    secondFile = false;
+    firstOfSecond = kMaxConfigs;
+    for (bool& set : setByFirst) set = false;
+    cprintf("Reading configuration file... ");
+    FILE* f = openRegularFile("svi.cfg");
+    if (!f && errno == ENOENT) cprintf("file not found!\n");
+    else if (!f) exitWithError("\nsvi.cfg: %s\n", fileError());
+    else readLines(f);
+
+    // The user's own, for every folder svi is started in; said only when
+    // it is there.  Static: an error in it ends the program.
+    static std::string user;
+    user = userConfigFile();
+    if (user.empty() || sameFile("svi.cfg", user.c_str())) return;
+    f = openRegularFile(user.c_str());
+    if (!f && errno == ENOENT) return;
+    cprintf("Reading configuration file %s... ", user.c_str());
+    if (!f) exitWithError("\n%s: %s\n", user.c_str(), fileError());
+    secondFile = true;
+    firstOfSecond = noCfgs;
+    readLines(f);
+}
+
+const char* configFileOf(int record) {
+    static std::string user;
+    if (record < firstOfSecond) return "svi.cfg";
+    user = userConfigFile();
+    return user.c_str();
 }
 
 const char* addConfiguration(const char* name, char* value) {
@@ -166,8 +223,8 @@ const char* addConfiguration(const char* name, char* value) {
 }
 
 char* trim(char* text) {
-    while (*text == ' ') ++text;
+    while (*text == ' ' || *text == '\t') ++text;
     size_t n = std::strlen(text);
-    while (n > 0 && text[n - 1] == ' ') text[--n] = 0;
+    while (n > 0 && (text[n - 1] == ' ' || text[n - 1] == '\t')) text[--n] = 0;
     return text;
 }

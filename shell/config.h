@@ -8,10 +8,18 @@
 //   default = -model 328 -speed 1   applied on every start
 //   game = -cart game -joy1 3       applied with -game
 //
-// Blanks (spaces, not tabs) around lines, keys and values do not count;
-// empty lines and lines beginning with ';' or '#' are comments.  Every
-// error of the file is reported with its line number, then the program
-// ends with exit status 1.  A missing file is not an error.
+// Blanks (spaces and tabs) around lines, keys and values do not count;
+// inside a configuration's value only spaces separate the arguments.
+// Empty lines and lines beginning with ';' or '#' are comments; a last
+// line without a line end counts as any other.  Every error of the file is
+// reported with its line number, then the program ends with exit status 1.
+// A missing file is not an error.
+//
+// After it the user's own file is read, $XDG_CONFIG_HOME/svi/svi.cfg
+// (~/.config/svi/svi.cfg), when it is there and is not the same file: its
+// folders and configurations add to those of the current folder's file,
+// which win where both have the same key or name (the user's record of
+// that name is checked, then dropped).
 //
 // Smallest use:  readconfig(); then parseArg on cfg[defcfg] if defcfg >= 0.
 #pragma once
@@ -35,8 +43,8 @@ struct ConfigRecord {
 extern ConfigRecord cfg[kMaxConfigs];  // the configurations in file order
 extern int noCfgs;                     // records filled, 0..128
 
-// Reads svi.cfg into cfg, noCfgs, defcfg and the folders; prints its
-// progress and ends the program when the file has errors.
+// Reads svi.cfg, then the user's file, into cfg, noCfgs, defcfg and the
+// folders; prints its progress and ends the program when a file has errors.
 void readconfig();
 
 // Stores one configuration (the value is cut into arguments at spaces
@@ -45,6 +53,10 @@ void readconfig();
 // it was not stored (a quote not closed among them).
 const char* addConfiguration(const char* name, char* value);
 
-// Removes the blanks (spaces only) around text: ends the text behind its
-// last non-blank and returns a pointer past its leading blanks.
+// The file a record came from: "svi.cfg" or the user's file, for messages.
+// Returns a static buffer, valid until the next call.
+const char* configFileOf(int record);
+
+// Removes the blanks (spaces and tabs) around text: ends the text behind
+// its last non-blank and returns a pointer past its leading blanks.
 char* trim(char* text);

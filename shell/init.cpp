@@ -42,8 +42,7 @@ void ok() { cprintf("OK\n"); }
     vcprintf(format, args);
     va_end(args);
     cprintf("\n");
-    console().flush();
-    std::exit(1);
+    startFailed();
 }
 
 // Reads up to size bytes; returns how many were read.
@@ -58,16 +57,30 @@ void noteUnused(const char* name, int used) {
 }
 
 // The BASIC ROM is the one file every user must bring: the lines after
-// its FAILED say where it was looked for and how to give it.
+// its FAILED say where it was looked for and how to give it.  The desktop
+// starts svi in the home folder; the data folder is the place for it then.
+// The texts are in static buffers, as the program ends right after them.
 [[noreturn]] void romFailed() {
-    static char folder[kNameSize];
-    std::snprintf(folder, sizeof folder, "%s", folderLookedIn(".").c_str());
+    static char where[2 * kNameSize + 16];
+    {
+        const std::string folder = folderLookedIn("."), data = userDataFolder();
+        std::snprintf(where, sizeof where, "%s%s%s", folder.empty() ? "this folder" : folder.c_str(),
+                      data.empty() ? "" : " or ", data.c_str());
+    }
     failedBecause("%s\nThe BASIC ROM is your own file: give it with -rom FILE, or put it in %s as SVI.ROM.",
-                  whyUnusable(ROMName, kBankSize), folder[0] ? folder : "this folder");
+                  whyUnusable(ROMName, kBankSize, "", true), where);
+}
+
+// A file to read that the current folder does not hold is looked for in
+// the user's data folder; the field then names the file found there.
+void lookInUserData(char (&field)[kNameSize]) {
+    const char* found = inUserData(field);
+    if (found != field) std::snprintf(field, sizeof field, "%s", found);
 }
 
 void loadROM() {
     cprintf("Loading ROM... ");
+    lookInUserData(ROMName);
     FILE* f = openFile(ROMName, "rb");
     if (!f) romFailed();
     size_t n = readUpTo(f, Bank01, kBankSize);
@@ -82,8 +95,9 @@ void loadROM() {
 
 void loadFont80() {
     cprintf("Loading 80-column font... ");
+    lookInUserData(font80Name);
     FILE* f = openFile(font80Name, "rb");
-    if (!f) failedBecause("%s", whyUnusable(font80Name, kFont80Size));
+    if (!f) failedBecause("%s", whyUnusable(font80Name, kFont80Size, "", true));
     static uint8_t data[kFont80Size];
     size_t n = readUpTo(f, data, kFont80Size);
     bool longer = n == static_cast<size_t>(kFont80Size) && moreInFile(f);
@@ -103,16 +117,15 @@ void loadCartridge() {
         char combined[2 * kNameSize];
         std::snprintf(combined, sizeof combined, "%s%s", cartPath, cartName);
         if (fileReadable(combined)) {
-            if (std::strlen(combined) >= static_cast<size_t>(kNameSize)) {
-                cprintf("FAILED\nThe cartridge folder and name together are longer than %d "
-                        "characters: %s\n", kNameSize - 1, combined);
-                std::exit(1);
-            }
+            if (std::strlen(combined) >= static_cast<size_t>(kNameSize))
+                failedBecause("The cartridge folder and name together are longer than %d characters: %s",
+                              kNameSize - 1, combined);
             std::strcpy(cartName, combined);
         }
     }
+    lookInUserData(cartName);
     FILE* f = openFile(cartName, "rb");
-    if (!f) failedBecause("%s", whyUnusable(cartName, 0, cartPath));
+    if (!f) failedBecause("%s", whyUnusable(cartName, 0, cartPath, true));
     bool longer = false;
     if (readUpTo(f, Bank11, kBankSize) == static_cast<size_t>(kBankSize) &&
         readUpTo(f, Bank12, kBankSize) == static_cast<size_t>(kBankSize))
@@ -185,7 +198,7 @@ void startGamepads() {
 // A tape to load programs from must be there; one given with -tape that
 // does not exist yet is made as a new empty tape, as the menu offers.
 void tapeNotOpened() {
-    const char* why = whyUnusable(getTapeName(), 0, getTapePath());
+    const char* why = whyUnusable(getTapeName(), 0, getTapePath(), true);
     if (autorun || fileExists(getTapeName())) failedBecause("%s", why);
     createTape();
     if (!tapeStatus) failedBecause("%s: cannot be created: %s", getTapeName(), fileError());

@@ -42,6 +42,9 @@ bool waitForStart() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A line at a time, so that a log of standard output and standard
+    // error together keeps the order in which the lines were written.
+    std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
     // Help comes first, so neither the host nor a broken svi.cfg can hide it
     // (after "--" a "-h" is a file).
     for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
@@ -50,12 +53,14 @@ int main(int argc, char** argv) {
             return 0;
         }
     }
+    // The banner before the host, so that what the libraries may say
+    // while SDL starts comes after it.
+    cprintf("SVI-318/328 emulator v%s\n", emuVersion);
+    cprintf("Spectravideo SVI-318 and SVI-328 on SDL2\n\n");
     if (!hostInit()) {
         cprintf("%s\n", hostError());
         return 1;
     }
-    cprintf("SVI-318/328 emulator v%s\n", emuVersion);
-    cprintf("Spectravideo SVI-318 and SVI-328 on SDL2\n\n");
 
     readconfig();
     if (defcfg >= 0) {

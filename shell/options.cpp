@@ -14,6 +14,7 @@
 
 #include "host/console.h"
 #include "host/files.h"
+#include "host/host.h"
 #include "machine/keyboard.h"
 #include "machine/memory.h"
 #include "machine/ports.h"
@@ -63,14 +64,14 @@ void startOnFile(const char* name) {
                       name);
 }
 
-// Where the option being read was given, for the messages below: nullptr
-// on the command line, else the name of a configuration of svi.cfg.
-const char* givenIn = nullptr;
+// Where the option being read was given, for the messages below: -1 on
+// the command line, else the record of the configuration in cfg.
+int givenIn = -1;
 
-const char* configurationOf(char** argv) {
+int configurationOf(char** argv) {
     for (int k = 0; k < noCfgs; ++k)
-        if (argv == cfg[k].argv) return cfg[k].name;
-    return nullptr;
+        if (argv == cfg[k].argv) return k;
+    return -1;
 }
 
 // A text that is a decimal number and nothing else (blanks before it and a
@@ -90,11 +91,25 @@ bool wholeNumber(const char* text, int& value) {
 // never taken silently: a value they do not accept, a number or not, is
 // told on one line with the value used instead.
 int replaced(const char* option, const char* given, const char* accepted, int used) {
-    if (givenIn) cprintf("%s %s (configuration %s of svi.cfg): not %s, so %d is used\n", option, given, givenIn,
-                         accepted, used);
+    if (givenIn >= 0)
+        cprintf("%s %s (configuration %s of %s): not %s, so %d is used\n", option, given, cfg[givenIn].name,
+                configFileOf(givenIn), accepted, used);
     else cprintf("%s %s: not %s, so %d is used\n", option, given, accepted, used);
     return used;
 }
+
+// The numbers of the machine's first 22 options are kept as given, and
+// adjustParameters brings them into range; one it will replace is told
+// here, where it is known where it came from.
+template <size_t N>
+int16_t taken(const char* option, const char* text, const int (&values)[N], const char* accepted, int used) {
+    const int16_t n = number16(text);
+    bool known = false;
+    for (int v : values) known = known || v == n;
+    if (!known) replaced(option, text, accepted, used);
+    return n;
+}
+constexpr int kJoystickTypes[] = {0, 1, 2, 3, 4};
 
 // The number when it is first or second, else fallback (told).
 int16_t either(const char* option, const char* text, int first, int second, int fallback) {
@@ -145,10 +160,10 @@ constexpr Option kOptions[] = {
     {"-cart", 1, [](char** a) { copyField(cartName, a[0]); }, "FILE", "cartridge ROM (.ROM, up to 64 KB)"},
     {"-image", 1, [](char** a) { copyField(imgName, a[0]); }, "FILE",
      "machine image to load at start (.IMG); else QUICK.IMG\nis the image of the quick save"},
-    {"-joy1", 1, [](char** a) { joy1 = number16(a[0]); }, "N",
+    {"-joy1", 1, [](char** a) { joy1 = taken("-joy1", a[0], kJoystickTypes, "0 to 4", 1); }, "N",
      "joystick 1: 0 none, 1 grey cursor keys and Space,\n2 keypad 8 2 4 6 and keypad 0, 3 and 4 as 1 "
      "and 2 with\nthose keys kept off the SVI keyboard [1]"},
-    {"-joy2", 1, [](char** a) { joy2 = number16(a[0]); }, "N", "joystick 2, as -joy1 [2]"},
+    {"-joy2", 1, [](char** a) { joy2 = taken("-joy2", a[0], kJoystickTypes, "0 to 4", 1); }, "N", "joystick 2, as -joy1 [2]"},
     {"-tape", 1, [](char** a) { setTape(a[0], 0); }, "FILE",
      "cassette image (.CAS); one that does not exist yet\nis made as a new empty tape"},
     {"-rom", 1, [](char** a) { copyField(ROMName, a[0]); }, "FILE", "BASIC ROM of 32 KB (.ROM) [SVI.ROM]"},
@@ -158,22 +173,22 @@ constexpr Option kOptions[] = {
          binAddr = readHex(a[1]);
      },
      "FILE ADDR", "load a machine-code file at the hexadecimal address\nADDR, 8000 to FFFF"},
-    {"-pal", 1, [](char** a) { pal = number16(a[0]); }, "N", "colour set 0, 1 or 2 [0]"},
+    {"-pal", 1, [](char** a) { pal = taken("-pal", a[0], {0, 1, 2}, "0, 1 or 2", 0); }, "N", "colour set 0, 1 or 2 [0]"},
     {"-psg", 1, [](char** a) { copyField(psgName, a[0]); }, "FILE", "file for PSG recordings (.PSG)"},
     {"-tracepsg", 0, [](char**) { tracePSG = 1; }, "", "trace PSG register accesses"},
-    {"-speed", 1, [](char** a) { speed = number16(a[0]); }, "N",
+    {"-speed", 1, [](char** a) { speed = taken("-speed", a[0], {0, 1, 2, 4}, "0, 1, 2 or 4", 1); }, "N",
      "0 unthrottled, 1 normal, 2 double, 4 four times [1]"},
     {"-smp", 1, [](char** a) { copyField(smpName, a[0]); }, "FILE", "file for sample recordings (.SMP)"},
     {"-sprite", 1, [](char** a) { chkfifth = readNumber(a[0]) == 0 ? 0x20 : 0; }, "N",
      "0: no limit of four sprites per line; any other\nnumber: at most four, as on the real chip [0]"},
     {"-tracevdp", 0, [](char**) { traceVDP = 1; }, "", "trace VDP register writes"},
-    {"-model", 1, [](char** a) { model = number16(a[0]); }, "N", "318 or 328 [328]"},
+    {"-model", 1, [](char** a) { model = taken("-model", a[0], {318, 328}, "318 or 328", 328); }, "N", "318 or 328 [328]"},
     {"-ram16", 0, [](char**) { ram16 = 1; }, "", "SVI-318 with a full 32 KB of main RAM (bank 02)"},
     {"-ram64", 1, [](char** a) { extraRAM(a[0]); }, "BANKS",
      "extra 32 KB RAM banks, two digits each: 02 21 22 31 32,\n"
      "optionally separated by ';' (e.g. 22;31;32)"},
     {"-tapa", 1, [](char** a) { setTape(a[0], 1); }, "FILE", "cassette image (.CAS); start its first program"},
-    {"-video", 1, [](char** a) { video = number16(a[0]); }, "N",
+    {"-video", 1, [](char** a) { video = taken("-video", a[0], {0, 1}, "0 or 1", 0); }, "N",
      "display mode 0 (320x200) or 1 (320x240, two pages) [0]"},
     {"-col80", 1, [](char** a) { col80Card = onOff("-col80", a[0]); }, "N",
      "SV-806 80-column card: 0 none, any other number plugged in [0]"},
@@ -276,6 +291,9 @@ void fixReadWrittenField(char (&field)[N], const char* ext) {
 // An unknown option that names a file, or has the extension of one svi
 // starts on, was most likely meant as that file.
 [[noreturn]] void wrongOption(const char* text) {
+    // In svi.cfg only spaces separate arguments: "-speed<tab>2" is one.
+    if (givenIn >= 0 && std::strchr(text, '\t'))
+        exitWithError("Wrong option: %s (a tab does not separate arguments: write a space)\n", text);
     bool file = fileExists(text) || hasExtension(text, "cas") || hasExtension(text, "rom") || hasExtension(text, "img");
     if (!file) exitWithError("Wrong option: %s\n", text);
     exitWithError("Wrong option: %s (for a file of that name, give ./%s or put -- before it)\n", text, text);
@@ -284,7 +302,7 @@ void fixReadWrittenField(char (&field)[N], const char* ext) {
 }  // namespace
 
 void parseArg(int argc, char** argv) {
-    const char* outer = givenIn;
+    const int outer = givenIn;
     givenIn = configurationOf(argv);
     int i = 1;
     while (i < argc) {
@@ -450,17 +468,31 @@ void printUsage() {
             "whatever their case, with '/' or '\\' between folders.  Later options\n"
             "override earlier ones and the configuration \"default\" of svi.cfg, where an\n"
             "argument with spaces goes in double quotes: -disk1 \"my disk\".  A number an\n"
-            "option does not take becomes its default; -col80, -view, -cpu, -pad, -fdc\n"
-            "and -disksides say so.\n\n"
+            "option does not take becomes its default (1 for -joy1 and -joy2), and svi\n"
+            "says so.  svi.cfg is read from the current folder, then from\n"
+            "~/.config/svi/ ($XDG_CONFIG_HOME/svi/); the ROM, cartridges, tapes and\n"
+            "disks are looked for in the current folder, then in ~/.local/share/svi/\n"
+            "($XDG_DATA_HOME/svi/).\n\n"
             "While the machine runs, Ctrl+F11 saves its full state to QUICK.STA and\n"
-            "Ctrl+Shift+F11 loads it back (F11 alone saves the machine image).\n");
+            "Ctrl+Shift+F11 loads it back (F11 alone saves the machine image); holding\n"
+            "End runs it backwards (-rewind).\n");
 }
 
 void exitWithError(const char* format, ...) {
+    // An option of a configuration: the line says which, and of which file.
+    if (givenIn >= 0) cprintf("%s, configuration %s: ", configFileOf(givenIn), cfg[givenIn].name);
     va_list args;
     va_start(args, format);
     vcprintf(format, args);
     va_end(args);
+    startFailed();
+}
+
+void startFailed() {
     console().flush();
+    // Started from a desktop, nobody sees the terminal: the report goes
+    // into a message box too.
+    if (&console() == &terminalConsole() && !inputIsTerminal())
+        hostShowError("svi cannot start", terminalOutput().c_str());
     std::exit(1);
 }

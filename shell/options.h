@@ -12,11 +12,14 @@
 //
 // Errors (an unknown option, a missing argument, a bad bank list, a name
 // longer than its field) print one line and end the program with exit
-// status 1; "-help" prints the list of options and ends it with status 0.
-// "--" ends the options: every argument after it is a file to start on.
-// A value that -col80, -view, -cpu, -pad, -fdc or -disksides does not take
-// is told on one line and its default used; the older options' numbers
-// are brought into range by adjustParameters without a word.
+// status 1; the line of an option from a configuration begins with the
+// file and the configuration ("svi.cfg, configuration default: Wrong
+// option: -speeed").  "-help" prints the list of options and ends it with
+// status 0.  "--" ends the options: every argument after it is a file to
+// start on.  A value that -col80, -view, -cpu, -pad, -fdc or -disksides
+// does not take is told on one line and its default used; so is a number
+// of -joy1, -joy2, -pal, -speed, -model or -video out of its range, which
+// parseArg keeps as given and adjustParameters brings into range.
 #pragma once
 
 // Reads an argument list; entry 0 is skipped (the program name, or the
@@ -66,5 +69,12 @@ int readNumber(const char* text);
 // Prints the list of options with their arguments and meanings.
 void printUsage();
 
-// Prints the message on the console and ends the program with status 1.
+// Prints the message on the console and ends the program with status 1
+// (startFailed).
 [[noreturn]] void exitWithError(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Ends a start that failed with status 1, after its lines were printed.
+// Without a terminal on standard input (started from a desktop) the
+// terminal's report is also shown in a message box, which nobody would
+// see otherwise.
+[[noreturn]] void startFailed();

@@ -5,13 +5,16 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <climits>
 #include <cstring>
+#include <deque>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
 
 #include "debugger/flat_ram.h"
+#include "host/grid_console.h"
 #include "host/host.h"
 #include "host/scripted_console.h"
 #include "host/sdl_host.h"
@@ -300,6 +303,128 @@ TEST_F(Monitor, GoAndStepOverStopAgainWhereTheyShould) {
     EXPECT_LT(over, go);
     EXPECT_EQ(t.find("[0200]"), std::string::npos);   // never stopped inside it
     EXPECT_EQ(quit, 1);
+}
+
+// ---- Commands in upper case, the list of commands --------------------------------
+
+// What a command did: the lines after it and the state it left.
+struct Outcome {
+    std::string shown;
+    int16_t trace, quit;
+    int32_t brk;
+    uint8_t vdp7;
+    uint16_t lastdump;
+    bool operator==(const Outcome&) const = default;
+};
+
+struct CaseCommand {
+    const char* lower;
+    const char* upper;
+};
+
+class MonitorUpperCase : public Monitor, public testing::WithParamInterface<CaseCommand> {
+protected:
+    Outcome outcomeOf(const char* line) {
+        ScriptedConsole console;
+        setConsole(&console);
+        poke(0x0100, {0xCD, 0x34, 0x12});   // call 1234h, for p
+        VDP[7] = 0;
+        lastdump = 0;
+        quit = 0;
+        brkAddr = -1;
+        console.typeLine(line);   // then the end of the script, which quits
+        enter();
+        const std::string& t = console.transcript();
+        size_t at = t.find(std::string("\n") + line + "\n");
+        Outcome o{at == std::string::npos ? "<not found>" : t.substr(at + std::strlen(line) + 2),
+                  trace, quit, brkAddr, VDP[7], lastdump};
+        setConsole(&script);
+        return o;
+    }
+};
+
+TEST_P(MonitorUpperCase, IsTheSameCommandAsInLowerCase) {
+    const Outcome lower = outcomeOf(GetParam().lower);
+    const Outcome upper = outcomeOf(GetParam().upper);
+    EXPECT_EQ(upper.shown, lower.shown);
+    EXPECT_TRUE(upper == lower) << "trace " << upper.trace << "/" << lower.trace << ", quit " << upper.quit << "/"
+                                << lower.quit << ", brk " << upper.brk << "/" << lower.brk;
+    EXPECT_NE(upper.trace, 2) << "no single step";
+}
+
+INSTANTIATE_TEST_SUITE_P(, MonitorUpperCase,
+                         testing::Values(CaseCommand{"d 100", "D 100"}, CaseCommand{"d", "D"},
+                                         CaseCommand{"d ff0a", "D FF0A"}, CaseCommand{"h v7f4", "H V7f4"},
+                                         CaseCommand{"h v7f4", "h V7f4"}, CaseCommand{"g 103", "G 103"},
+                                         CaseCommand{"p", "P"}, CaseCommand{"q", "Q"}, CaseCommand{"c", "C"},
+                                         CaseCommand{"s", "S"}),
+                         [](const auto& info) {
+                             std::string name;
+                             for (const char* p = info.param.upper; *p; ++p)
+                                 if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+                             return name;
+                         });
+
+// "?" lists the commands, one a line within the console's 80 columns, and
+// is no step: the prompt comes again for the same instruction.
+TEST_F(Monitor, QuestionMarkListsTheCommandsOneALine) {
+    script.typeLine("?");
+    script.typeLine("g");
+    enter();
+    const std::string list = after("?");
+    EXPECT_EQ(trace, 0);
+    EXPECT_EQ(quit, 0);
+    ASSERT_TRUE(list.ends_with("\n[0100]  nop\n")) << list;
+    std::vector<std::string> lines;
+    for (size_t at = 0, nl; (nl = list.find('\n', at)) != std::string::npos; at = nl + 1)
+        lines.push_back(list.substr(at, nl - at));
+    for (const std::string& line : lines) EXPECT_LE(line.size(), 80u) << line;
+    for (const char* command : {"Enter ", "p ", "g ", "d ", "h ", "s ", "v ", "c ", "q, ESC ", "? "}) {
+        int found = 0;
+        for (const std::string& line : lines) found += line.rfind(std::string("  ") + command, 0) == 0;
+        EXPECT_EQ(found, 1) << command;
+    }
+    EXPECT_EQ(script.transcript().find("AF="), script.transcript().rfind("AF=")) << "the state was shown once";
+}
+
+// A console that keeps the 25 rows it showed each time a key was asked for.
+class WatchedConsole final : public GridConsole {
+public:
+    std::deque<int> keys;
+    std::vector<std::vector<std::string>> shown;
+
+protected:
+    int nextKey() override {
+        std::vector<std::string> rows;
+        for (int row = 1; row <= kConsoleRows; ++row) rows.push_back(rowText(row));
+        shown.push_back(rows);
+        if (keys.empty()) return -1;
+        int key = keys.front();
+        keys.pop_front();
+        return key;
+    }
+    void dropKeys() override {}
+};
+
+// The text screen's 24 rows fit the console with the line under them: while
+// the monitor waits, its first row and its last are both on the screen.
+TEST_F(Monitor, TextScreenFitsTheConsole) {
+    VDP[1] = 0x10;   // 40 columns
+    const char* first = "\x34\x2F\x30";    // TOP as screen codes (character - 0x20)
+    const char* last = "\x22\x2F\x34";     // BOT
+    std::memcpy(VRAM, first, 3);
+    std::memcpy(VRAM + 23 * 40, last, 3);
+    WatchedConsole watched;
+    for (char c : std::string("s\r g\r")) watched.keys.push_back(c);   // the space: any key
+    setConsole(&watched);
+    enter();
+    setConsole(&script);
+    bool fits = false;
+    for (const auto& rows : watched.shown)
+        for (int row = 0; row + 23 < kConsoleRows; ++row)
+            fits |= rows[static_cast<size_t>(row)] == "TOP" && rows[static_cast<size_t>(row) + 23] == "BOT";
+    EXPECT_TRUE(fits) << "no screen showed rows 1 and 24 of the SVI's text screen together";
+    EXPECT_EQ(trace, 0) << "g was read after the key";
 }
 
 // ---- Memory dump ------------------------------------------------------------

@@ -12,6 +12,7 @@
 
 #include "disk_fixture.h"
 #include "support/fifo.h"
+#include "support/user_folders.h"
 
 namespace {
 
@@ -73,22 +74,27 @@ INSTANTIATE_TEST_SUITE_P(Disk, ImageSize,
 struct BadFileCase {
     const char* what;
     std::string name;
-    const char* message;
+    std::string message;
 };
 
 class BadFile : public DiskTest, public testing::WithParamInterface<BadFileCase> {};
 
+// "@" in a message stands for the current folder; a missing disk is said
+// not to be in the user's data folder either.
 TEST_P(BadFile, IsRefusedWithItsNameAndReason) {
     mkdir("FOLDER.DSK", 0755);
     FifoWithoutWriter fifo("PIPE.DSK");
     EXPECT_EQ(insertDisk(0, GetParam().name.c_str()), 0);
-    EXPECT_STREQ(diskRefusal(), GetParam().message);
+    std::string message = GetParam().message;
+    if (size_t at = message.find('@'); at != std::string::npos) message.replace(at, 1, realFolder(dir_.path()));
+    EXPECT_EQ(diskRefusal(), message);
     EXPECT_EQ(diskDrive[0].size, 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Disk, BadFile,
-    testing::Values(BadFileCase{"missing", "NONE.DSK", "Cannot read disk image NONE.DSK: not found"},
+    testing::Values(BadFileCase{"missing", "NONE.DSK",
+                                "Cannot read disk image NONE.DSK: not found in @ nor " + std::string(kTestDataFolderLine)},
                     BadFileCase{"a folder", "FOLDER.DSK", "Cannot read disk image FOLDER.DSK: a folder, not a file"},
                     BadFileCase{"a device", "/dev/null", "Cannot read disk image /dev/null: not a regular file but a device"},
                     BadFileCase{"a FIFO", "PIPE.DSK", "Cannot read disk image PIPE.DSK: not a regular file but a FIFO"}),

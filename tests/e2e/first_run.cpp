@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/run_svi.h"
+#include "support/user_folders.h"
 
 namespace {
 
@@ -63,11 +64,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         FailCase{"RomIsAFolder", {}, "SVI.ROM", Kind::Folder, 0, "Loading ROM... ", "SVI.ROM: a folder, not a file"},
         FailCase{"CartridgeMissing", {"-cart", "game"}, "", Kind::Missing, 0, "Loading cartridge... ",
-                 "GAME.ROM: not found in @ (nor game, as typed)"},
+                 "GAME.ROM: not found in @ nor " + std::string(kTestDataFolderLine) + " (nor game, as typed)"},
         FailCase{"CartridgeIsAFolder", {"-cart", "game"}, "GAME.ROM", Kind::Folder, 0, "Loading cartridge... ",
                  "GAME.ROM: a folder, not a file"},
         FailCase{"TapeMissing", {"-tapa", "game.cas"}, "", Kind::Missing, 0, "Loading tape image... ",
-                 "GAME.CAS: not found in @ (nor game.cas, as typed)"},
+                 "GAME.CAS: not found in @ nor " + std::string(kTestDataFolderLine) + " (nor game.cas, as typed)"},
         FailCase{"TapeIsAFolder", {"-tape", "game"}, "GAME.CAS", Kind::Folder, 0, "Loading tape image... ",
                  "GAME.CAS: a folder, not a file"},
         FailCase{"ImageMissing", {"-image", "slot"}, "", Kind::Missing, 0, "Loading image... ",
@@ -93,7 +94,7 @@ TEST_F(FirstRun, TooShortRomSaysHowToGiveTheRightOne) {
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(r.output.ends_with("Loading ROM... FAILED\nSVI.ROM: too short: 16384 bytes, 32768 needed\n"
                                    "The BASIC ROM is your own file: give it with -rom FILE, or put it in " +
-                                   here() + " as SVI.ROM.\n"))
+                                   here() + " or " + kTestXdgDataHome + "/svi/ as SVI.ROM.\n"))
         << r.output;
 }
 
@@ -137,6 +138,98 @@ TEST_F(FirstRun, SnapIntoAFolderThatCannotBeWrittenStopsTheStart) {
         EXPECT_TRUE(r.output.ends_with("Cannot write the screenshot NOSUCH/SHOT.BMP: the folder does not exist\n"))
             << option << "\n" << r.output;
     }
+}
+
+// ---- The user's folders, where a desktop's svi looks ------------------------------
+
+// The desktop starts svi in the home folder: the ROM, cartridges, tapes and
+// disks are looked for in the current folder first, then in svi's data
+// folder, $XDG_DATA_HOME/svi/ (~/.local/share/svi/).
+class UserFolders : public FirstRun {
+protected:
+    void SetUp() override {
+        for (const char* folder : {"run", "data", "data/svi"}) ASSERT_EQ(mkdir(dir_.file(folder).c_str(), 0755), 0);
+    }
+    SviRun runIn(const std::vector<std::string>& args, std::vector<std::string> env = {}) {
+        env.push_back("XDG_DATA_HOME=" + dir_.file("data"));
+        return runSvi(args, "x", dir_.file("run"), env);
+    }
+    std::string data() const { return realFolder(dir_.file("data/svi")); }
+    std::string cwd() const { return realFolder(dir_.file("run")); }
+};
+
+TEST_F(UserFolders, HoldTheRomCartridgeTapeAndDisk) {
+    writeFile(dir_.file("data/svi/SVI.ROM"), readFile(romPath("spine")));
+    writeFile(dir_.file("data/svi/GAME.ROM"), std::string(100, '\xC9'));
+    writeFile(dir_.file("data/svi/hello.cas"), readFile(SVI_ROM_DIR "/hello.cas"));
+    writeFile(dir_.file("data/svi/WORK.DSK"), std::string(172032, '\xE5'));
+    SviRun r = runIn({"-cart", "game", "-tape", "hello", "-disk1", "work", "-sound", "0", "-speed", "0", "-frames", "2"});
+    EXPECT_EQ(r.status, 0) << r.output;
+    for (const char* step : {"Loading ROM... OK\n", "Loading cartridge... OK\n", "Loading tape image... OK\n",
+                             "Loading disk image... OK\n"})
+        EXPECT_NE(r.output.find(step), std::string::npos) << step << r.output;
+    EXPECT_EQ(readFile(dir_.file("data/svi/hello.cas")), readFile(SVI_ROM_DIR "/hello.cas"));
+    struct stat st;
+    EXPECT_NE(stat(dir_.file("run/HELLO.CAS").c_str(), &st), 0) << "no tape made in the current folder";
+}
+
+// The current folder comes first; a file of the data folder that cannot
+// be used is told by its own name and reason.
+TEST_F(UserFolders, ComeAfterTheCurrentFolder) {
+    writeFile(dir_.file("data/svi/SVI.ROM"), std::string(16384, '\x55'));
+    SviRun shortOne = runIn({"-sound", "0", "-frames", "1"});
+    EXPECT_EQ(shortOne.status, 1);
+    EXPECT_NE(shortOne.output.find("Loading ROM... FAILED\n" + data() + "SVI.ROM: too short: 16384 bytes, 32768 needed\n"),
+              std::string::npos)
+        << shortOne.output;
+    writeFile(dir_.file("run/SVI.ROM"), readFile(romPath("spine")));
+    SviRun here = runIn({"-sound", "0", "-speed", "0", "-frames", "1"});
+    EXPECT_EQ(here.status, 0) << here.output;
+}
+
+// A file found nowhere is said not to be in the data folder either, which
+// follows XDG_DATA_HOME when that is absolute and else HOME.
+TEST_F(UserFolders, AreNamedWhereAFileIsNotFound) {
+    const std::string hint = "The BASIC ROM is your own file: give it with -rom FILE, or put it in " + cwd() + " or ";
+    SviRun r = runIn({"-sound", "0"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.output.ends_with("Loading ROM... FAILED\nSVI.ROM: not found in " + cwd() + " nor in " + data() +
+                                   "\n" + hint + dir_.file("data/svi/") + " as SVI.ROM.\n"))
+        << r.output;
+
+    for (const char* xdg : {"XDG_DATA_HOME=", "XDG_DATA_HOME=relative/data"}) {
+        SviRun home = runSvi({"-sound", "0"}, "x", dir_.file("run"), {xdg, "HOME=" + dir_.path()});
+        EXPECT_EQ(home.status, 1) << xdg;
+        const std::string missing = dir_.path() + "/.local/share/svi";
+        EXPECT_NE(home.output.find("SVI.ROM: not found in " + cwd() + " nor in " + missing +
+                                   ", a folder that does not exist\n" + hint + missing + "/ as SVI.ROM.\n"),
+                  std::string::npos)
+            << xdg << "\n" << home.output;
+    }
+}
+
+// $XDG_CONFIG_HOME/svi/svi.cfg is applied as the current folder's would
+// be, and an option of it that is wrong says where it is.
+TEST_F(UserFolders, SviCfgOfTheUserIsApplied) {
+    writeFile(dir_.file("run/SVI.ROM"), readFile(romPath("spine")));
+    ASSERT_EQ(mkdir(dir_.file("config").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(dir_.file("config/svi").c_str(), 0755), 0);
+    const std::string file = realFolder(dir_.file("config/svi")) + "svi.cfg";
+    const std::string env = "XDG_CONFIG_HOME=" + dir_.file("config");
+    writeFile(dir_.file("config/svi/svi.cfg"), "[Configurations]\ndefault = -speed 0 -sound 0\nshort = -frames 3\n");
+    SviRun r = runIn({"-short"}, {env});
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.output.find("Initializing sound"), std::string::npos) << "the default configuration applied";
+    EXPECT_NE(r.output.find("Reading configuration file... file not found!\nReading configuration file " + file +
+                            "... OK\n"),
+              std::string::npos)
+        << r.output;
+    EXPECT_TRUE(r.output.ends_with("Emulation stopped after 3 frames.\nUser abort.\n")) << r.output;
+
+    writeFile(dir_.file("config/svi/svi.cfg"), "[Configurations]\ndefault = -speeed 2");
+    SviRun wrong = runIn({}, {env});
+    EXPECT_EQ(wrong.status, 1);
+    EXPECT_TRUE(wrong.output.ends_with(file + ", configuration default: Wrong option: -speeed\n")) << wrong.output;
 }
 
 // ---- No sound device, no terminal -----------------------------------------------

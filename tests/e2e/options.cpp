@@ -78,7 +78,7 @@ TEST_F(Run, ConfigurationErrorsAreAllReportedBeforeTheEnd) {
                             "Reading configuration file... \n"
                             "Line 2: Missing =\n"
                             "Line 4: Missing configuration name\n"
-                            "Line 6: Unknown section\n");
+                            "Line 6: Unknown section: the sections are [Paths] and [Configurations]\n");
 }
 
 // The options that came after the machine's first set say when they do not
@@ -128,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(, CommandLineError,
                          testing::Values(ErrorCase{{"-fast", "-nosuch"}, "Wrong option: -nosuch\n"},
                                          ErrorCase{{"game.txt"}, "Cannot start on game.txt: give a tape (.cas), a "
                                                                    "cartridge (.rom) or a machine image (.img)\n"},
-                                         ErrorCase{{"-broken"}, "Missing parameter: -bin\n"},
+                                         ErrorCase{{"-broken"}, "svi.cfg, configuration broken: Missing parameter: -bin\n"},
                                          ErrorCase{{"-fast", "-joy1"}, "Missing parameter: -joy1\n"},
                                          ErrorCase{{"-ram64", "2;21"}, "Not a valid set of banks: 2;21\n"},
                                          ErrorCase{{"-game.rom"}, "Wrong option: -game.rom (for a file of that name, "

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "support/run_svi.h"
+#include "support/user_folders.h"
 
 namespace {
 
@@ -75,9 +76,10 @@ TEST(Startup, MissingRomFailsAndSaysHowToGiveIt) {
     SviRun run = runSvi({"-sound", "0"}, "\x1b", dir.path());
     EXPECT_EQ(run.status, 1);
     std::string here = realFolder(dir.path());
-    EXPECT_TRUE(run.output.ends_with("Loading ROM... FAILED\nSVI.ROM: not found in " + here +
+    EXPECT_TRUE(run.output.ends_with("Loading ROM... FAILED\nSVI.ROM: not found in " + here + " nor " +
+                                     kTestDataFolderLine +
                                      "\nThe BASIC ROM is your own file: give it with -rom FILE, or put it in " +
-                                     here + " as SVI.ROM.\n"))
+                                     here + " or " + kTestXdgDataHome + "/svi/ as SVI.ROM.\n"))
         << run.output;
 }
 

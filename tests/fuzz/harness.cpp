@@ -18,6 +18,7 @@
 #include "shell/display.h"
 #include "shell/run_loop.h"
 #include "shell/settings.h"
+#include "support/user_folders.h"
 #include "video/vdp.h"
 #include "z80/z80.h"
 
@@ -76,6 +77,9 @@ void enterScratchFolder() {
         std::perror("svi fuzz: scratch folder");
         std::abort();
     }
+    // Neither the svi.cfg nor the ROM of whoever runs the fuzzer.
+    setenv("XDG_DATA_HOME", kTestXdgDataHome, 1);
+    setenv("XDG_CONFIG_HOME", kTestXdgConfigHome, 1);
     // The folder goes when the fuzzer ends (normally or on a finding).
     static std::string folder = pattern;
     std::atexit([] {

@@ -180,6 +180,34 @@ TEST(Documentation, ListsEveryOptionOfHelpInItsOrder) {
     EXPECT_EQ(readmeOptions(), listed) << "the README";
 }
 
+// The fuzz targets the README lists are the ones scripts/fuzz.sh runs when
+// none is named, and the ones the build makes.
+TEST(Documentation, ListsTheFuzzTargetsThatRun) {
+    static const std::regex readmeRow(R"(^\| `([a-z0-9_]+)` \| .*)");
+    std::vector<std::string> listed;
+    bool inside = false;
+    std::smatch m;
+    for (const std::string& line : lines(readFile(SVI_README))) {
+        if (line.rfind("| Fuzz target |", 0) == 0) inside = true;
+        else if (inside && line.rfind("|", 0) != 0) inside = false;
+        else if (inside && std::regex_match(line, m, readmeRow)) listed.push_back(m[1]);
+    }
+    auto words = [](const std::string& text, const std::regex& around) {
+        std::smatch found;
+        std::vector<std::string> result;
+        if (!std::regex_search(text, found, around)) return result;
+        std::istringstream in(found[1].str());
+        for (std::string word; in >> word;) result.push_back(word);
+        return result;
+    };
+    const std::vector<std::string> run = words(readFile(SVI_FUZZ_SCRIPT), std::regex(R"(targets=\(([a-z0-9_ ]+)\))"));
+    const std::vector<std::string> built =
+        words(readFile(SVI_FUZZ_CMAKE), std::regex(R"(set\(SVI_FUZZ_TARGETS ([a-z0-9_ ]+)\))"));
+    ASSERT_FALSE(run.empty()) << "no list in scripts/fuzz.sh";
+    EXPECT_EQ(listed, run) << "the README";
+    EXPECT_EQ(built, run) << "tests/fuzz/CMakeLists.txt";
+}
+
 TEST(DesktopEntry, PassesDesktopFileValidateAndOpensTheInstalledTypes) {
     std::string entryPath = installedData("applications/svi.desktop");
     SviRun check = runProgram("desktop-file-validate", {entryPath});

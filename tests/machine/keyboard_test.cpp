@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <map>
+#include <regex>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -422,6 +425,37 @@ TEST_F(MachineTest, ControllerBitsCountFromTheNextScan) {
     EXPECT_EQ(PSGin(14), 0xFE) << "held until the next scan";
     scanKeyboard();
     EXPECT_EQ(PSGin(14), 0xFF);
+}
+
+// The README's table of the joysticks' bits, which authors of programs go
+// by, says what a program reads: each row's direction or button, pressed
+// on a controller, clears that bit alone.
+TEST_F(MachineTest, TheReadmesJoystickBitsAreTheOnesAProgramReads) {
+    static const std::regex row(R"(^\| (PSG register 14|port 0x98) \| ([0-7]) \| joystick ([12]) (up|down|left|right|fire) \|$)");
+    const std::map<std::string, uint8_t> bitOf = {
+        {"up", kJoyUp}, {"down", kJoyDown}, {"left", kJoyLeft}, {"right", kJoyRight}, {"fire", kJoyFire}};
+    std::ifstream readme(SVI_README);
+    ASSERT_TRUE(readme) << SVI_README;
+    int rows = 0;
+    std::smatch m;
+    for (std::string line; std::getline(readme, line);) {
+        if (!std::regex_match(line, m, row)) continue;
+        SCOPED_TRACE(line);
+        ++rows;
+        const bool psg = m[1] == "PSG register 14";
+        const int bit = std::stoi(m[2]);
+        const int stick = std::stoi(m[3]);
+        joystick(1, 0);
+        joystick(2, 0);
+        scanKeyboard();
+        const int idle = psg ? PSGin(14) : doIn(0x98);
+        joystick(stick, bitOf.at(m[4]));
+        scanKeyboard();
+        const int pressed = psg ? PSGin(14) : doIn(0x98);
+        EXPECT_EQ(idle & (1 << bit), 1 << bit);
+        EXPECT_EQ(pressed, idle & ~(1 << bit));
+    }
+    EXPECT_EQ(rows, 10) << "four directions of two joysticks and their fire buttons";
 }
 
 // ---- One reset ------------------------------------------------------------

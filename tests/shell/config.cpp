@@ -12,6 +12,7 @@
 #include "shell/config.h"
 #include "shell/helpers.h"
 #include "shell/settings.h"
+#include "support/user_folders.h"
 
 namespace {
 
@@ -48,6 +49,7 @@ protected:
 };
 
 const char* const kOK = "Reading configuration file... OK\n";
+const std::string kNotClosedText = R"(Missing closing " (a quote inside an argument is written \"))";
 
 TEST_F(Config, MissingFileIsNoError) {
     testing::internal::CaptureStdout();
@@ -107,7 +109,9 @@ TEST_F(Config, EveryFolderHasItsKey) {
     EXPECT_STREQ(imgPath, "\\") << "an empty folder becomes a single backslash";
 }
 
-TEST_F(Config, BlanksButNotTabsAreTrimmed) {
+// Blanks are spaces and tabs, wherever an editor put them; inside a
+// configuration's value only spaces separate the arguments.
+TEST_F(Config, BlanksAreTrimmedTabsSeparateNoArguments) {
     EXPECT_EQ(read("   [Configurations]   \n"
                    "  spaced   =   -ram16   -traceio  \n"
                    "tabbed=-ram16\t-traceio\n"
@@ -147,10 +151,29 @@ TEST_F(Config, TheLastDefaultWins) {
     EXPECT_EQ(defcfg, 2);
 }
 
-TEST_F(Config, LastLineWithoutALineEndIsIgnored) {
+TEST_F(Config, TabsAroundLinesKeysAndValuesAreBlanks) {
+    EXPECT_EQ(read("\t[Paths]\t\n\tcart\t=\tcarts\t\n[Configurations]\n\tgame\t= -cart game\t\n"
+                   "\t; a comment\n"),
+              kOK);
+    EXPECT_STREQ(cartPath, "carts\\");
+    ASSERT_EQ(noCfgs, 1);
+    EXPECT_STREQ(cfg[0].name, "game");
+    EXPECT_EQ(arguments(0), (std::vector<std::string>{"-cart", "game"}));
+}
+
+// An editor that does not end the last line does not lose it: read, and
+// its errors told, as any other line's.
+TEST_F(Config, LastLineWithoutALineEndIsRead) {
     EXPECT_EQ(read("[Configurations]\na=-speed 2\nb=-speed 3"), kOK);
-    EXPECT_EQ(noCfgs, 1);
-    EXPECT_EQ(read("[Paths]\nno equals here"), kOK);
+    ASSERT_EQ(noCfgs, 2);
+    EXPECT_EQ(arguments(1), (std::vector<std::string>{"-speed", "3"}));
+    EXPECT_EQ(read("[Paths]\r\ncart = carts\r"), kOK);
+    EXPECT_STREQ(cartPath, "carts\\") << "a DOS line end cut short";
+    EXPECT_EQ(read("[Configurations]\n"), kOK);
+    EXPECT_EQ(noCfgs, 0);
+    Ended ended = readToEnd("[Paths]\nno equals here");
+    EXPECT_EQ(ended.status, 1);
+    EXPECT_EQ(ended.output, "Reading configuration file... \nLine 2: Missing =\n");
 }
 
 TEST_F(Config, DosLineEndsAreLineEnds) {
@@ -192,6 +215,77 @@ TEST_F(Config, OneHundredAndTwentyEightConfigurationsFit) {
     EXPECT_EQ(noCfgs, 128);
 }
 
+// ---- The user's own file ------------------------------------------------------
+
+// $XDG_CONFIG_HOME/svi/svi.cfg, read after the current folder's svi.cfg:
+// a folder or configuration the current folder's file has wins.
+class UserConfig : public Config {
+protected:
+    void SetUp() override {
+        Config::SetUp();
+        ASSERT_EQ(mkdir("home", 0755), 0);
+        ASSERT_EQ(mkdir("home/svi", 0755), 0);
+        setenv("XDG_CONFIG_HOME", (realFolder(".") + "home").c_str(), 1);
+        user_ = realFolder(".") + "home/svi/svi.cfg";
+    }
+    void TearDown() override { setenv("XDG_CONFIG_HOME", kTestXdgConfigHome, 1); }
+    std::string told(const std::string& mine) const {
+        return "Reading configuration file " + user_ + "... " + mine;
+    }
+    std::string user_;
+};
+
+TEST_F(UserConfig, AddsToTheCurrentFoldersFileWhichWins) {
+    writeFile("home/svi/svi.cfg",
+              "[Paths]\ncart = mine\ntape = tapes\n[Configurations]\ndefault = -speed 4\nmine = -model 318\n"
+              "GAME = -cart b\n");
+    EXPECT_EQ(read("[Paths]\ncart = here\n[Configurations]\ndefault = -speed 2\ngame = -cart a\n"),
+              std::string(kOK) + told("OK\n"));
+    EXPECT_STREQ(cartPath, "here\\");
+    EXPECT_STREQ(getTapePath(), "tapes\\");
+    ASSERT_EQ(noCfgs, 3);
+    EXPECT_STREQ(cfg[2].name, "mine");
+    EXPECT_EQ(arguments(2), (std::vector<std::string>{"-model", "318"}));
+    EXPECT_EQ(defcfg, 0);
+    EXPECT_EQ(arguments(1), (std::vector<std::string>{"-cart", "a"}));
+    EXPECT_STREQ(configFileOf(1), "svi.cfg");
+    EXPECT_EQ(configFileOf(2), user_);
+}
+
+TEST_F(UserConfig, IsReadWithoutAFileInTheCurrentFolder) {
+    writeFile("home/svi/svi.cfg", "[Configurations]\nother =\ndefault = -speed 4");
+    testing::internal::CaptureStdout();
+    readconfig();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Reading configuration file... file not found!\n" + told("OK\n"));
+    ASSERT_EQ(noCfgs, 2);
+    EXPECT_EQ(defcfg, 1);
+    EXPECT_EQ(configFileOf(1), user_);
+}
+
+// Its errors come after its own line; a record of a name the current
+// folder's file has is checked too, and then dropped.
+TEST_F(UserConfig, ErrorsAreToldUnderItsName) {
+    writeFile("home/svi/svi.cfg", "[Configurations]\ngame = -cart \"b\n[Path]\n");
+    Ended ended = readToEnd("[Configurations]\ngame = -cart a\n");
+    EXPECT_EQ(ended.status, 1);
+    EXPECT_EQ(ended.output, std::string(kOK) + told("\nLine 2: " + kNotClosedText +
+                                                    "\nLine 3: Unknown section: the sections are [Paths] and "
+                                                    "[Configurations]\n"));
+}
+
+// Started in the folder of the user's file, svi reads that file once.
+TEST_F(UserConfig, IsReadOnceWhenItIsTheCurrentFoldersFile) {
+    ASSERT_EQ(chdir("home/svi"), 0);
+    writeFile("svi.cfg", "[Configurations]\ngame = -cart a\n");
+    testing::internal::CaptureStdout();
+    readconfig();
+    std::string output = testing::internal::GetCapturedStdout();
+    ASSERT_EQ(chdir("../.."), 0);
+    EXPECT_EQ(output, kOK);
+    EXPECT_EQ(noCfgs, 1);
+}
+
 struct ErrorCase {
     const char* what;
     std::string file;
@@ -212,7 +306,9 @@ std::string manyConfigurations(int n) {
     return text;
 }
 
-const std::string kNotClosed = R"(Missing closing " (a quote inside an argument is written \"))";
+const std::string kUnknownSection = "Unknown section: the sections are [Paths] and [Configurations]";
+
+const std::string kNotClosed = kNotClosedText;
 
 std::string ramOptions(int n) {
     std::string text;
@@ -223,10 +319,10 @@ std::string ramOptions(int n) {
 INSTANTIATE_TEST_SUITE_P(
     , ConfigError,
     testing::Values(
-        ErrorCase{"UnknownSection", "[Path]\n", "\nLine 1: Unknown section"},
-        ErrorCase{"BlanksInsideTheBrackets", "[ Paths ]\n", "\nLine 1: Unknown section"},
+        ErrorCase{"UnknownSection", "[Path]\n", "\nLine 1: " + kUnknownSection},
+        ErrorCase{"BlanksInsideTheBrackets", "[ Paths ]\n", "\nLine 1: " + kUnknownSection},
         ErrorCase{"EntryBeforeAnySection", "; comment\nspeed=1\n", "\nLine 2: No section specified"},
-        ErrorCase{"TabIsNoBlank", "\t[Paths]\n", "\nLine 1: No section specified"},
+        ErrorCase{"TabIsNoBlankInsideTheBrackets", "[\tPaths]\n", "\nLine 1: " + kUnknownSection},
         ErrorCase{"MissingEquals", "[Paths]\ncart\n", "\nLine 2: Missing ="},
         ErrorCase{"BracketLineThatIsNoHeader", "[Paths]\n[Paths] x\n", "\nLine 2: Missing ="},
         ErrorCase{"UnknownPathtype", "[Paths]\nrom = roms\n", "\nLine 2: Unknown pathtype"},
@@ -242,7 +338,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "\nLine 3: " + kNotClosed},
         ErrorCase{"QuoteKeptIsNoClosingQuote", "[Configurations]\nx = -type \"say \\\"\n", "\nLine 2: " + kNotClosed},
         ErrorCase{"SeveralErrors", "[Paths]\ncart=x\nbad line\n[Configurations]\n[Path]\nok=\n",
-                  "\nLine 3: Missing =\nLine 5: Unknown section"},
+                  "\nLine 3: Missing =\nLine 5: " + kUnknownSection},
         ErrorCase{"LongLineCountsAsOneLine",
                   "[Paths]\n" + std::string(300, 'x') + "\n=\n[Configurations]\n=x\n",
                   "\nLine 2: Line too long (more than 254 characters)\nLine 3: Unknown pathtype"
@@ -256,7 +352,7 @@ struct TrimCase {
 
 class Trim : public testing::TestWithParam<TrimCase> {};
 
-TEST_P(Trim, RemovesSpacesOnly) {
+TEST_P(Trim, RemovesSpacesAndTabs) {
     char text[32];
     std::snprintf(text, sizeof text, "%s", GetParam().text);
     EXPECT_STREQ(trim(text), GetParam().trimmed);
@@ -264,6 +360,7 @@ TEST_P(Trim, RemovesSpacesOnly) {
 
 INSTANTIATE_TEST_SUITE_P(, Trim,
                          testing::Values(TrimCase{"  a b  ", "a b"}, TrimCase{"   ", ""}, TrimCase{"", ""},
-                                         TrimCase{"\ta\t", "\ta\t"}, TrimCase{"x", "x"}, TrimCase{" \t ", "\t"}));
+                                         TrimCase{"\ta\t", "a"}, TrimCase{"x", "x"}, TrimCase{" \t ", ""},
+                                         TrimCase{"\t a\tb \t", "a\tb"}));
 
 }  // namespace

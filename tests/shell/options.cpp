@@ -321,22 +321,38 @@ TEST_F(Options, OptionNamesComeBeforeConfigurationNames) {
     EXPECT_EQ(joy1, 1);
 }
 
-TEST_F(Options, ErrorsInsideAConfigurationEndTheProgram) {
+// The line says which configuration of which file the option came from,
+// also when one configuration names another; a tab, which does not
+// separate arguments there, gets a hint.
+TEST_F(Options, ErrorsInsideAConfigurationEndTheProgramNamingIt) {
     configuration("bad", "-speed 2 -speed");
     configuration("worse", "-foo");
-    Ended missing = parseToEnd({"-bad"});
-    EXPECT_EQ(missing.status, 1);
-    EXPECT_EQ(missing.output, "Missing parameter: -speed\n");
-    Ended wrong = parseToEnd({"-worse"});
-    EXPECT_EQ(wrong.status, 1);
-    EXPECT_EQ(wrong.output, "Wrong option: -foo\n");
+    configuration("outer", "-joy1 3 -worse");
+    configuration("tabbed", "-speed\t2");
+    struct Case {
+        Args args;
+        std::string output;
+    };
+    for (const Case& c : {Case{{"-bad"}, "svi.cfg, configuration bad: Missing parameter: -speed\n"},
+                          Case{{"-worse"}, "svi.cfg, configuration worse: Wrong option: -foo\n"},
+                          Case{{"-outer"}, "svi.cfg, configuration worse: Wrong option: -foo\n"},
+                          Case{{"-tabbed"}, "svi.cfg, configuration tabbed: Wrong option: -speed\t2 (a tab does not "
+                                            "separate arguments: write a space)\n"},
+                          Case{{"-foo"}, "Wrong option: -foo\n"},
+                          Case{{"-speed\t2"}, "Wrong option: -speed\t2\n"}}) {
+        Ended ended = parseToEnd(c.args);
+        EXPECT_EQ(ended.status, 1) << c.args[0];
+        EXPECT_EQ(ended.output, c.output);
+    }
 }
 
 // ---- Values the later options do not take -----------------------------------------
 
-// The machine's first 22 options bring a number out of range to the default
-// without a word; the options added since say which value they used
-// instead, whether the value was out of range or no number at all.
+// A number an option does not take is told on one line with the value
+// used instead: of the options added since the machine's first 22 a value
+// out of range or no number at all; of the first 22, which read numbers as
+// atoi does ("left" is 0), a number out of the range adjustParameters
+// brings it into.
 struct ToldCase {
     Args args;
     int (*setting)();
@@ -359,7 +375,12 @@ int view() { return view80; }
 int diskCard() { return fdcCard; }
 int pads() { return gamepads; }
 int speedSet() { return speed; }
+int modelSet() { return model; }
+int palSet() { return pal; }
+int videoSet() { return video; }
+int soundSet() { return snd; }
 int joystick1() { return joy1; }
+int joystick2() { return joy2; }
 
 INSTANTIATE_TEST_SUITE_P(
     , ToldValue,
@@ -383,16 +404,29 @@ INSTANTIATE_TEST_SUITE_P(
                     ToldCase{{"-pad", "0"}, pads, 0, ""},
                     // each bad value is told, the later one counts
                     ToldCase{{"-cpu", "1", "-cpu", "7"}, cpuMode, 0, "-cpu 7: not 0 or 1, so 0 is used\n"},
-                    // the older options stay silent
-                    ToldCase{{"-speed", "3"}, speedSet, 3, ""}, ToldCase{{"-joy1", "left"}, joystick1, 0, ""}));
+                    // the machine's first options: told, and kept for adjustParameters
+                    ToldCase{{"-speed", "3"}, speedSet, 3, "-speed 3: not 0, 1, 2 or 4, so 1 is used\n"},
+                    ToldCase{{"-speed", "4"}, speedSet, 4, ""}, ToldCase{{"-speed", "0"}, speedSet, 0, ""},
+                    ToldCase{{"-model", "327"}, modelSet, 327, "-model 327: not 318 or 328, so 328 is used\n"},
+                    ToldCase{{"-model", "318"}, modelSet, 318, ""},
+                    ToldCase{{"-pal", "3"}, palSet, 3, "-pal 3: not 0, 1 or 2, so 0 is used\n"},
+                    ToldCase{{"-pal", "2"}, palSet, 2, ""},
+                    ToldCase{{"-video", "-1"}, videoSet, -1, "-video -1: not 0 or 1, so 0 is used\n"},
+                    ToldCase{{"-video", "1"}, videoSet, 1, ""},
+                    ToldCase{{"-joy1", "5"}, joystick1, 5, "-joy1 5: not 0 to 4, so 1 is used\n"},
+                    ToldCase{{"-joy2", "9"}, joystick2, 9, "-joy2 9: not 0 to 4, so 1 is used\n"},
+                    ToldCase{{"-joy2", "4"}, joystick2, 4, ""},
+                    ToldCase{{"-joy1", "left"}, joystick1, 0, ""}, ToldCase{{"-sound", "7"}, soundSet, 7, ""}));
 
 TEST_F(Options, ValueFromAConfigurationIsToldWithItsName) {
-    configuration("fast", "-speed 4 -cpu 2");
+    configuration("fast", "-speed 4 -cpu 2 -model 327");
     configuration("outer", "-fast -pad 7");
-    EXPECT_EQ(told([&] { parse({"-outer", "-fdc", "x"}); }),
+    EXPECT_EQ(told([&] { parse({"-outer", "-fdc", "x", "-speed", "3"}); }),
               "-cpu 2 (configuration fast of svi.cfg): not 0 or 1, so 0 is used\n"
+              "-model 327 (configuration fast of svi.cfg): not 318 or 328, so 328 is used\n"
               "-pad 7 (configuration outer of svi.cfg): not 0 or 1, so 1 is used\n"
-              "-fdc x: not 0 or 1, so 0 is used\n");
+              "-fdc x: not 0 or 1, so 0 is used\n"
+              "-speed 3: not 0, 1, 2 or 4, so 1 is used\n");
 }
 
 // The card may be given after -view, or on the command line for a -view
