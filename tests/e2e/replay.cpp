@@ -72,8 +72,12 @@ TEST(Replay, GivesThePictureOfTheRecordingAtEveryFrameCount) {
     ASSERT_EQ(wholeFrames(replay), 300);
     for (int n : {101, 180, 300}) {
         SCOPED_TRACE("frame " + std::to_string(n));
-        const std::string want = shot(dir.path(), n, {"-type", kTyped, "-record", "part"});
-        EXPECT_EQ(shot(dir.path(), n, {"-replay", "part"}), want) << "the replay of the run stopped there";
+        const std::string want = shot(dir.path(), n, {"-type", kTyped, "-record", "part", "-savestate", "a"});
+        EXPECT_EQ(shot(dir.path(), n, {"-replay", "part", "-savestate", "b"}), want)
+            << "the replay of the run stopped there";
+        EXPECT_EQ(readFile(dir.file("B.STA")), readFile(dir.file("A.STA")))
+            << "the replay's machine is the recording's, byte for byte";
+        ASSERT_FALSE(readFile(dir.file("A.STA")).empty());
         EXPECT_EQ(shot(dir.path(), n, {"-replay", "whole", "-record", "again"}), want)
             << "the longer replay stopped there";
         const std::string again = readFile(dir.file("AGAIN.REP"));

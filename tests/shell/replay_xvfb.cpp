@@ -3,7 +3,9 @@
 // server's keyboard (the XTest extension) as a user types them, some
 // faster than the frames come, and F12 ends the run.  The replay gives the
 // picture the recording ended on at the same frame, and, run on past that
-// frame, the recorded F12 does not end it.  Skipped when no X server or no
+// frame, the recorded F12 does not end it.  And End held in the window takes
+// the program back: its own count of frames goes back by as many frames as
+// the rewind says, and on again after.  Skipped when no X server or no
 // XTest library is there.
 #include <gtest/gtest.h>
 
@@ -145,6 +147,75 @@ TEST_F(ReplayInTheWindow, TypesTheKeysAgainAndTheirF12EndsNothing) {
     SviRun on = replay(frames + 50);
     EXPECT_EQ(on.status, 0) << on.output;
     EXPECT_NE(on.output.find(said + std::to_string(frames + 50) + " frames"), std::string::npos) << on.output;
+}
+
+// The frames the spine program has counted (a 16-bit count at 0xC010,
+// behind its signature at 0xC000), read from a full state of the machine;
+// -1 when the state holds no signature.
+int spineCount(const std::string& state) {
+    const std::string rom = readFile(romPath("spine"));
+    const size_t at = state.find(rom.substr(0x100, 8));
+    if (at == std::string::npos || at + 0x12 > state.size()) return -1;
+    return static_cast<unsigned char>(state[at + 0x10]) | static_cast<unsigned char>(state[at + 0x11]) << 8;
+}
+
+int framesRun(const std::string& output) {
+    const std::string said = "Emulation stopped after ";
+    const size_t at = output.find(said);
+    return at == std::string::npos ? -1 : std::stoi(output.substr(at + said.size()));
+}
+
+TEST_F(ReplayInTheWindow, HoldingEndTakesTheProgramsFrameCountBackAndOn) {
+    if (!started) return;
+    XCalls x;
+    if (!x.load()) GTEST_SKIP() << "no XTest library";
+    TempDir dir;
+    // Without a rewind, how the program's count stands to the frames run.
+    SviRun plain = runSvi({"-rom", romPath("spine"), "-sound", "0", "-speed", "0", "-go", "-frames", "200",
+                           "-savestate", "plain"},
+                          "", dir.path(), {"DISPLAY="});
+    ASSERT_EQ(plain.status, 0) << plain.output;
+    const int lag = 200 - spineCount(readFile(dir.file("PLAIN.STA")));
+
+    Display* d = x.open(display.c_str());
+    ASSERT_NE(d, nullptr);
+    const std::vector<std::string> env = {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+                                          "ASAN_OPTIONS=detect_leaks=0"};
+    SviProcess svi({"-rom", romPath("spine"), "-sound", "0", "-go", "-savestate", "end"}, "", dir.path(), env);
+    Window w = 0;
+    auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (svi.running() && !(w = sviWindow(x, d)) && std::chrono::steady_clock::now() < bound)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_NE(w, 0u) << svi.finish(10).output;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+    x.setFocus(d, w, RevertToPointerRoot, CurrentTime);
+    auto key = [&](KeySym sym, bool down) {
+        x.fakeKey(d, x.keycode(d, sym), down, CurrentTime);
+        x.sync(d, False);
+    };
+    key(XK_End, true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    key(XK_End, false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    key(XK_F12, true);
+    SviRun run = svi.finish(60);
+    key(XK_F12, false);
+    x.close(d);
+    ASSERT_EQ(run.status, 0) << run.output;
+
+    // "Rewound 0.7 seconds": the frames it went back, to a tenth of a second.
+    const std::string said = "Rewound ";
+    const size_t at = run.output.find(said);
+    ASSERT_NE(at, std::string::npos) << run.output;
+    const double seconds = std::stod(run.output.substr(at + said.size()));
+    const int back = static_cast<int>(seconds * 50 + 0.5);
+    EXPECT_GE(back, 10) << "End held for most of a second went back some frames";
+    const int frames = framesRun(run.output), count = spineCount(readFile(dir.file("END.STA")));
+    ASSERT_GT(frames, 0) << run.output;
+    ASSERT_GT(count, 0);
+    // Every frame after the rewind counted again: the count is short of the
+    // frames run by just the frames rewound.
+    EXPECT_NEAR(frames - lag - count, back, 3) << "the program's count went back as far as the rewind said";
 }
 
 }  // namespace
