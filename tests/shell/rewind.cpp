@@ -45,10 +45,12 @@ protected:
     void TearDown() override { resetInputLog(); }
 
     // The start-up as the program makes it.
-    void start(const char* rom, int seconds) {
+    void start(const char* rom, int seconds, const char* record = "", const char* replay = "") {
         resetSettings();
         resetInputLog();
         std::snprintf(ROMName, sizeof ROMName, "%s", romPath(rom).c_str());
+        std::snprintf(recordName, sizeof recordName, "%s", record);
+        std::snprintf(replayName, sizeof replayName, "%s", replay);
         snd = 0;
         speed = 0;
         rewindSeconds = static_cast<int16_t>(seconds);
@@ -64,7 +66,21 @@ protected:
     void finish() {
         setEmuMode(0);
         hostCloseWindow();
+        EXPECT_TRUE(endRecording());
         endRunQuietly();
+    }
+    // End held for a moment in the frame that runs next, which rewinds at
+    // its end; the frame after it runs on from where the rewind let go.
+    static void holdEnd() {
+        pushKeyEvent(SDL_SCANCODE_END, true);
+        std::thread letGo([] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            pushKeyEvent(SDL_SCANCODE_END, false);
+        });
+        runFrames = frames + 2;
+        quit = 0;
+        emZ80();
+        letGo.join();
     }
     static void frame() { runOneFrame(); }
 
@@ -87,20 +103,7 @@ TEST_F(Rewind, GoesBackToTheStatesItPassedAndOnAsBefore) {
     }
     ASSERT_GE(rewindReach(), 120);
 
-    // End held for a third of a second: the frame takes the press and
-    // rewinds until the release comes.
-    pushKeyEvent(SDL_SCANCODE_END, true);
-    std::thread letGo([] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        pushKeyEvent(SDL_SCANCODE_END, false);
-    });
-    // The frame that takes the press rewinds at its end; the next one runs
-    // on from where the rewind let go (a frame that ends the run rewinds
-    // nothing).
-    runFrames = frames + 2;
-    quit = 0;
-    emZ80();
-    letGo.join();
+    holdEnd();   // a frame that ends the run rewinds nothing: two frames
     const State now = state();
     int at = -1;
     for (int f = 0; f <= 120; ++f)
@@ -114,6 +117,39 @@ TEST_F(Rewind, GoesBackToTheStatesItPassedAndOnAsBefore) {
         ASSERT_EQ(state(), passed[f]) << "frame " << f << " runs as it did";
     }
     finish();
+}
+
+// A rewind while a replay is recorded goes into the replay: run, the
+// replay gives the machine the states the recording run had, frame by
+// frame, across the rewind.
+TEST_F(Rewind, IsRecordedInAReplay) {
+    start("demo", 60, "R.REP");
+    std::vector<State> recorded;
+    for (int f = 1; f <= 80; ++f) {
+        if (f == 30) pushKeyEvent(SDL_SCANCODE_F2, true);
+        if (f == 33) pushKeyEvent(SDL_SCANCODE_F2, false);
+        runOneFrame();
+        recorded.push_back(state());
+    }
+    holdEnd();   // frames 81 (which rewinds at its end) and 82
+    const State afterRewind = state();
+    for (int f = 0; f < 20; ++f) {
+        runOneFrame();
+        recorded.push_back(state());
+    }
+    finish();
+
+    start("demo", 60, "", "R.REP");
+    ASSERT_EQ(replayFrames(), 102);
+    std::vector<State> replayed;
+    for (int f = 1; f <= 102; ++f) {
+        runOneFrame();
+        replayed.push_back(state());
+    }
+    finish();
+    for (int f = 1; f <= 80; ++f) EXPECT_TRUE(replayed[f - 1] == recorded[f - 1]) << "frame " << f;
+    EXPECT_TRUE(replayed[81] == afterRewind) << "frame 82 goes on from where the rewind let go";
+    for (int f = 83; f <= 102; ++f) EXPECT_TRUE(replayed[f - 1] == recorded[f - 3]) << "frame " << f;
 }
 
 // Every state of the last seconds asked for is there to go back to, and
