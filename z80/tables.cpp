@@ -42,9 +42,21 @@ Code iED(Code in) {
 // its handler; only a second prefix enters the walk.
 constexpr bool isIndexPrefix(uint8_t op) { return op == 0xDD || op == 0xFD; }
 
+// On the chip a DD or FD prefix sets no flags and leaves Q as it was, so
+// SCF and CCF behind one see the Q of the instruction before the prefix:
+// when that set flags just before the prefix's `cost` T-states, the mark
+// moves on to the end of the prefix.
+template <class M>
+inline void qThroughPrefix(unsigned cost) {
+    if constexpr (M::nmos) {
+        if (Z80_vars.qStamp == Z80_vars.cycles - cost) Z80_vars.qStamp = Z80_vars.cycles;
+    }
+}
+
 template <class M>
 [[gnu::noinline]] static Code walkPrefixes(Code in, uint8_t prefix) {
     for (int n = 1; n < 0x10000; ++n) {  // one byte is fetched already
+        qThroughPrefix<M>(Cycles<M>::xx[prefix]);
         uint8_t op = opcode<M>(in);
         addCycles<M>(Cycles<M>::xx[op]);
         if (!isIndexPrefix(op)) {
@@ -57,6 +69,7 @@ template <class M>
 }
 template <class M>
 static Code afterIndexPrefix(Code in, const Handler* table) {
+    qThroughPrefix<M>(Cycles<M>::main[0xDD]);  // the cost of DD and of FD
     uint8_t op = opcode<M>(in);
     addCycles<M>(Cycles<M>::xx[op]);
     if (isIndexPrefix(op)) return walkPrefixes<M>(in, op);
