@@ -37,50 +37,39 @@ namespace fs = std::filesystem;
 
 constexpr int kShownInFull = 3;  // failing cases of a file shown in full
 
-// A register of the suite's state and where it lives in Z80_vars.
-struct Field {
-    const char* name;
-    int bits;
-    int (*get)(const Z80Regs&);
-    void (*set)(Z80Regs&, int);
-};
-uint16_t withHigh(uint16_t w, int v) { return static_cast<uint16_t>((w & 0x00FF) | (v & 0xFF) << 8); }
-uint16_t withLow(uint16_t w, int v) { return static_cast<uint16_t>((w & 0xFF00) | (v & 0xFF)); }
-
 // Q as the core keeps it: F when the flags were set where the last
 // instruction ended (qStamp == cycles), 0 otherwise.
 int qOf(const Z80Regs& r) { return r.qStamp == r.cycles ? r.rF : 0; }
 
-const Field kFields[] = {
-    {"pc", 16, [](const Z80Regs& r) { return int{r.rPC}; }, [](Z80Regs& r, int v) { r.rPC = uint16_t(v); }},
-    {"sp", 16, [](const Z80Regs& r) { return int{r.rSP}; }, [](Z80Regs& r, int v) { r.rSP = uint16_t(v); }},
-    {"a", 8, [](const Z80Regs& r) { return int{r.rA}; }, [](Z80Regs& r, int v) { r.rA = uint8_t(v); }},
-    {"f", 8, [](const Z80Regs& r) { return int{r.rF}; }, [](Z80Regs& r, int v) { r.rF = uint8_t(v); }},
-    {"b", 8, [](const Z80Regs& r) { return r.rBC >> 8; }, [](Z80Regs& r, int v) { r.rBC = withHigh(r.rBC, v); }},
-    {"c", 8, [](const Z80Regs& r) { return r.rBC & 0xFF; }, [](Z80Regs& r, int v) { r.rBC = withLow(r.rBC, v); }},
-    {"d", 8, [](const Z80Regs& r) { return r.rDE >> 8; }, [](Z80Regs& r, int v) { r.rDE = withHigh(r.rDE, v); }},
-    {"e", 8, [](const Z80Regs& r) { return r.rDE & 0xFF; }, [](Z80Regs& r, int v) { r.rDE = withLow(r.rDE, v); }},
-    {"h", 8, [](const Z80Regs& r) { return r.rHL >> 8; }, [](Z80Regs& r, int v) { r.rHL = withHigh(r.rHL, v); }},
-    {"l", 8, [](const Z80Regs& r) { return r.rHL & 0xFF; }, [](Z80Regs& r, int v) { r.rHL = withLow(r.rHL, v); }},
-    {"i", 8, [](const Z80Regs& r) { return int{r.rI}; }, [](Z80Regs& r, int v) { r.rI = uint8_t(v); }},
-    {"r", 8, [](const Z80Regs& r) { return int{r.rR}; }, [](Z80Regs& r, int v) { r.rR = uint8_t(v); }},
-    {"wz", 16, [](const Z80Regs& r) { return int{r.rWZ}; }, [](Z80Regs& r, int v) { r.rWZ = uint16_t(v); }},
-    {"ix", 16, [](const Z80Regs& r) { return int{r.rIX}; }, [](Z80Regs& r, int v) { r.rIX = uint16_t(v); }},
-    {"iy", 16, [](const Z80Regs& r) { return int{r.rIY}; }, [](Z80Regs& r, int v) { r.rIY = uint16_t(v); }},
-    // The block keeps A' in the low byte of rsFA; the suite writes A'F'.
-    {"af_", 16, [](const Z80Regs& r) { return (r.rsFA & 0xFF) << 8 | r.rsFA >> 8; },
-     [](Z80Regs& r, int v) { r.rsFA = uint16_t((v & 0xFF) << 8 | (v >> 8 & 0xFF)); }},
-    {"bc_", 16, [](const Z80Regs& r) { return int{r.rsBC}; }, [](Z80Regs& r, int v) { r.rsBC = uint16_t(v); }},
-    {"de_", 16, [](const Z80Regs& r) { return int{r.rsDE}; }, [](Z80Regs& r, int v) { r.rsDE = uint16_t(v); }},
-    {"hl_", 16, [](const Z80Regs& r) { return int{r.rsHL}; }, [](Z80Regs& r, int v) { r.rsHL = uint16_t(v); }},
-    {"iff1", 1, [](const Z80Regs& r) { return int{r.rIFF}; }, [](Z80Regs& r, int v) { r.rIFF = uint8_t(v != 0); }},
-    {"iff2", 1, [](const Z80Regs& r) { return int{r.rIFF2}; }, [](Z80Regs& r, int v) { r.rIFF2 = uint8_t(v != 0); }},
-    {"im", 8, [](const Z80Regs& r) { return int(r.imode); }, [](Z80Regs& r, int v) { r.imode = uint32_t(v); }},
-    // Compared only: the marks the run loop's interrupt check reads, and Q.
-    {"ei", 1, [](const Z80Regs& r) { return (r.after & kAfterEI) ? 1 : 0; }, nullptr},
-    {"p", 1, [](const Z80Regs& r) { return (r.after & kAfterLdAIR) ? 1 : 0; }, nullptr},
-    {"q", 8, qOf, nullptr},
+// The suite's names of the registers, and those of the harness's state
+// lines (harness.h), which know how each is read and written.
+struct Named {
+    const char* suite;
+    const char* ours;
 };
+const Named kRegisterNames[] = {
+    {"pc", "PC"}, {"sp", "SP"}, {"a", "A"},     {"f", "F"},     {"b", "B"},     {"c", "C"},     {"d", "D"},
+    {"e", "E"},   {"h", "H"},   {"l", "L"},     {"i", "I"},     {"r", "R"},     {"wz", "WZ"},   {"ix", "IX"},
+    {"iy", "IY"}, {"af_", "AF'"}, {"bc_", "BC'"}, {"de_", "DE'"}, {"hl_", "HL'"}, {"iff1", "IFF"}, {"iff2", "IFF2"},
+    {"im", "IM"},
+};
+
+// Every field of the suite's states: the registers, then what is compared
+// only: the marks the run loop's interrupt check reads, and Q.
+const std::vector<RegisterField>& fields() {
+    static const std::vector<RegisterField> all = [] {
+        std::vector<RegisterField> v;
+        for (const Named& n : kRegisterNames) {
+            const RegisterField* r = registerNamed(n.ours);
+            if (r) v.push_back({n.suite, r->bits, r->get, r->set});
+        }
+        v.push_back({"ei", 8, [](const Z80Regs& r) { return (r.after & kAfterEI) ? 1 : 0; }, nullptr});
+        v.push_back({"p", 8, [](const Z80Regs& r) { return (r.after & kAfterLdAIR) ? 1 : 0; }, nullptr});
+        v.push_back({"q", 8, qOf, nullptr});
+        return v;
+    }();
+    return all;
+}
 
 // Appends the parts to `s` (one way of joining strings for the whole file).
 template <class... Parts>
@@ -90,7 +79,7 @@ void append(std::string& s, const Parts&... parts) {
 
 std::string hexOf(int v, int bits) {
     char buf[8];
-    std::snprintf(buf, sizeof buf, bits == 16 ? "%04X" : bits == 8 ? "%02X" : "%d", v);
+    std::snprintf(buf, sizeof buf, bits == 16 ? "%04X" : "%02X", v);
     return buf;
 }
 
@@ -128,7 +117,7 @@ std::vector<Access> accesses(const Json* list, std::string& problem) {
 std::string describe(const Json& state) {
     std::string s;
     std::string ignored;
-    for (const Field& f : kFields)
+    for (const RegisterField& f : fields())
         if (state.find(f.name)) append(s, f.name, "=", hexOf(number(state, f.name, ignored), f.bits), " ");
     s += "ram:";
     for (const Access& a : accesses(state.find("ram"), ignored)) append(s, " ", hexOf(a.address, 16), "=", hexOf(a.value, 8));
@@ -164,7 +153,7 @@ std::string runOne(const Json& test) {
     hooks::ports.clear();
     hooks::inputs.clear();
     trace = 0;
-    for (const Field& f : kFields)
+    for (const RegisterField& f : fields())
         if (f.set) f.set(Z80_vars, number(*initial, f.name, problem));
     const int q = number(*initial, "q", problem);
     if (q == Z80_vars.rF)
@@ -180,9 +169,8 @@ std::string runOne(const Json& test) {
 
     EmInstr();
 
-    for (const Field& f : kFields) {
+    for (const RegisterField& f : fields()) {
         int want = number(*final, f.name, problem), got = f.get(Z80_vars);
-        if (f.bits == 1) want = want != 0;
         if (got != want) append(problem, " ", f.name, " ", hexOf(got, f.bits), " (want ", hexOf(want, f.bits), ");");
     }
     const size_t tstates = cycles->items.size();
