@@ -404,6 +404,9 @@ template <class M> inline constexpr Handler iDAA = only<opDAA<M>>;
 template <class M> inline constexpr Handler iCPL = only<opCPL<M>>;
 template <class M> inline constexpr Handler iSCF = only<opSCF<M>>;
 template <class M> inline constexpr Handler iCCF = only<opCCF<M>>;
+// Behind DD or FD (their tables): the chip's Q is looked for one prefix back.
+template <class M> inline constexpr Handler iSCF_x = M::nmos ? only<opSCF<M, 8>> : iSCF<M>;
+template <class M> inline constexpr Handler iCCF_x = M::nmos ? only<opCCF<M, 8>> : iCCF<M>;
 template <class M> inline constexpr Handler iNOP = nop;
 
 // ---- Jumps, calls, returns --------------------------------------------------------

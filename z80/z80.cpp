@@ -312,7 +312,9 @@ template <class M>
                     if (frameDue<M>(count)) return stop(Z80Stop::Frame, Resume::InterruptCheck, 0);
                     pc = execute<M>(pc);
                     Z80_vars.rPC = pc;
-                } while (!recheck);
+                    // Told to the compiler, which then lays the loop out
+                    // with one taken branch an instruction in both modes.
+                } while (__builtin_expect(!recheck, 1));
             } while (stillOnlyTheFrame<M>(pc));
         }
         // The run ends: the next one starts afresh.
