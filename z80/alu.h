@@ -171,22 +171,25 @@ template <class M> inline void opRLA() { rotatedA<M>(Z80_vars.rA << 1 | carry(),
 template <class M> inline void opRRA() { rotatedA<M>(Z80_vars.rA >> 1 | carry() << 7, Z80_vars.rA & 1); }
 
 // SCF and CCF cost 4 T-states, already counted: the instruction before ended
-// 4 T-states ago.
+// `Back` T-states ago, 4, or 8 behind a DD or FD prefix (which sets no
+// flags and leaves Q as it was; a run of prefixes moves the mark on, so
+// that it stands one prefix back: tables.cpp).
+template <unsigned Back>
 inline uint8_t xyOfQ() {
-    bool qIsF = Z80_vars.qStamp == Z80_vars.cycles - 4;
+    bool qIsF = Z80_vars.qStamp == Z80_vars.cycles - Back;
     return static_cast<uint8_t>((qIsF ? Z80_vars.rA : Z80_vars.rF | Z80_vars.rA) & fgXY);
 }
-template <class M>
+template <class M, unsigned Back = 4>
 inline void opSCF() {
     if constexpr (M::nmos)
-        setFlags<M>((flags() & fgSZP) | fgC | xyOfQ());
+        setFlags<M>((flags() & fgSZP) | fgC | xyOfQ<Back>());
     else
         flags() = static_cast<uint8_t>((flags() & fgKeepSZP) | fgC);
 }
-template <class M>
+template <class M, unsigned Back = 4>
 inline void opCCF() {
     if constexpr (M::nmos)
-        setFlags<M>((flags() & fgSZP) | (carry() ? fgH : fgC) | xyOfQ());
+        setFlags<M>((flags() & fgSZP) | (carry() ? fgH : fgC) | xyOfQ<Back>());
     else
         flags() = static_cast<uint8_t>((flags() & ~fgN) ^ (fgH | fgC));
 }

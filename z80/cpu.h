@@ -257,10 +257,11 @@ inline void setFlags(unsigned f) {
 // interrupt acceptance, the monitor, the HALT skip and quit.  Few
 // instructions can change what any check but the frame budget decides:
 // those that call out of the core (whoever they call may change anything),
-// EI and RETN (IFF), LD A,I, LD A,R and HALT (`after`; HALT also the
-// skip), and an undefined opcode (trace).  Each of them sets `recheck`;
-// while the instructions leave it clear, the loop checks the budget alone,
-// and after one that sets it the loop looks at the other checks once more.
+// EI and RETN (IFF), LD A,I and LD A,R (`after`), HALT (the skip; the
+// chip's halt flag), and an undefined opcode (trace).  Each of them sets
+// `recheck`; while the instructions leave it clear, the loop checks the
+// budget alone, and after one that sets it the loop looks at the other
+// checks once more.
 extern bool recheck;
 // True while runZ80 runs (z80.cpp): the chip's repeating block instructions
 // then go round again in their own handler while nothing but their next

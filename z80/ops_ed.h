@@ -183,6 +183,10 @@ template <class M> inline constexpr Handler IIed = chipOnly<M, nop>;
 // WZ steps with HL.  Every repeating form (CPIR too) does one step and goes
 // back onto itself by PC - 2 while it repeats, for 5 T-states more (21 in
 // all, 16 for the last), leaving WZ = PC + 1; interrupts fall in between.
+// A round that goes back takes bits 5 and 3 of F from the high byte of the
+// instruction's address instead (bits 13 and 11 of PC - 2, which the chip's
+// last internal step of the round computes); the one-step forms and the
+// last round keep the rules above.
 
 template <int Step>
 void stepHL() {
@@ -190,6 +194,9 @@ void stepHL() {
 }
 // Bits 3 and 5 of the chip's LDI and CPI: bits 3 and 1 of n.
 inline uint8_t blockXY(unsigned n) { return static_cast<uint8_t>((n & 0x08) | ((n << 4) & 0x20)); }
+// Bits 5 and 3 of a round that goes back: bits 13 and 11 of the address of
+// the instruction, which is `in.pc` - 2 while the round runs.
+inline uint8_t roundXY(const Code& in) { return static_cast<uint8_t>(((in.pc - 2) >> 8) & fgXY); }
 
 // Back onto the instruction for another round.
 // The flags were set before these cycles, and the step still ends with them.
@@ -234,13 +241,15 @@ template <bool In, int Step>
 inline constexpr uint8_t kIoRepeatOp = (In ? 0xB2 : 0xB3) | (Step > 0 ? 0 : 0x08);
 
 // The registers in locals: the compiler reads the block again after a byte
-// written to memory, which might be anything to it.
-template <class M, int Step>
-void ldBlock() {
+// written to memory, which might be anything to it.  Each round sets F
+// once: a store of F read back at once keeps the host waiting.  `Repeating`:
+// LDIR / LDDR, whose round may go back (the chip's bits 5, 3 then from `in`).
+template <class M, int Step, bool Repeating>
+[[gnu::always_inline]] inline void ldRound([[maybe_unused]] const Code& in) {
     uint16_t hl = Z80_vars.rHL, de = Z80_vars.rDE, bc = static_cast<uint16_t>(Z80_vars.rBC - 1);
     uint8_t v = readMem(hl);
     unsigned f = (flags() & (fgS | fgZ | fgC | (M::nmos ? 0 : fgXY))) | (bc ? fgV : 0);
-    if constexpr (M::nmos) f |= blockXY(v + Z80_vars.rA);
+    if constexpr (M::nmos) f |= Repeating && bc ? roundXY(in) : blockXY(v + Z80_vars.rA);
     writeMem(de, v);
     Z80_vars.rHL = static_cast<uint16_t>(hl + Step);
     Z80_vars.rDE = static_cast<uint16_t>(de + Step);
@@ -251,18 +260,23 @@ void ldBlock() {
         flags() = static_cast<uint8_t>(f);
 }
 template <class M, int Step>
+void ldBlock() {
+    ldRound<M, Step, false>(Code{});
+}
+template <class M, int Step>
 Code ldRepeat(Code in) {
     do {
-        ldBlock<M, Step>();
+        ldRound<M, Step, true>(in);
         if (Z80_vars.rBC == 0) break;
         repeatStep<M>(in);
     } while (roundAgain<M, kLdRepeatOp<Step>>(in));
     return in;
 }
 // One comparison; true when A equals the byte.  Built into its handlers,
-// as the INI / OUTI step is (ioStepNmos).
-template <class M, int Step>
-[[gnu::always_inline]] inline bool cpBlock() {
+// as the INI / OUTI step is (ioStepNmos).  `Repeating`: CPIR / CPDR, whose
+// round goes back when the byte differs and BC is not 0.
+template <class M, int Step, bool Repeating = false>
+[[gnu::always_inline]] inline bool cpBlock([[maybe_unused]] const Code& in = Code{}) {
     uint8_t m = readMem(Z80_vars.rHL);
     uint8_t keep = carry();
     uint8_t r = sub8<M>(Z80_vars.rA, m, 0);
@@ -271,7 +285,8 @@ template <class M, int Step>
     unsigned f = (flags() & (fgS | fgZ | fgH | fgN)) | keep | (Z80_vars.rBC ? fgV : 0);
     if constexpr (M::nmos) {
         Z80_vars.rWZ = static_cast<uint16_t>(Z80_vars.rWZ + Step);
-        setFlags<M>(f | blockXY(r - ((f & fgH) ? 1 : 0)));
+        bool back = Repeating && r != 0 && Z80_vars.rBC != 0;
+        setFlags<M>(f | (back ? roundXY(in) : blockXY(r - ((f & fgH) ? 1 : 0))));
     } else {
         flags() = static_cast<uint8_t>(f);
     }
@@ -284,7 +299,7 @@ void cpOnce() {
 template <class M, int Step>
 Code cpRepeat(Code in) {
     if constexpr (M::nmos) {
-        while (!cpBlock<M, Step>() && Z80_vars.rBC != 0) {
+        while (!cpBlock<M, Step, true>(in) && Z80_vars.rBC != 0) {
             repeatStep<M>(in);
             if (!roundAgain<M, kCpRepeatOp<Step>>(in)) break;
         }
@@ -308,15 +323,36 @@ Code cpRepeat(Code in) {
 // (INI), + (C - 1) & 0xFF (IND) or + the new L (OUTI, OUTD): H and C when
 // k > 255, P the even parity of (k & 7) xor B.  WZ = BC + 1 / BC - 1 (BC
 // before INI's decrement, after OUTI's).  The repeating forms do one byte
-// per step and go back by PC - 2 like LDIR.
+// per step and go back by PC - 2 like LDIR, bits 5 and 3 from PC, and such
+// a round changes P/V and H as well (ioRoundFlags).
 
 // B - 1 through the whole of BC: the step reads BC as a word afterwards
 // (for WZ, and the next round at its start), and a word read of a byte
 // written just before keeps the host waiting for the write to finish.
 inline void decrementB() { Z80_vars.rBC = static_cast<uint16_t>(Z80_vars.rBC - 0x100); }
+// A round of INIR, INDR, OTIR or OTDR that goes back (B not 0) ends with
+// the chip's B - 1 or B + 1 of the next round in the ALU, so P/V and H are
+// not those of the one-step form: with C 0, P/V is flipped by the odd
+// parity of the low 3 bits of B (H stays 0); with C 1, a byte with bit 7
+// set (N 1) takes B - 1, otherwise B + 1: P/V is flipped by the odd parity
+// of its low 3 bits, and H is 1 when that carries out of the low nibble of
+// B (B & 0x0F was 0x00 going down, 0x0F going up).  `f`: the one-step
+// flags, `v` the byte moved, `b` the new B.
+inline unsigned ioRoundFlags(const Code& in, unsigned f, uint8_t v, unsigned b) {
+    f = (f & ~fgXY) | roundXY(in);
+    unsigned by = b;
+    if (f & fgC) {
+        bool down = v & 0x80;
+        by = down ? b - 1 : b + 1;
+        bool half = (b & 0x0F) == (down ? 0x00u : 0x0Fu);
+        f = (f & ~fgH) | (half ? fgH : 0);
+    }
+    return f ^ (~SZP[by & 7] & fgP);
+}
 // Built into each handler that uses it (the repeating ones go round it
-// byte by byte), so that `in` stays in a host register there.
-template <class M, bool In, int Step>
+// byte by byte), so that `in` stays in a host register there.  `Repeating`:
+// the round goes back when B is left non-zero.
+template <class M, bool In, int Step, bool Repeating>
 [[gnu::always_inline]] inline void ioStepNmos(Code& in) {
     uint8_t v, k;
     if constexpr (In) {
@@ -336,18 +372,19 @@ template <class M, bool In, int Step>
     }
     unsigned sum = unsigned{v} + k;
     uint8_t b = B::get();
-    setFlags<M>(SZXY[b] | ((v & 0x80) >> 6) | (sum > 0xFF ? fgH | fgC : 0) |
-                (SZP[((sum & 7) ^ b) & 0xFF] & fgP));
+    unsigned f = SZXY[b] | ((v & 0x80) >> 6) | (sum > 0xFF ? fgH | fgC : 0) | (SZP[((sum & 7) ^ b) & 0xFF] & fgP);
+    if (Repeating && b != 0) f = ioRoundFlags(in, f, v, b);
+    setFlags<M>(f);
 }
 template <class M, bool In, int Step>
 Code ioOnceNmos(Code in) {
-    ioStepNmos<M, In, Step>(in);
+    ioStepNmos<M, In, Step, false>(in);
     return in;
 }
 template <class M, bool In, int Step>
 Code ioRepeatNmos(Code in) {
     do {
-        ioStepNmos<M, In, Step>(in);
+        ioStepNmos<M, In, Step, true>(in);
         if (B::get() == 0) break;
         repeatStep<M>(in);
     } while (roundAgain<M, kIoRepeatOp<In, Step>>(in));

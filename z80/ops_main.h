@@ -404,6 +404,9 @@ template <class M> inline constexpr Handler iDAA = only<opDAA<M>>;
 template <class M> inline constexpr Handler iCPL = only<opCPL<M>>;
 template <class M> inline constexpr Handler iSCF = only<opSCF<M>>;
 template <class M> inline constexpr Handler iCCF = only<opCCF<M>>;
+// Behind DD or FD (their tables): the chip's Q is looked for one prefix back.
+template <class M> inline constexpr Handler iSCF_x = M::nmos ? only<opSCF<M, 8>> : iSCF<M>;
+template <class M> inline constexpr Handler iCCF_x = M::nmos ? only<opCCF<M, 8>> : iCCF<M>;
 template <class M> inline constexpr Handler iNOP = nop;
 
 // ---- Jumps, calls, returns --------------------------------------------------------
@@ -553,7 +556,10 @@ template <class M> inline constexpr Handler iRST_38 = rst<M, 0x38>;
 //   address lines).  IN changes A only, no flags.  The chip's WZ: A * 256 +
 //   n + 1 after IN; n + 1 in the low byte, A in the high byte after OUT.
 //   HALT 76 moves PC back onto itself, so it runs again each pass until an
-//   interrupt is accepted (on the chip: NOPs, each an M1 that counts in R).
+//   interrupt is accepted.  The chip halts with PC past the HALT: it
+//   fetches the next byte and runs a NOP in its place on each pass (an M1
+//   that counts in R), until the interrupt, which returns to that byte
+//   (Z80Regs::halted, the passes in z80.cpp).
 //   DI F3 / EI FB: this core's act at the very next pass; the chip's DI and
 //   EI set both flip-flops, and no interrupt is accepted right after EI.
 //   Cost: OUT, IN 3; HALT, DI, EI 1
@@ -596,8 +602,11 @@ inline Code inAN(Code in) {
 }
 template <class M>
 inline Code halt(Code in) {
-    if constexpr (M::nmos) Z80_vars.after = kAfterHalt;
     recheck = true;
+    if constexpr (M::nmos) {
+        Z80_vars.halted = 1;
+        return in;
+    }
     return Code{static_cast<uint16_t>(in.pc - 1)};
 }
 template <class M>

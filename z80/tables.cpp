@@ -42,9 +42,24 @@ Code iED(Code in) {
 // its handler; only a second prefix enters the walk.
 constexpr bool isIndexPrefix(uint8_t op) { return op == 0xDD || op == 0xFD; }
 
+// On the chip a DD or FD prefix sets no flags and leaves Q as it was, so
+// SCF and CCF behind one see the Q of the instruction before it: their
+// handlers in the DD and FD tables look for its mark one prefix back
+// (xyOfQ).  In a run of prefixes each further one moves the mark of the
+// instruction before the run on by a prefix (4 T-states each), so that it
+// stands one prefix back from the last.
+template <class M>
+inline void qThroughPrefix() {
+    if constexpr (M::nmos) {
+        constexpr uint32_t kPrefix = 4;
+        if (Z80_vars.qStamp == Z80_vars.cycles - 2 * kPrefix) Z80_vars.qStamp += kPrefix;
+    }
+}
+
 template <class M>
 [[gnu::noinline]] static Code walkPrefixes(Code in, uint8_t prefix) {
     for (int n = 1; n < 0x10000; ++n) {  // one byte is fetched already
+        qThroughPrefix<M>();
         uint8_t op = opcode<M>(in);
         addCycles<M>(Cycles<M>::xx[op]);
         if (!isIndexPrefix(op)) {
@@ -187,7 +202,7 @@ const Handler Tables<M>::DDoptable[256] = {
     /* 0x */ iNOP<M>,      iLD_BC_nn<M>, iLD_mBC_A<M>,  iINC_BC<M>,    iINC_B<M>,      iDEC_B<M>,      iLD_B_n<M>,    iRLCA<M>,     iEX_AF_AFp<M>, iADD_IX_BC<M>, iLD_A_mBC<M>,  iDEC_BC<M>,   iINC_C<M>,      iDEC_C<M>,      iLD_C_n<M>,    iRRCA<M>,
     /* 1x */ iDJNZ<M>,     iLD_DE_nn<M>, iLD_mDE_A<M>,  iINC_DE<M>,    iINC_D<M>,      iDEC_D<M>,      iLD_D_n<M>,    iRLA<M>,      iJR_e<M>,      iADD_IX_DE<M>, iLD_A_mDE<M>,  iDEC_DE<M>,   iINC_E<M>,      iDEC_E<M>,      iLD_E_n<M>,    iRRA<M>,
     /* 2x */ iJR_NZ<M>,    iLD_IX_nn<M>, iLD_mnn_IX<M>, iINC_IX<M>,    iINC_IXH<M>,    iDEC_IXH<M>,    iLD_IXH_n<M>,  iDAA<M>,      iJR_Z<M>,      iADD_IX_IX<M>, iLD_IX_mnn<M>, iDEC_IX<M>,   iINC_IXL<M>,    iDEC_IXL<M>,    iLD_IXL_n<M>,  iCPL<M>,
-    /* 3x */ iJR_NC<M>,    iLD_SP_nn<M>, iLD_mnn_A<M>,  iINC_SP<M>,    iINC_mIX<M>,    iDEC_mIX<M>,    iLD_mIX_n<M>,  iSCF<M>,      iJR_C<M>,      iADD_IX_SP<M>, iLD_A_mnn<M>,  iDEC_SP<M>,   iINC_A<M>,      iDEC_A<M>,      iLD_A_n<M>,    iCCF<M>,
+    /* 3x */ iJR_NC<M>,    iLD_SP_nn<M>, iLD_mnn_A<M>,  iINC_SP<M>,    iINC_mIX<M>,    iDEC_mIX<M>,    iLD_mIX_n<M>,  iSCF_x<M>,    iJR_C<M>,      iADD_IX_SP<M>, iLD_A_mnn<M>,  iDEC_SP<M>,   iINC_A<M>,      iDEC_A<M>,      iLD_A_n<M>,    iCCF_x<M>,
     /* 4x */ iLD_B_B<M>,   iLD_B_C<M>,   iLD_B_D<M>,    iLD_B_E<M>,    iLD_B_IXH<M>,   iLD_B_IXL<M>,   iLD_B_mIX<M>,  iLD_B_A<M>,   iLD_C_B<M>,    iLD_C_C<M>,    iLD_C_D<M>,    iLD_C_E<M>,   iLD_C_IXH<M>,   iLD_C_IXL<M>,   iLD_C_mIX<M>,  iLD_C_A<M>,
     /* 5x */ iLD_D_B<M>,   iLD_D_C<M>,   iLD_D_D<M>,    iLD_D_E<M>,    iLD_D_IXH<M>,   iLD_D_IXL<M>,   iLD_D_mIX<M>,  iLD_D_A<M>,   iLD_E_B<M>,    iLD_E_C<M>,    iLD_E_D<M>,    iLD_E_E<M>,   iLD_E_IXH<M>,   iLD_E_IXL<M>,   iLD_E_mIX<M>,  iLD_E_A<M>,
     /* 6x */ iLD_IXH_B<M>, iLD_IXH_C<M>, iLD_IXH_D<M>,  iLD_IXH_E<M>,  iLD_IXH_IXH<M>, iLD_IXH_IXL<M>, iLD_H_mIX<M>,  iLD_IXH_A<M>, iLD_IXL_B<M>,  iLD_IXL_C<M>,  iLD_IXL_D<M>,  iLD_IXL_E<M>, iLD_IXL_IXH<M>, iLD_IXL_IXL<M>, iLD_L_mIX<M>,  iLD_IXL_A<M>,
@@ -208,7 +223,7 @@ const Handler Tables<M>::FDoptable[256] = {
     /* 0x */ iNOP<M>,      iLD_BC_nn<M>, iLD_mBC_A<M>,  iINC_BC<M>,    iINC_B<M>,      iDEC_B<M>,      iLD_B_n<M>,    iRLCA<M>,     iEX_AF_AFp<M>, iADD_IY_BC<M>, iLD_A_mBC<M>,  iDEC_BC<M>,   iINC_C<M>,      iDEC_C<M>,      iLD_C_n<M>,    iRRCA<M>,
     /* 1x */ iDJNZ<M>,     iLD_DE_nn<M>, iLD_mDE_A<M>,  iINC_DE<M>,    iINC_D<M>,      iDEC_D<M>,      iLD_D_n<M>,    iRLA<M>,      iJR_e<M>,      iADD_IY_DE<M>, iLD_A_mDE<M>,  iDEC_DE<M>,   iINC_E<M>,      iDEC_E<M>,      iLD_E_n<M>,    iRRA<M>,
     /* 2x */ iJR_NZ<M>,    iLD_IY_nn<M>, iLD_mnn_IY<M>, iINC_IY<M>,    iINC_IYH<M>,    iDEC_IYH<M>,    iLD_IYH_n<M>,  iDAA<M>,      iJR_Z<M>,      iADD_IY_IY<M>, iLD_IY_mnn<M>, iDEC_IY<M>,   iINC_IYL<M>,    iDEC_IYL<M>,    iLD_IYL_n<M>,  iCPL<M>,
-    /* 3x */ iJR_NC<M>,    iLD_SP_nn<M>, iLD_mnn_A<M>,  iINC_SP<M>,    iINC_mIY<M>,    iDEC_mIY<M>,    iLD_mIY_n<M>,  iSCF<M>,      iJR_C<M>,      iADD_IY_SP<M>, iLD_A_mnn<M>,  iDEC_SP<M>,   iINC_A<M>,      iDEC_A<M>,      iLD_A_n<M>,    iCCF<M>,
+    /* 3x */ iJR_NC<M>,    iLD_SP_nn<M>, iLD_mnn_A<M>,  iINC_SP<M>,    iINC_mIY<M>,    iDEC_mIY<M>,    iLD_mIY_n<M>,  iSCF_x<M>,    iJR_C<M>,      iADD_IY_SP<M>, iLD_A_mnn<M>,  iDEC_SP<M>,   iINC_A<M>,      iDEC_A<M>,      iLD_A_n<M>,    iCCF_x<M>,
     /* 4x */ iLD_B_B<M>,   iLD_B_C<M>,   iLD_B_D<M>,    iLD_B_E<M>,    iLD_B_IYH<M>,   iLD_B_IYL<M>,   iLD_B_mIY<M>,  iLD_B_A<M>,   iLD_C_B<M>,    iLD_C_C<M>,    iLD_C_D<M>,    iLD_C_E<M>,   iLD_C_IYH<M>,   iLD_C_IYL<M>,   iLD_C_mIY<M>,  iLD_C_A<M>,
     /* 5x */ iLD_D_B<M>,   iLD_D_C<M>,   iLD_D_D<M>,    iLD_D_E<M>,    iLD_D_IYH<M>,   iLD_D_IYL<M>,   iLD_D_mIY<M>,  iLD_D_A<M>,   iLD_E_B<M>,    iLD_E_C<M>,    iLD_E_D<M>,    iLD_E_E<M>,   iLD_E_IYH<M>,   iLD_E_IYL<M>,   iLD_E_mIY<M>,  iLD_E_A<M>,
     /* 6x */ iLD_IYH_B<M>, iLD_IYH_C<M>, iLD_IYH_D<M>,  iLD_IYH_E<M>,  iLD_IYH_IYH<M>, iLD_IYH_IYL<M>, iLD_H_mIY<M>,  iLD_IYH_A<M>, iLD_IYL_B<M>,  iLD_IYL_C<M>,  iLD_IYL_D<M>,  iLD_IYL_E<M>, iLD_IYL_IYH<M>, iLD_IYL_IYL<M>, iLD_L_mIY<M>,  iLD_IYL_A<M>,

@@ -74,7 +74,8 @@ void getZ80regs(uint8_t* b) {
     putLE16(b + kOffHL, r.rHL);
     putLE16(b + kOffIX, r.rIX);
     putLE16(b + kOffIY, r.rIY);
-    putLE16(b + kOffPC, r.rPC);
+    // Halted: PC back on the HALT, which runs again once the block is loaded.
+    putLE16(b + kOffPC, static_cast<uint16_t>(r.halted ? r.rPC - 1 : r.rPC));
     putLE16(b + kOffSP, r.rSP);
     putLE16(b + kOffAltFA, r.rsFA);
     putLE16(b + kOffAltBC, r.rsBC);
@@ -111,6 +112,7 @@ void setZ80regs(const uint8_t* b) {
     r.rWZ = 0;
     r.qStamp = kNoFlagResult;
     r.after = 0;
+    r.halted = 0;
 }
 
 // ---- Run loop -----------------------------------------------------------------------
@@ -129,15 +131,16 @@ constexpr unsigned kAcknowledgeRst = 13, kAcknowledgeVector = 19;  // T-states: 
 // This core accepts the interrupt between instructions: it costs no cycles
 // and no R, and a HALT is left by moving PC past it before PC is pushed.
 // The chip's acknowledge is an M1 (R counts) of 13 T-states that clears both
-// flip-flops; IM 0 executes the instruction on the data bus, 0xFF = RST 38,
-// as IM 1 does; IM 2 jumps through the word at I * 256 + the data bus.
-// `last` is what the instruction before was (Z80Regs::after).
+// flip-flops and ends a halt (PC is past the HALT already); IM 0 executes
+// the instruction on the data bus, 0xFF = RST 38, as IM 1 does; IM 2 jumps
+// through the word at I * 256 + the data bus.  `last` is what the
+// instruction before was (Z80Regs::after).
 template <class M>
 void acceptInterrupt(uint8_t last) {
     if constexpr (M::nmos) {
         if (last & kAfterLdAIR) Z80_vars.rF &= static_cast<uint8_t>(~fgP);
         Z80_vars.rIFF = Z80_vars.rIFF2 = 0;
-        if (last & kAfterHalt) ++Z80_vars.rPC;
+        Z80_vars.halted = 0;
         Z80_vars.rR = static_cast<uint8_t>((Z80_vars.rR & 0x80) | ((Z80_vars.rR + 1) & 0x7F));
         z80::push16(Z80_vars.rPC);
         if (Z80_vars.imode == 2) {
@@ -164,25 +167,44 @@ uint16_t execute(uint16_t pc) {
     z80::addCycles<M>(z80::Cycles<M>::main[op]);
     return z80::Tables<M>::optable[op](in).pc;
 }
+// One pass of the chip's halt: the byte at PC is fetched (an M1, R counts)
+// and a NOP runs in its place, PC unchanged.  It sets `recheck`, as the
+// HALT of mode 0 does on each of its passes: the loop's run of quiet
+// instructions never executes the byte at PC in its place.
+template <class M>
+void haltPass() {
+    Z80_vars.rR = static_cast<uint8_t>((Z80_vars.rR & 0x80) | ((Z80_vars.rR + 1) & 0x7F));
+    z80::addCycles<M>(z80::Cycles<M>::main[kHaltOpcode]);
+    recheck = true;
+}
 template <class M>
 void step() {
+    if constexpr (M::nmos) {
+        if (Z80_vars.halted) return haltPass<M>();
+    }
     Z80_vars.rPC = execute<M>(Z80_vars.rPC);
+}
+// A HALT waits: mode 1 keeps the flag, mode 0 has PC on the HALT.
+template <class M>
+bool halted(uint16_t pc) {
+    if constexpr (M::nmos) return Z80_vars.halted;
+    return readMem(pc) == kHaltOpcode;
 }
 
 bool monitorDue() { return trace || (brkAddr != -1 && Z80_vars.rPC == (brkAddr & 0xFFFF)); }
 
-// A HALT that waits for an interrupt runs again on every pass and changes
-// only the cycles, R and (mode 1) `after`, so the passes up to the frame
-// budget are done in one step when nothing could happen between them: no
-// interrupt can be accepted (the request line and IFF change only through
-// instructions and the frame handler), the monitor is not due, quit is
-// not set.  The skipped passes count as the instructions they stand for in
-// the stall guard's count, and end where stepping them would: at the
-// budget, or in mode 0 at the stall guard's limit if that comes first.
-// With a HALT at PC: returns the passes done, or 0, changing nothing, when
-// the HALT has to be stepped.  `count` is the stall guard's (mode 0).  Out
-// of line: the loop calls it only at a HALT reached after an instruction
-// that set `recheck` (a HALT does).
+// A HALT that waits for an interrupt runs again on every pass (mode 1: a
+// NOP in its place) and changes only the cycles and R, so the passes up to
+// the frame budget are done in one step when nothing could happen between
+// them: no interrupt can be accepted (the request line and IFF change only
+// through instructions and the frame handler), the monitor is not due,
+// quit is not set.  The skipped passes count as the instructions they
+// stand for in the stall guard's count, and end where stepping them would:
+// at the budget, or in mode 0 at the stall guard's limit if that comes
+// first.  While halted: returns the passes done, or 0, changing nothing,
+// when the pass has to be stepped.  `count` is the stall guard's (mode 0).
+// Out of line: the loop calls it only at a HALT reached after an
+// instruction that set `recheck` (a HALT and each pass do).
 template <class M>
 [[gnu::noinline]] uint32_t skipHalts(uint32_t count) {
     constexpr uint32_t budget = M::nmos ? kTStatesPerFrame : ifreq;
@@ -196,10 +218,9 @@ template <class M>
         if (n > kStallInstructions - count) n = kStallInstructions - count;
     }
     z80::addCycles<M>(n * cost);
-    if constexpr (M::nmos) {
+    if constexpr (M::nmos)
         Z80_vars.rR = static_cast<uint8_t>((Z80_vars.rR & 0x80) | ((Z80_vars.rR + n) & 0x7F));
-        Z80_vars.after = kAfterHalt;
-    } else
+    else
         Z80_vars.rR = static_cast<uint8_t>(Z80_vars.rR + n);
     return n;
 }
@@ -217,12 +238,12 @@ bool onlyTheFrameToCheck() {
 
 // After an instruction that set `recheck`, in the run of instructions with
 // only the frame to check: true, with `recheck` clear again, when the
-// checks still have nothing else to do and no HALT is at `pc` (the HALT
+// checks still have nothing else to do and no HALT waits at `pc` (the HALT
 // skip is the loop's, outside the run); the run then goes on as the loop
 // would.
 template <class M>
 bool stillOnlyTheFrame(uint16_t pc) {
-    if (!onlyTheFrameToCheck<M>() || readMem(pc) == kHaltOpcode) return false;
+    if (!onlyTheFrameToCheck<M>() || halted<M>(pc)) return false;
     recheck = false;
     return true;
 }
@@ -287,7 +308,7 @@ template <class M>
         if (monitorDue()) return stop(Z80Stop::Monitor, Resume::Instruction, count);
     instruction:
         recheck = false;
-        if (uint32_t passes = readMem(Z80_vars.rPC) == kHaltOpcode ? skipHalts<M>(count) : 0) {
+        if (uint32_t passes = halted<M>(Z80_vars.rPC) ? skipHalts<M>(count) : 0) {
             if constexpr (!M::nmos) count += passes - 1;   // the frame checks between the passes
         } else {
             step<M>();
@@ -301,7 +322,9 @@ template <class M>
                     if (frameDue<M>(count)) return stop(Z80Stop::Frame, Resume::InterruptCheck, 0);
                     pc = execute<M>(pc);
                     Z80_vars.rPC = pc;
-                } while (!recheck);
+                    // Told to the compiler, which then lays the loop out
+                    // with one taken branch an instruction in both modes.
+                } while (__builtin_expect(!recheck, 1));
             } while (stillOnlyTheFrame<M>(pc));
         }
         // The run ends: the next one starts afresh.

@@ -10,10 +10,10 @@
 // 1  the published NMOS Z80, undocumented behaviour included: every flag
 //    bit, the internal WZ register and the Q latch behind SCF / CCF, R on
 //    every M1 with bit 7 kept, IFF1 / IFF2, EI's one-instruction delay,
-//    HALT running NOPs, interrupt modes 0 / 1 / 2 with the data bus reading
-//    0xFF on this machine (IM 0 runs RST 38, IM 2 vectors through
-//    I * 256 + 0xFF), and T-states: 3579545 / 50 of them per frame, every
-//    repeating block instruction going round by PC - 2.
+//    HALT running NOPs with PC past it, interrupt modes 0 / 1 / 2 with
+//    the data bus reading 0xFF on this machine (IM 0 runs RST 38, IM 2
+//    vectors through I * 256 + 0xFF), and T-states: 3579545 / 50 of them
+//    per frame, every repeating block instruction going round by PC - 2.
 // Both leave out the non-maskable interrupt, wait states and timing inside
 // an instruction.
 //
@@ -41,7 +41,9 @@
 // to the 16550 machine cycles of mode 0 (t * 16550 / 71590, rounded down),
 // and loading scales it back, so an image means the same point of the frame
 // in either mode (a few T-states of it are lost).  The state of mode 1 that
-// the block lacks is derived on load: IFF2 = IFF, WZ = 0, Q = 0.
+// the block lacks is derived on load: IFF2 = IFF, WZ = 0, Q = 0, not halted.
+// A machine halted in mode 1 is stored with PC on its HALT (the block has
+// no halt flag), so that it halts again when loaded, in either mode.
 struct Z80Regs {
     uint32_t cycles;  // mode 0: machine cycles since the last frame-handler call
                       // (mod 65536); mode 1: T-states since then
@@ -66,15 +68,21 @@ struct Z80Regs {
     uint8_t rIFF2;    // IFF2, 0 or 1: what LD A,I / LD A,R show and RETN restores
     uint16_t rWZ;     // the internal WZ register (MEMPTR)
     uint32_t qStamp;  // cycles when flags were last set (for Q); kNoFlagResult: none
-    uint8_t after;    // kAfterEI, kAfterLdAIR, kAfterHalt: what the last instruction
-                      // was, for the run loop's interrupt check (which clears it)
+    uint8_t after;    // kAfterEI, kAfterLdAIR: what the last instruction was, for
+                      // the run loop's interrupt check (which clears it)
+    uint8_t halted;   // 1 from a HALT until an interrupt is accepted, else 0.  PC
+                      // then holds the address after the HALT (the chip has
+                      // fetched that byte and runs NOPs instead: each step is
+                      // 4 T-states and one R, PC unchanged), which is also the
+                      // interrupt's return address.  (Mode 0 keeps no flag:
+                      // there a HALT keeps PC on itself and runs again.)
 };
 extern Z80Regs Z80_vars;
 
 constexpr int kZ80VarsSize = 33;    // bytes of the stored register block
 constexpr uint16_t ifreq = 16550;   // machine cycles per frame (0x40A6)
 constexpr uint32_t kTStatesPerFrame = 3579545 / 50;  // mode 1: the 3.579545 MHz clock / 50
-constexpr uint8_t kAfterEI = 1, kAfterLdAIR = 2, kAfterHalt = 4;  // bits of Z80Regs::after
+constexpr uint8_t kAfterEI = 1, kAfterLdAIR = 2;  // bits of Z80Regs::after
 constexpr uint32_t kNoFlagResult = 0x80000000;      // a qStamp no instruction ends at
 
 constexpr int kCpuOwn = 0, kCpuNmos = 1;  // the modes of selectCpu

@@ -203,6 +203,35 @@ TEST_F(ImageTest, TheSameFileServesBothProcessorModes) {
     EXPECT_EQ(Z80_vars.cycles, ifreq / 2u);
 }
 
+TEST_F(ImageTest, AMachineHaltedWithCpu1IsSavedOnItsHaltAndHaltsAgainInEitherMode) {
+    // Halted with -cpu 1, PC is past the HALT; the file has no halt flag and
+    // holds the HALT's own address, so the machine loaded runs the HALT
+    // again and waits in either mode (-cpu 0 keeps PC on it).
+    constexpr uint16_t kHalt = 0x9000;  // in bank 02, the RAM of the upper half
+    selectCpu(kCpuNmos);
+    writeMem(kHalt, 0x76);      // HALT
+    writeMem(kHalt + 1, 0x3C);  // INC A: never run
+    Z80_vars.rPC = kHalt;
+    Z80_vars.rA = 0x55;
+    EmInstr();
+    ASSERT_EQ(Z80_vars.rPC, kHalt + 1);
+    saveImage(file("H.IMG").c_str());
+    const std::string saved = readFile(file("H.IMG"));
+    EXPECT_EQ(at(saved, kImgZ80 + 18) | at(saved, kImgZ80 + 19) << 8, kHalt);
+    EXPECT_EQ(Z80_vars.rPC, kHalt + 1) << "saving leaves the machine halted as it was";
+    for (int mode : {kCpuNmos, kCpuOwn}) {
+        SCOPED_TRACE(mode == kCpuNmos ? "-cpu 1" : "-cpu 0");
+        selectCpu(mode);
+        fillStoredState(2);
+        ASSERT_EQ(loadImage(file("H.IMG").c_str()), 1);
+        EXPECT_EQ(Z80_vars.rPC, kHalt);
+        for (int step = 0; step < 3; ++step) EmInstr();
+        EXPECT_EQ(Z80_vars.rPC, mode == kCpuNmos ? kHalt + 1 : kHalt);
+        EXPECT_EQ(Z80_vars.rA, 0x55);
+    }
+    selectCpu(kCpuOwn);
+}
+
 // Bytes the test sets before saving, and where they must stand.
 struct Placed {
     const char* what;

@@ -115,26 +115,35 @@ INSTANTIATE_TEST_SUITE_P(
                     SkipCase{kCpuNmos, 3, 0x05, 1, 0}, SkipCase{kCpuNmos, kTStatesPerFrame - 1, 0xFE, 0, 0},
                     SkipCase{kCpuNmos, kNmosSurplus, 0x81, 1, 0}));
 
-// A breakpoint on the HALT or the monitor's trace stops at every pass.
+// A breakpoint on the PC of the halted machine or the monitor's trace stops
+// at every pass.  That PC is the HALT's in mode 0 and the address after it
+// in mode 1, where the halt starts once the HALT has run: a breakpoint
+// there stops first after the HALT, the trace before it.
 TEST(HaltSkipStops, BreakpointAndTraceStopAtEveryPass) {
     for (int mode : {kCpuOwn, kCpuNmos}) {
         for (bool byTrace : {false, true}) {
             SCOPED_TRACE("cpu " + std::to_string(mode) + (byTrace ? " trace" : " breakpoint"));
             start(SkipCase{mode, 0, 0, 1, 0});
+            const uint16_t haltedAt = mode == kCpuNmos ? kHaltAt + 1 : kHaltAt;
             if (byTrace)
                 trace = 1;
             else
-                brkAddr = kHaltAt;
+                brkAddr = haltedAt;
             std::vector<uint32_t> cyclesSeen;
-            hooks::onDebug = [&cyclesSeen] {
+            std::vector<uint16_t> pcSeen;
+            hooks::onDebug = [&cyclesSeen, &pcSeen] {
                 cyclesSeen.push_back(Z80_vars.cycles);
+                pcSeen.push_back(Z80_vars.rPC);
                 if (cyclesSeen.size() == 4) quit = 1;
             };
             emZ80();
             const uint32_t cost = mode == kCpuNmos ? 4 : 1;
-            EXPECT_EQ(cyclesSeen, (std::vector<uint32_t>{0, cost, 2 * cost, 3 * cost}));
+            const uint32_t first = mode == kCpuNmos && !byTrace ? cost : 0;
+            EXPECT_EQ(cyclesSeen, (std::vector<uint32_t>{first, first + cost, first + 2 * cost, first + 3 * cost}));
+            const uint16_t firstPC = byTrace ? kHaltAt : haltedAt;
+            EXPECT_EQ(pcSeen, (std::vector<uint16_t>{firstPC, haltedAt, haltedAt, haltedAt}));
             EXPECT_EQ(hooks::interruptCalls, 0);
-            EXPECT_EQ(Z80_vars.rPC, kHaltAt);
+            EXPECT_EQ(Z80_vars.rPC, haltedAt);
         }
     }
     selectCpu(kCpuOwn);

@@ -14,17 +14,10 @@
 
 namespace {
 
-struct Register {
-    const char* name;
-    int bits;  // 8 or 16
-    int (*get)(const Z80Regs&);
-    void (*set)(Z80Regs&, int);
-};
-
 uint16_t hi(uint16_t w, int v) { return static_cast<uint16_t>((w & 0x00FF) | (v & 0xFF) << 8); }
 uint16_t lo(uint16_t w, int v) { return static_cast<uint16_t>((w & 0xFF00) | (v & 0xFF)); }
 
-const Register kRegisters[] = {
+const RegisterField kRegisters[] = {
     {"A", 8, [](const Z80Regs& r) { return int{r.rA}; }, [](Z80Regs& r, int v) { r.rA = uint8_t(v); }},
     {"F", 8, [](const Z80Regs& r) { return int{r.rF}; }, [](Z80Regs& r, int v) { r.rF = uint8_t(v); }},
     {"B", 8, [](const Z80Regs& r) { return r.rBC >> 8; }, [](Z80Regs& r, int v) { r.rBC = hi(r.rBC, v); }},
@@ -56,15 +49,15 @@ const Register kRegisters[] = {
     {"BC'", 16, [](const Z80Regs& r) { return int{r.rsBC}; }, [](Z80Regs& r, int v) { r.rsBC = uint16_t(v); }},
     {"DE'", 16, [](const Z80Regs& r) { return int{r.rsDE}; }, [](Z80Regs& r, int v) { r.rsDE = uint16_t(v); }},
     {"HL'", 16, [](const Z80Regs& r) { return int{r.rsHL}; }, [](Z80Regs& r, int v) { r.rsHL = uint16_t(v); }},
+    {"WZ", 16, [](const Z80Regs& r) { return int{r.rWZ}; }, [](Z80Regs& r, int v) { r.rWZ = uint16_t(v); }},
 };
 
 // The registers compared after a case (no halves: the pairs cover them).
 const char* const kCompared[] = {"A", "F", "BC", "DE", "HL", "IX", "IY", "SP", "PC", "AF'",
                                  "BC'", "DE'", "HL'", "I", "R", "IFF", "IFF2", "IM"};
 
-const Register& reg(const std::string& name) {
-    for (const Register& r : kRegisters)
-        if (name == r.name) return r;
+const RegisterField& reg(const std::string& name) {
+    if (const RegisterField* r = registerNamed(name)) return *r;
     ADD_FAILURE() << "unknown register " << name;
     return kRegisters[0];
 }
@@ -140,6 +133,12 @@ std::string showFlags(int f) {
 
 }  // namespace
 
+const RegisterField* registerNamed(const std::string& name) {
+    for (const RegisterField& r : kRegisters)
+        if (name == r.name) return &r;
+    return nullptr;
+}
+
 uint8_t flagsOf(const char* bits) {
     uint8_t f = 0;
     for (int b = 0; b < 8 && bits[b]; ++b)
@@ -206,7 +205,7 @@ void runCase(const CpuCase& c) {
 
     EXPECT_EQ(static_cast<uint16_t>(Z80_vars.cycles - start.cycles), c.cycles) << "machine cycles";
     for (const char* name : kCompared) {
-        const Register& r = reg(name);
+        const RegisterField& r = reg(name);
         int got = r.get(Z80_vars), exp = r.get(want.regs);
         if (std::string(name) == "F")
             EXPECT_EQ(showFlags(got), showFlags(exp)) << "F";

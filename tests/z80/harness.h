@@ -3,6 +3,7 @@
 //   A F B C D E H L I R IFF IFF2 IM IXH IXL     byte registers (IM: imode)
 //   IYH IYL
 //   BC DE HL IX IY SP PC AF' BC' DE' HL'         word registers (AF' = A'F')
+//   WZ                                           -cpu 1's WZ (not compared)
 //   F=SZ.H.VNC                                   F bit by bit, '.' for 0
 //                                                (order S Z 5 H 3 P/V N C)
 //   [4000]=12,34                                 bytes at 0x4000, 0x4001
@@ -68,3 +69,13 @@ bool loadRom(const std::string& path, uint8_t* bank);
 
 // Flags by letter for tests that compute them: "SZ.H.VNC" style.
 uint8_t flagsOf(const char* bits);
+
+// A register of a state line, by its name there ("A", "BC", "AF'", "WZ"):
+// its width and how it is read and written in a register block.
+struct RegisterField {
+    const char* name;
+    int bits;  // 8 or 16
+    int (*get)(const Z80Regs&);
+    void (*set)(Z80Regs&, int);
+};
+const RegisterField* registerNamed(const std::string& name);  // nullptr: no such register

@@ -66,6 +66,11 @@ const CpuCase kBitsAndCarry[] = {
     {"SCF after OR: A alone",  {0xF6, 0x00, 0x37}, "A=00",                   "F=.Z...P.C PC=4003",    11, 2, 2},
     {"SCF after a flag result: A", {0xFE, 0x28, 0x37}, "A=00",                   "F=S......C PC=4003",    11, 2, 2},
     {"SCF after LD: F or A",   {0x3E, 0x00, 0x37},  "F=..5.3...",                "F=..5.3..C PC=4003",    11, 2, 2},
+    // A DD or FD prefix sets no flags and leaves Q as it was.
+    {"DD SCF after a flag result: A", {0xFE, 0x28, 0xDD, 0x37}, "A=00",          "F=S......C PC=4004",    15, 3, 2},
+    {"FD CCF after a flag result: A", {0xFE, 0x28, 0xFD, 0x3F}, "A=00",          "F=S..H.... PC=4004",    15, 3, 2},
+    {"DD DD SCF after a flag result", {0xFE, 0x28, 0xDD, 0xDD, 0x37}, "A=00",    "F=S......C PC=4005",    19, 4, 2},
+    {"FD SCF after LD: F or A", {0x3E, 0x00, 0xFD, 0x37}, "F=..5.3...",          "F=..5.3..C PC=4004",    15, 3, 2},
     {"SCF after LD, A 28",     {0x3E, 0x28, 0x37},  "",                          "A=28 F=..5.3..C PC=4003", 11, 2, 2},
     {"CCF after a flag result", {0xFE, 0x28, 0x3F}, "A=00",                      "F=S..H.... PC=4003",    11, 2, 2},
     {"SCF after POP AF: F or A", {0xF1, 0x37},      "SP=C000 [C000]=28,00",      "SP=C002 F=..5.3..C PC=4002", 14, 2, 2},
@@ -119,13 +124,39 @@ const CpuCase kBlock[] = {
     {"INI: k > 255",           {0xED, 0xA2},        "BC=0210 HL=C000 IN=F0",
                                                     "BC=0110 HL=C001 [C000]=F0 F=...H.PNC IN:10=F0", 16, 2},
     {"INIR repeats",           {0xED, 0xB2},        "BC=0210 HL=C000 IN=01",
-                                                    "BC=0110 HL=C001 [C000]=01 F=.....P.. PC=4000 IN:10=01", 21, 2},
+                                                    "BC=0110 HL=C001 [C000]=01 F=........ PC=4000 IN:10=01", 21, 2},
     {"OUTI: B before the output", {0xED, 0xA3},     "BC=0110 HL=C000 [C000]=80",
                                                     "BC=0010 HL=C001 F=.Z....N. OUT:10=80",        16, 2},
     {"OTDR last byte",         {0xED, 0xBB},        "BC=0110 HL=C000 [C000]=7F",
                                                     "BC=0010 HL=BFFF F=.Z.H.P.C OUT:10=7F",        16, 2},
 };
 INSTANTIATE_TEST_SUITE_P(Block, NmosCases, testing::ValuesIn(kBlock), caseName);
+
+// A round that goes back onto the instruction: bits 5 and 3 of F from the
+// high byte of its address; the I/O forms' P/V flipped by the parity of
+// B's low 3 bits (C 0) or of B - 1 (C 1, N 1) / B + 1 (C 1, N 0), H then
+// from B's low nibble.  The last round keeps the one-step rules.
+const CpuCase kRoundGoingBack[] = {
+    {"LDIR at 11D4: 5, 3 of 11", {0xED, 0xB0},      "PC=11D4 A=DE BC=D0E4 HL=C000 DE=D000 [C000]=2E F=SZ.H3P..",
+                                                    "PC=11D4 BC=D0E3 HL=C001 DE=D001 [D000]=2E F=SZ...V..", 21, 2},
+    {"LDDR at 2800: 5, 3 of 28", {0xED, 0xB8},      "PC=2800 BC=0002 HL=C000 DE=D000",
+                                                    "PC=2800 BC=0001 HL=BFFF DE=CFFF F=..5.3V..",  21, 2},
+    {"LDIR last round at 2800: A + n", {0xED, 0xB0}, "PC=2800 A=08 BC=0001 HL=C000 DE=D000",
+                                                    "BC=0000 HL=C001 DE=D001 F=....3...",          16, 2},
+    {"CPIR at 0800 going on: 5, 3 of 08", {0xED, 0xB1}, "PC=0800 A=01 BC=0002 HL=C000",
+                                                    "PC=0800 BC=0001 HL=C001 F=....3VN.",          21, 2},
+    {"CPDR last round at 2800: A - n - H", {0xED, 0xB9}, "PC=2800 A=09 BC=0001 HL=C000",
+                                                    "BC=0000 HL=BFFF F=....3.N.",                  16, 2},
+    {"INIR going on, C 1 N 1: B - 1 flips P/V, H", {0xED, 0xB2}, "BC=1110 HL=C000 IN=F0",
+                                                    "BC=1010 HL=C001 [C000]=F0 F=...H..NC PC=4000 IN:10=F0", 21, 2},
+    {"INDR going on, C 1 N 1: H 0 from B", {0xED, 0xBA}, "BC=1210 HL=C000 IN=F1",
+                                                    "BC=1110 HL=BFFF [C000]=F1 F=.....PNC PC=4000 IN:10=F1", 21, 2},
+    {"OTIR at 2000 going on, C 1 N 0: B + 1, H", {0xED, 0xB3}, "PC=2000 BC=1010 HL=C080 [C080]=7F",
+                                                    "PC=2000 BC=0F10 HL=C081 F=..5H.P.C OUT:10=7F", 21, 2},
+    {"OTDR going on, C 1 N 1: B - 1 flips P/V", {0xED, 0xBB}, "BC=0310 HL=C0F1 [C0F1]=90",
+                                                    "BC=0210 HL=C0F0 F=.....PNC PC=4000 OUT:10=90", 21, 2},
+};
+INSTANTIATE_TEST_SUITE_P(RoundGoingBack, NmosCases, testing::ValuesIn(kRoundGoingBack), caseName);
 
 // The published T-states of the other groups, taken and not taken.
 const CpuCase kTiming[] = {
@@ -148,7 +179,11 @@ const CpuCase kTiming[] = {
     {"PUSH BC",                {0xC5},              "SP=C000 BC=1234",           "SP=BFFE [BFFE]=34,12",  11, 1},
     {"IN A,(n)",               {0xDB, 0x12},        "IN=34",                     "A=34 IN:12=34",         11, 1},
     {"OUT (n),A",              {0xD3, 0x12},        "A=34",                      "OUT:12=34",             11, 1},
-    {"HALT",                   {0x76},              "",                          "PC=4000",                4, 1},
+    // Halted, PC is past the HALT; each step after it is a NOP that runs
+    // nothing at PC.
+    {"HALT: PC past it",       {0x76},              "",                          "",                       4, 1},
+    {"HALT then a pass",       {0x76, 0x3C},        "",                          "PC=4001",                8, 2, 2},
+    {"DD HALT: PC past both",  {0xDD, 0x76},        "",                          "",                       8, 2},
     {"LD I,A",                 {0xED, 0x47},        "A=12",                      "I=12",                   9, 2},
     {"LD (nn),BC",             {0xED, 0x43, 0x00, 0xC0}, "BC=1234",              "[C000]=34,12",          20, 2},
     {"DD 00: NOP under a prefix", {0xDD, 0x00},     "",                          "",                       8, 2},
@@ -348,9 +383,16 @@ TEST_F(NmosRunLoop, ARowOfEisHoldsTheInterruptOff) {
 TEST_F(NmosRunLoop, HaltRunsNopsUntilTheInterrupt) {
     code(0x4000, {0x76});  // HALT
     applyState("PC=4000 SP=C000 IFF=1 IFF2=1 IM=1");
-    hooks::onInterrupt = [] { intrq = 1; };  // the frame end raises the line
+    Z80Regs atFrame{};
+    hooks::onInterrupt = [&atFrame] {  // the frame end raises the line
+        atFrame = Z80_vars;
+        intrq = 1;
+    };
     Z80Regs seen = runTo(0x0038);
     EXPECT_EQ(hooks::interruptCalls, 1);
+    EXPECT_EQ(atFrame.rPC, 0x4001) << "halted, PC is past the HALT";
+    EXPECT_EQ(atFrame.halted, 1);
+    EXPECT_EQ(seen.halted, 0) << "the interrupt ends the halt";
     EXPECT_EQ(stackWord(seen), 0x4001) << "the return address is after the HALT";
     // 17898 HALT passes of 4 T-states reach the budget of 71590 with 2 over;
     // the acknowledge adds 13 and one more M1.
@@ -449,6 +491,32 @@ TEST_F(NmosRunLoop, FrameBudgetIsTheClockOverFifty) {
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0], 9u);
     EXPECT_EQ(Z80_vars.cycles, 13u);
+}
+
+// The stored block has no halt flag: a halted machine is stored with PC on
+// its HALT, and loaded it runs the HALT again (and halts, PC past it).
+TEST(NmosBlock, AHaltedMachineIsStoredOnItsHaltAndHaltsAgainWhenLoaded) {
+    selectCpu(kCpuNmos);
+    resetMachine();
+    writeMem(0x4000, 0x76);  // HALT
+    writeMem(0x4001, 0x3C);  // INC A: never run
+    Z80_vars.rPC = 0x4000;
+    EmInstr();
+    ASSERT_EQ(Z80_vars.halted, 1);
+    ASSERT_EQ(Z80_vars.rPC, 0x4001);
+    uint8_t block[kZ80VarsSize];
+    getZ80regs(block);
+    EXPECT_EQ(block[18] | block[19] << 8, 0x4000) << "PC in the block: the HALT's own address";
+    EXPECT_EQ(Z80_vars.rPC, 0x4001) << "storing changes nothing";
+    setZ80regs(block);
+    EXPECT_EQ(Z80_vars.halted, 0);
+    EXPECT_EQ(Z80_vars.rPC, 0x4000);
+    EmInstr();
+    EmInstr();
+    EXPECT_EQ(Z80_vars.halted, 1);
+    EXPECT_EQ(Z80_vars.rPC, 0x4001);
+    EXPECT_EQ(Z80_vars.rA, 0);
+    selectCpu(kCpuOwn);
 }
 
 TEST(NmosBlock, StoredFormKeepsItsSizeAndScalesTheCycles) {
