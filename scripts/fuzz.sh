@@ -20,7 +20,7 @@ targets=("$@")
 jobs=${FUZZ_JOBS:-5}
 
 # Longest input per target: a machine image is 180675 bytes, a full machine
-# state of an SVI-328 85,076 and one with a single-sided disk 257,109; the
+# state of an SVI-328 85,077 and one with a single-sided disk 257,110; the
 # rest are small files or the patterns that files are made of (a disk input
 # is a pattern and the commands, with the runs of bytes they write; a
 # replay's input is frames, its head and state made by the target).

@@ -360,6 +360,7 @@ void saveZ80State(StateWriter& w) {
     w.u16(r.rWZ);
     w.u32(r.qStamp);
     w.u8(r.after);
+    w.u8(r.halted);
     w.u8(static_cast<uint8_t>(resumeAt));
     w.u32(sinceFrame);
 }
@@ -380,6 +381,7 @@ void readZ80State(StateReader& in, Z80State& s) {
     r.rWZ = in.u16();
     r.qStamp = in.u32();
     r.after = in.u8();
+    r.halted = in.u8();
     s.resume = in.u8();
     s.sinceFrame = in.u32();
     // Only what would stall the machine is refused: every value a machine
@@ -387,7 +389,8 @@ void readZ80State(StateReader& in, Z80State& s) {
     // range, cycles of up to four frames, which the frame checks take off
     // before the next instruction).  Mode 0 keeps its count in 16 bits.
     in.atMost(r.cycles, selectedCpu == kCpuNmos ? 4 * kTStatesPerFrame : 0xFFFFu, "the frame's cycle count");
-    in.atMost(r.after, uint8_t{kAfterEI | kAfterLdAIR | kAfterHalt}, "the last instruction's marks");
+    in.atMost(r.after, uint8_t{kAfterEI | kAfterLdAIR}, "the last instruction's marks");
+    in.atMost(r.halted, static_cast<uint8_t>(selectedCpu == kCpuNmos ? 1 : 0), "the halt flag");
     in.atMost(s.resume, static_cast<uint8_t>(Resume::Instruction), "the run loop's resume point");
     in.atMost(s.sinceFrame, kStallInstructions, "the stall guard's count");
 }

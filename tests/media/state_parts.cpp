@@ -71,7 +71,7 @@ Dump machineDump() {
     DumpBuilder b;
     const Z80Regs& r = Z80_vars;
     b.values("processor", r.cycles, r.imode, r.rA, r.rF, r.rBC, r.rDE, r.rHL, r.rIX, r.rIY, r.rPC, r.rSP, r.rsFA,
-             r.rsBC, r.rsDE, r.rsHL, r.rI, r.rR, r.rIFF, r.rIFF2, r.rWZ, r.qStamp, r.after);
+             r.rsBC, r.rsDE, r.rsHL, r.rI, r.rR, r.rIFF, r.rIFF2, r.rWZ, r.qStamp, r.after, r.halted);
     for (uint8_t* bank : {Bank02, Bank21, Bank31, Bank22, Bank32}) b.bytes("a RAM bank", bank, kBankSize);
     b.values("memory map", address(BankSelect[0]), address(BankSelect[1]), address(BankSelect[2]),
              address(BankSelect[3]), BankROM[0], BankROM[1], BankROM[2], BankROM[3], bank1, bank2);
@@ -138,7 +138,8 @@ void fillProcessor(Noise& n) {
     r.rIFF2 = n.byte() & 1;
     r.rWZ = static_cast<uint16_t>(n.next());
     r.qStamp = n.next();
-    r.after = n.byte() & 7;
+    r.after = n.byte() & 3;
+    r.halted = cpuMode() == kCpuNmos ? n.byte() & 1 : 0;
 }
 
 void fillRam(Noise& n) {
@@ -349,7 +350,7 @@ TEST_F(StateParts, HeaderAndPartsStandWhereTheyBelong) {
     EXPECT_EQ(le(34, 8), 0u) << "no cartridge";
 
     const std::pair<const char*, size_t> parts[] = {
-        {"CPU ", 48},          {"RAM ", 5 * 32768}, {"PORT", 18},           {"KEYS", 420},
+        {"CPU ", 49},          {"RAM ", 5 * 32768}, {"PORT", 18},           {"KEYS", 420},
         {"VDP ", 16456},       {"PSG ", 328},       {"C80 ", 2072},         {"TAPE", 8 + 100},
         {"FDC ", 66 + 10},     {"DISK", 2 * (1 + kDiskSizeSS)},
     };
@@ -368,7 +369,7 @@ TEST_F(StateParts, HeaderAndPartsStandWhereTheyBelong) {
     const std::vector<uint8_t> t = state();
     EXPECT_EQ(t[42 + 8 + 20], 0x34) << "PC, low byte first";
     EXPECT_EQ(t[42 + 8 + 21], 0x12);
-    const size_t vdp = 42 + (8 + 48) + (8 + 5 * 32768) + (8 + 18) + (8 + 420) + 8;
+    const size_t vdp = 42 + (8 + 49) + (8 + 5 * 32768) + (8 + 18) + (8 + 420) + 8;
     EXPECT_EQ(t[vdp + 64 + 0x3FFF], 0xA5) << "VRAM after the 64 registers";
 }
 
@@ -448,7 +449,7 @@ const Refusal kRefusals[] = {
     {"a length beyond the file", [](Layout& l) { put32(l.bytes, l.partAt[9] + 4, 0x7FFFFFFF); },
      "cut short: its drives part is 2147483647 bytes"},
     {"bytes after the last part", [](Layout& l) { l.bytes.push_back(0); }, "has 1 byte after its last part"},
-    {"a processor field out of range", [](Layout& l) { l.bytes[l.partAt[0] + 8 + 43] = 3; },
+    {"a processor field out of range", [](Layout& l) { l.bytes[l.partAt[0] + 8 + 44] = 3; },
      "its processor part is damaged: the run loop's resume point is out of range"},
     {"a controller phase out of range", [](Layout& l) { l.bytes[l.partAt[8] + 8 + 13] = 99; },
      "its disk controller part is damaged: the command's phase is out of range"},
