@@ -4,13 +4,14 @@
 // host use this too.
 //
 // The files lie in floors, each reaching only those below it:
-//   start.cpp                         SDL's start and end
-//   timers.cpp                        the waits for the tick pump the events
-//   events.cpp                        the dispatch, and the text console's waits
-//   window.cpp                        the picture, the overlays, the text layer shown
-//   window_console.cpp                the text console's cells and keys
+//   start.cpp            SDL's start and end
+//   timers.cpp           the waits for the tick, which pump the events
+//   events.cpp           the dispatch, and the text console's waits
+//   window.cpp           the picture, the overlays, the text layer shown
+//   window_console.cpp   the text console's cells, keys and drawing;
+//   window_direct.cpp    the picture drawn straight into the window
 //   font.cpp  keys.cpp  pads.cpp  audio.cpp  message_box.cpp
-//   sdl_host.cpp                      the failure reason, the end signals
+//   sdl_host.cpp         the failure reason, the end signals
 #pragma once
 
 #include <SDL.h>
