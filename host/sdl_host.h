@@ -1,16 +1,28 @@
-// What the SDL parts of the host share among themselves: the event
-// dispatch, the keys, the window and its text layer.  The rest of the
-// program uses host/host.h; tests of the host use this too.
+// What the SDL parts of the host share among themselves: the failure
+// reason and the end signals, the event dispatch, the keys, the window and
+// its text layer.  The rest of the program uses host/host.h; tests of the
+// host use this too.
+//
+// The files lie in floors, each reaching only those below it:
+//   start.cpp            SDL's start and end
+//   timers.cpp           the waits for the tick, which pump the events
+//   events.cpp           the dispatch, and the text console's waits
+//   window.cpp           the picture, the overlays, the text layer shown
+//   window_console.cpp   the text console's cells, keys and drawing;
+//   window_direct.cpp    the picture drawn straight into the window
+//   font.cpp  keys.cpp  pads.cpp  audio.cpp  message_box.cpp
+//   sdl_host.cpp         the failure reason, the end signals
 #pragma once
 
 #include <SDL.h>
 
+#include <csignal>
 #include <cstdint>
 #include <vector>
 
-// ---- events.cpp ----------------------------------------------------------
-void dispatchEvent(const SDL_Event& e);    // one SDL event to whoever wants it
+// ---- sdl_host.cpp --------------------------------------------------------
 void setHostError(const char* what);       // what failed, with SDL's reason
+extern char errorText[512];                // what hostError says
 // SDL's video driver shows nothing (its dummy or offscreen driver), or
 // none has been started.
 bool screenlessVideo();
@@ -19,6 +31,13 @@ bool screenlessVideo();
 // SIGHUP never does: a repeat asks again, and once off it is ignored, as
 // the program then only saves and ends.
 void catchInterrupt(bool on);
+// What hostQuitRequested says: the window was closed (SDL's quit event),
+// one of the end signals came while they were caught.
+extern bool quitEvent;
+extern volatile std::sig_atomic_t interrupted;
+
+// ---- events.cpp ----------------------------------------------------------
+void dispatchEvent(const SDL_Event& e);    // one SDL event to whoever wants it
 
 // ---- keys.cpp ------------------------------------------------------------
 // The PC set-1 key a scancode stands for: the scan code, plus 0x100 when

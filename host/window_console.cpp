@@ -17,45 +17,6 @@ constexpr SDL_Color kPcColors[16] = {
     {0xFF, 0x55, 0x55, 255}, {0xFF, 0x55, 0xFF, 255}, {0xFF, 0xFF, 0x55, 255}, {0xFF, 0xFF, 0xFF, 255},
 };
 
-class WindowConsole final : public GridConsole {
-public:
-    void push(int key) {
-        if (count_ == kQueueSize) return;   // typed far ahead: the key is lost
-        queue_[(head_ + count_++) % kQueueSize] = key;
-    }
-    bool cursorShown() const { return cursorShown_; }
-
-protected:
-    int nextKey() override {
-        for (;;) {
-            if (count_) {
-                int key = queue_[head_];
-                head_ = (head_ + 1) % kQueueSize;
-                --count_;
-                return key;
-            }
-            if (!hostWindow() || hostQuitRequested()) return -1;
-            SDL_Event e;
-            if (SDL_WaitEventTimeout(&e, 50)) dispatchEvent(e);
-        }
-    }
-    void dropKeys() override {
-        hostPumpEvents();
-        head_ = count_ = 0;
-    }
-    void show(bool waiting) override {
-        cursorShown_ = waiting;
-        if (textLayerShown()) redrawWindow();
-    }
-
-private:
-    static constexpr int kQueueSize = 64;
-    int queue_[kQueueSize] = {};   // keys typed and not read yet, a ring
-    int head_ = 0;                 // index of the oldest, 0 to kQueueSize - 1
-    int count_ = 0;                // how many, 0 to kQueueSize
-    bool cursorShown_ = false;     // input is awaited: the cursor is drawn
-};
-
 WindowConsole theConsole;
 GlyphAtlas textGlyphs;   // glyphs at the cell size that fits the window
 

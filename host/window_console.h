@@ -14,3 +14,27 @@
 #include "host/grid_console.h"
 
 GridConsole& windowConsole();
+
+// The console behind windowConsole().  Its cells, key queue and drawing are
+// the text layer's (window_console.cpp), below the window; its waits for
+// keys run the events (events.cpp), above the window.
+class WindowConsole final : public GridConsole {
+public:
+    void push(int key) {
+        if (count_ == kQueueSize) return;   // typed far ahead: the key is lost
+        queue_[(head_ + count_++) % kQueueSize] = key;
+    }
+    bool cursorShown() const { return cursorShown_; }
+
+protected:
+    int nextKey() override;
+    void dropKeys() override;
+    void show(bool waiting) override;
+
+private:
+    static constexpr int kQueueSize = 64;
+    int queue_[kQueueSize] = {};   // keys typed and not read yet, a ring
+    int head_ = 0;                 // index of the oldest, 0 to kQueueSize - 1
+    int count_ = 0;                // how many, 0 to kQueueSize
+    bool cursorShown_ = false;     // input is awaited: the cursor is drawn
+};

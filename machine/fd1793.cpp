@@ -6,7 +6,7 @@
 #include <cstring>
 #include <limits>
 
-#include "machine/state_io.h"
+#include "base/state_io.h"
 
 FdcState fdc;
 

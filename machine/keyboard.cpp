@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "machine/state_io.h"
+#include "base/state_io.h"
 #include "sound/ay.h"
 
 uint8_t hostKeys[128];

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "machine/state_io.h"
+#include "base/state_io.h"
 #include "video/col80.h"
 
 alignas(64) uint8_t lowerBanks[4][kBankSize];

@@ -17,6 +17,8 @@
 
 #include <cstdint>
 
+#include "z80/bus.h"   // the page table (BankSelect, BankROM) and readMem / writeMem
+
 constexpr int kBankSize = 0x8000;  // 32 KB per bank
 constexpr int kPageSize = 0x4000;  // 16 KB per page of the Z80 address space
 
@@ -34,8 +36,6 @@ inline uint8_t* const Bank22 = upperBanks[2];  // RAM
 inline uint8_t* const Bank32 = upperBanks[3];  // RAM
 
 extern uint8_t EmptyBank[kPageSize];  // 0xFF everywhere, behind every absent page
-extern uint8_t* BankSelect[4];        // the block each 16 KB page shows
-extern uint8_t BankROM[4];            // non-zero: writes to that page are dropped
 extern const int32_t bankT[8];        // read-only flag per bank: 01 11 21 31 02 12 22 32
 extern int32_t bankE[8];              // non-zero where the bank is present (same order)
 extern int32_t bank02flag;            // non-zero: the first 16 KB of bank 02 exist
@@ -46,14 +46,6 @@ extern int32_t totalRAM;              // installed RAM in KB (16-160), for the m
 extern int16_t model;         // 318 or 328
 extern int16_t ram16;         // non-zero: bank 02 is a full 32 KB bank on the SVI-318
 extern int16_t ram64[7];      // extra RAM banks (2, 21, 22, 31, 32), ended by 0
-
-// Memory access of the CPU: page = address >> 14, offset = address & 0x3FFF.
-inline uint8_t readMem(uint16_t address) {
-    return BankSelect[address >> 14][address & 0x3FFF];
-}
-inline void writeMem(uint16_t address, uint8_t value) {
-    if (!BankROM[address >> 14]) BankSelect[address >> 14][address & 0x3FFF] = value;
-}
 
 // Bank presence, bank02flag and totalRAM from model, ram16 and ram64
 // (steps 4-7 of the start-up): done once before the machine starts.

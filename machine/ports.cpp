@@ -6,10 +6,10 @@
 
 #include <cstdio>
 
+#include "base/state_io.h"
 #include "machine/fd1793.h"
 #include "machine/keyboard.h"
 #include "machine/memory.h"
-#include "machine/state_io.h"
 #include "sound/ay.h"
 #include "video/col80.h"
 #include "video/vdp.h"

@@ -11,9 +11,9 @@
 #include <cstring>
 #include <string>
 
+#include "base/state_io.h"
 #include "host/notice.h"
 #include "machine/fd1793.h"
-#include "machine/state_io.h"
 
 DiskDrive diskDrive[kDiskDrives];
 char diskName[kDiskDrives][kNameSize];

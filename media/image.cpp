@@ -5,9 +5,9 @@
 #include <cstring>
 #include <span>
 
+#include "base/le_bytes.h"
 #include "host/files.h"
 #include "machine/keyboard.h"
-#include "machine/le_bytes.h"
 #include "machine/machine.h"
 #include "machine/memory.h"
 #include "machine/ports.h"

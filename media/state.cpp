@@ -5,12 +5,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/state_io.h"
 #include "host/files.h"
 #include "machine/fd1793.h"
 #include "machine/keyboard.h"
 #include "machine/memory.h"
 #include "machine/ports.h"
-#include "machine/state_io.h"
 #include "media/disk.h"
 #include "media/tape.h"
 #include "sound/ay.h"

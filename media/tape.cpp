@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/state_io.h"
 #include "host/files.h"
 #include "host/notice.h"
 #include "machine/ports.h"
-#include "machine/state_io.h"
 #include "z80/z80.h"
 
 uint8_t tapedata[kTapeSize];

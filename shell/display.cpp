@@ -122,9 +122,11 @@ void catchUpPicture() {
     pictureBehind = false;
 }
 
+// Behind the 80-column card's screen the chip's picture waits, as a
+// frame's does, for a screenshot, the menu or F8.
 void showMachinePicture() {
     pictureBehind = true;
-    catchUpPicture();
+    if (!col80Shown()) catchUpPicture();
     presentFrame();
 }
 

@@ -17,7 +17,8 @@ void showFrame(bool wanted);
 // Draws the last frame's picture now if showFrame left it out.
 void catchUpPicture();
 // Draws the picture of the machine as it is now (a state put back) and
-// shows it; the status bits stay as they are.
+// shows it; the status bits stay as they are.  Behind the 80-column card's
+// screen only the card's is shown, and the chip's is drawn when captured.
 void showMachinePicture();
 // The window shows the 80-column card's screen instead of the video chip's
 // picture: the card present and view80 set (-view 80, F8).

@@ -5,9 +5,9 @@
 #include <initializer_list>
 #include <string>
 
+#include "base/le_bytes.h"
 #include "host/notice.h"
 #include "machine/keyboard.h"
-#include "machine/le_bytes.h"
 #include "machine/memory.h"
 #include "machine/ports.h"
 #include "media/disk.h"

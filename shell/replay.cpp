@@ -6,10 +6,10 @@
 #include <cstring>
 #include <string>
 
+#include "base/le_bytes.h"
 #include "host/console.h"
 #include "host/files.h"
 #include "host/notice.h"
-#include "machine/le_bytes.h"
 #include "media/state.h"
 #include "shell/input.h"
 #include "shell/input_log.h"

@@ -1,8 +1,8 @@
 // Sound generator: register file, per-frame set-up and the sample loop.
 #include "sound/ay.h"
 
-#include "machine/le_bytes.h"
-#include "machine/state_io.h"
+#include "base/le_bytes.h"
+#include "base/state_io.h"
 
 #include <cstring>
 #include <type_traits>

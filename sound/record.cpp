@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/le_bytes.h"
 #include "host/files.h"
 #include "host/notice.h"
-#include "machine/le_bytes.h"
 #include "sound/ay.h"
 
 uint8_t PSGbuf[kPSGBlockRecords][kPSGRecordSize];

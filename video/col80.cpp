@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "machine/state_io.h"
+#include "base/state_io.h"
 #include "video/crtc6845.h"
 #include "video/font80.h"
 #include "video/pixels.h"

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "machine/state_io.h"
+#include "base/state_io.h"
 
 uint8_t crtcReg[kCRTCRegisters];
 uint8_t crtcAddr;

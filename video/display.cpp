@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "video/palette.h"
-#include "video/render.h"
+#include "video/vscr.h"
 
 uint8_t displayPalette[256][3];
 uint8_t displayMem[2 * kDisplayPageSize];

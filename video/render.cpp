@@ -10,8 +10,6 @@
 #include "video/sprites.h"
 #include "video/vdp.h"
 
-uint8_t vscr[kScreenWidth * kScreenHeight];
-
 namespace {
 
 // A colour nibble, 0 (transparent) shown as `transparent`.

@@ -16,13 +16,7 @@
 // vdpFrameEnd().
 #pragma once
 
-#include <cstdint>
-
-constexpr int kScreenWidth = 256;   // pixels per vscr row
-constexpr int kScreenHeight = 192;  // vscr rows
-constexpr uint8_t kBackdrop = 16;   // colour index of the backdrop entry
-
-extern uint8_t vscr[kScreenWidth * kScreenHeight];   // the frame: rows top to bottom, indices 0-16
+#include "video/vscr.h"   // vscr, kScreenWidth, kScreenHeight, kBackdrop
 
 void updateVideo();   // draws the whole frame into vscr and presents it (flipScreen)
 // In place of updateVideo for a frame nobody sees: only what the program

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <vector>
 
+#include "base/le_bytes.h"
 #include "host/files.h"
-#include "machine/le_bytes.h"
 #include "video/palette.h"
 
 namespace {

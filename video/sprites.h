@@ -1,5 +1,5 @@
 // The VDP's 32 sprites, drawn over a Graphics I, Graphics II or
-// multicolour frame in `vscr` (video/render.h).
+// multicolour frame in `vscr` (video/vscr.h, drawn by video/render.h).
 //
 // Emulates the sprite attribute table (Y, X, name, early clock and colour),
 // the sizes (SIZE: 16 x 16 from four patterns) and magnification (MAG:
@@ -16,7 +16,7 @@
 
 #include <cstdint>
 
-#include "video/render.h"
+#include "video/vscr.h"
 
 extern int16_t chkfifth;   // the -sprite option: 0x20 no real 4-sprites-per-line limit, 0 limit on
 

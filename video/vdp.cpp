@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "machine/state_io.h"
+#include "base/state_io.h"
 
 uint8_t VDP[64];
 uint8_t VRAM[16384];

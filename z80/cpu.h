@@ -14,7 +14,7 @@
 #include <bit>
 #include <cstdint>
 
-#include "machine/memory.h"
+#include "z80/bus.h"
 #include "z80/z80.h"
 
 namespace z80 {

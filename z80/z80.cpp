@@ -1,8 +1,8 @@
 // The register block, its stored form and the run to the next stop.
 #include "z80/z80.h"
 
-#include "machine/le_bytes.h"
-#include "machine/state_io.h"
+#include "base/le_bytes.h"
+#include "base/state_io.h"
 #include "z80/bus.h"
 #include "z80/cpu.h"
 

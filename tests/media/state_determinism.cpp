@@ -6,6 +6,7 @@
 // is heard) never reaches the state.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "sound/ay.h"
 #include "sound/record.h"
 #include "state_fixture.h"
+#include "video/render.h"
 #include "z80/z80.h"
 
 namespace {
@@ -100,6 +102,28 @@ TEST_P(HostChoices, PicturesAndSoundNeverReachTheMachine) {
     smpName[0] = 0;
     EXPECT_EQ(stateDifference(unthrottled, state()), "");
     EXPECT_EQ(readFile(dir_.file("BUSY.SMP")).size(), size_t{kFrames} * kSmpBufSize) << "every frame was heard";
+}
+
+// With the 80-column card's screen shown the video chip's picture is not
+// drawn in any frame, only the sprite status the program reads: the machine
+// goes exactly as it goes with the chip's screen drawn every frame, and
+// the picture drawn when it is captured (a screenshot, -snap) is the one
+// the drawn run shows.
+TEST_P(HostChoices, TheCardsScreenShownDrawsNothingAndChangesNothing) {
+    const Program busy{"busy_card", "busy", true};
+    start(busy, GetParam());
+    speed = 1;   // the chip's screen, drawn every frame
+    runFrames(kFrames);
+    const std::vector<uint8_t> drawn = state(), drawnPicture = picture();
+
+    start(busy, GetParam());
+    speed = 1;
+    view80 = 1;   // -view 80
+    std::memset(vscr, 0, sizeof vscr);
+    runFrames(kFrames);
+    EXPECT_EQ(std::count(vscr, vscr + sizeof vscr, 0), std::ssize(vscr)) << "the chip's picture was drawn";
+    EXPECT_EQ(stateDifference(drawn, state()), "");
+    EXPECT_TRUE(picture() == drawnPicture) << "the picture captured";
 }
 
 INSTANTIATE_TEST_SUITE_P(States, HostChoices, testing::Values(0, 1),

@@ -7,11 +7,14 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <thread>
 #include <vector>
 
 #include "host/host.h"
+#include "machine/ports.h"
 #include "media/state.h"
 #include "shell/automation.h"
 #include "shell/display.h"
@@ -25,6 +28,7 @@
 #include "shell/settings.h"
 #include "support/run_svi.h"
 #include "support/sdl_events.h"
+#include "video/render.h"
 #include "video/vdp.h"
 #include "z80/z80.h"
 
@@ -48,6 +52,10 @@ protected:
     void start(const char* rom, int seconds, const char* record = "", const char* replay = "") {
         resetSettings();
         resetInputLog();
+        if (cardShown_) {   // -col80 1 -view 80
+            col80Card = 1;
+            view80 = 1;
+        }
         std::snprintf(ROMName, sizeof ROMName, "%s", romPath(rom).c_str());
         std::snprintf(recordName, sizeof recordName, "%s", record);
         std::snprintf(replayName, sizeof replayName, "%s", replay);
@@ -85,6 +93,7 @@ protected:
     static void frame() { runOneFrame(); }
 
     InTempDir dir_;
+    bool cardShown_ = false;   // the next start plugs in the 80-column card and shows its screen
 };
 
 // The user types on the demo for a while, then nothing; End held for a
@@ -116,6 +125,45 @@ TEST_F(Rewind, GoesBackToTheStatesItPassedAndOnAsBefore) {
         frame();
         ASSERT_EQ(state(), passed[f]) << "frame " << f << " runs as it did";
     }
+    finish();
+}
+
+// With the 80-column card's screen shown, the video chip's picture is
+// drawn neither by the frames nor by the rewind: vscr keeps what it held
+// while the states go back exactly as the machine passed them (the sprite
+// status with them).  Back on the chip's screen, a screenshot draws the
+// picture of the frame rewound to, and changes nothing of the machine.
+TEST_F(Rewind, BehindTheCardsScreenDrawsNoPictureUntilOneIsTaken) {
+    cardShown_ = true;
+    start("demo", 60);
+    ASSERT_TRUE(col80Shown());
+    std::vector<State> passed{state()};
+    for (int f = 1; f <= 60; ++f) {
+        if (f == 30) pushKeyEvent(SDL_SCANCODE_F2, true);   // the demo's graphics screen, with sprites
+        if (f == 33) pushKeyEvent(SDL_SCANCODE_F2, false);
+        frame();
+        passed.push_back(state());
+    }
+    constexpr uint8_t kUntouched = 0xEE;   // no colour index a picture holds
+    std::memset(vscr, kUntouched, sizeof vscr);
+
+    holdEnd();
+    const State now = state();
+    int at = -1;
+    for (int f = 0; f <= 60; ++f)
+        if (passed[f] == now) at = f;
+    ASSERT_GE(at, 1) << "the machine is in a state it passed";
+    EXPECT_LE(at, 55) << "it went back some frames";
+    EXPECT_TRUE(std::all_of(vscr, vscr + sizeof vscr, [](uint8_t v) { return v == kUntouched; }))
+        << "the chip's picture was drawn behind the card's screen";
+
+    view80 = 0;
+    ASSERT_TRUE(snapShown("SHOT.BMP"));
+    EXPECT_TRUE(state() == now) << "the screenshot changed the machine";
+    const std::vector<uint8_t> shot(vscr, vscr + sizeof vscr);
+    EXPECT_EQ(std::count(shot.begin(), shot.end(), kUntouched), 0);
+    updateVideo();   // the picture of the machine as it stands
+    EXPECT_TRUE(std::equal(shot.begin(), shot.end(), vscr)) << "the screenshot shows the frame rewound to";
     finish();
 }
 

@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "machine/le_bytes.h"
+#include "base/le_bytes.h"
 
 class StateWriter {
 public:
