@@ -26,6 +26,7 @@
 #include "machine/memory.h"
 #include "machine/ports.h"
 #include "media/autorun.h"
+#include "media/image.h"
 #include "media/state.h"
 #include "media/tape.h"
 #include "shell/display.h"
@@ -516,8 +517,8 @@ void pressTogether(std::initializer_list<SDL_Scancode> keys) {
     interrupt();
 }
 
-// F11 alone saves the image; with Ctrl the state; with Ctrl and Shift
-// (either of each) it loads the state; Shift alone does nothing.
+// F11 alone saves the image and with Shift loads it back; with Ctrl it
+// saves the state, with Ctrl and Shift (either of each) it loads the state.
 TEST_F(FrameHandler, F11WithCtrlAndShiftSavesAndLoadsTheState) {
     TempDir dir;
     std::snprintf(imgName, sizeof imgName, "%s", dir.file("QUICK.IMG").c_str());
@@ -526,32 +527,40 @@ TEST_F(FrameHandler, F11WithCtrlAndShiftSavesAndLoadsTheState) {
     struct Case {
         const char* keys;
         std::initializer_list<SDL_Scancode> press;
-        bool image, saved, loaded;
+        bool image, saved;
+        uint8_t vram;      // VRAM 0 after it: 0x5A from the state, 0x77 from the image
+        const char* told;
     };
     const Case cases[] = {
-        {"F11", {SDL_SCANCODE_F11}, true, false, false},
-        {"Ctrl+F11", {SDL_SCANCODE_LCTRL, SDL_SCANCODE_F11}, false, true, false},
-        {"right Ctrl+F11", {SDL_SCANCODE_RCTRL, SDL_SCANCODE_F11}, false, true, false},
-        {"Shift+F11", {SDL_SCANCODE_LSHIFT, SDL_SCANCODE_F11}, false, false, false},
-        {"Ctrl+Shift+F11", {SDL_SCANCODE_LCTRL, SDL_SCANCODE_LSHIFT, SDL_SCANCODE_F11}, false, false, true},
-        {"Ctrl+right Shift+F11", {SDL_SCANCODE_RCTRL, SDL_SCANCODE_RSHIFT, SDL_SCANCODE_F11}, false, false, true},
+        {"F11", {SDL_SCANCODE_F11}, true, false, 0x11, "Saved QUICK.IMG"},
+        {"Ctrl+F11", {SDL_SCANCODE_LCTRL, SDL_SCANCODE_F11}, false, true, 0x11, "Saved QUICK.STA"},
+        {"right Ctrl+F11", {SDL_SCANCODE_RCTRL, SDL_SCANCODE_F11}, false, true, 0x11, "Saved QUICK.STA"},
+        {"Shift+F11", {SDL_SCANCODE_LSHIFT, SDL_SCANCODE_F11}, true, false, 0x77, "Loaded QUICK.IMG"},
+        {"right Shift+F11", {SDL_SCANCODE_RSHIFT, SDL_SCANCODE_F11}, true, false, 0x77, "Loaded QUICK.IMG"},
+        {"Ctrl+Shift+F11", {SDL_SCANCODE_LCTRL, SDL_SCANCODE_LSHIFT, SDL_SCANCODE_F11}, false, false, 0x5A,
+         "Loaded QUICK.STA"},
+        {"Ctrl+right Shift+F11", {SDL_SCANCODE_RCTRL, SDL_SCANCODE_RSHIFT, SDL_SCANCODE_F11}, false, false, 0x5A,
+         "Loaded QUICK.STA"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);
-        // The state file holds a machine of its own: VRAM 0 = 0x5A.
+        // The state file holds a machine of its own: VRAM 0 = 0x5A; the
+        // image, for the quick load, one with 0x77.
         VRAM[0] = 0x5A;
         ASSERT_TRUE(saveState(stateName));
         const std::string file = readFile(stateName);
-        VRAM[0] = 0x11;
         std::remove(imgName);
+        if (c.vram == 0x77) {
+            VRAM[0] = 0x77;
+            ASSERT_TRUE(saveImage(imgName));
+        }
+        VRAM[0] = 0x11;
         clearNotice();
         pressTogether(c.press);
         EXPECT_EQ(fileReadable(imgName), c.image);
         EXPECT_EQ(readFile(stateName) != file, c.saved) << "the file holds the machine of the key's frame";
-        EXPECT_EQ(VRAM[0], c.loaded ? 0x5A : 0x11);
-        const std::string said = lastNotice();
-        const char* told = c.saved ? "Saved QUICK.STA" : c.loaded ? "Loaded QUICK.STA" : c.image ? "Saved QUICK.IMG" : "";
-        EXPECT_EQ(said, told);
+        EXPECT_EQ(VRAM[0], c.vram);
+        EXPECT_EQ(std::string(lastNotice()), c.told);
         for (int k = 0; k < 128; ++k) EXPECT_EQ(hostKey(k), 0) << "key " << k << " held after " << c.keys;
     }
 }

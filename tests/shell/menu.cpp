@@ -47,6 +47,7 @@ protected:
         resetSVI();
         std::strcpy(imgName, "QUICK.IMG");
         setConsole(&script_);
+        script_.onKeyAsked([this](const ScriptedConsole& c) { said_ += promptArea(c) + "\n"; });
     }
     void TearDown() override {
         setConsole(nullptr);
@@ -66,7 +67,23 @@ protected:
         return n;
     }
 
+    // What the prompt's area on the left (columns 5 to 49 of rows 17 to 19)
+    // shows, its rows joined by blanks.
+    static std::string promptArea(const ScriptedConsole& c) {
+        std::string text;
+        for (int row = 17; row <= 19; ++row) {
+            std::string part = c.rowText(row);
+            part = part.size() > 4 ? part.substr(4, 45) : "";
+            part.erase(part.find_last_not_of(' ') + 1);
+            if (!part.empty()) text += (text.empty() ? "" : " ") + part;
+        }
+        return text;
+    }
+    // The prompt's area each time the menu waited for a key, a line each.
+    const std::string& said() const { return said_; }
+
     ScriptedConsole script_;
+    std::string said_;
     TempDir dir_;
     char oldDir_[4096];
 };
@@ -130,8 +147,8 @@ TEST_F(MainMenu, DisksAreChangedShownAndRefused) {
     EXPECT_EQ(at(50, 12), "Disk A:    WORK.DSK");
     EXPECT_EQ(at(50, 13), "Disk B:    GAMES.DSK");
     EXPECT_TRUE(fdcCard);
-    EXPECT_NE(script_.transcript().find("Disk image SHORT.DSK has 1000 bytes"), std::string::npos);
-    EXPECT_NE(script_.transcript().find("Cannot read disk image PIPE.DSK: not a regular file but a FIFO"),
+    EXPECT_NE(said().find("Disk image SHORT.DSK has 1000 bytes"), std::string::npos);
+    EXPECT_NE(said().find("Cannot read disk image PIPE.DSK: not a regular file but a FIFO"),
               std::string::npos);
     script_.typeLine("11");
     script_.typeLine("");
@@ -150,7 +167,7 @@ TEST_F(MainMenu, DiskItemsNeverPutOneImageInBothDrivesNorOpenAnother) {
     writeFile(dir_.file("v1.2-work.dsk"), std::string(kDiskSizeSS, '\xE5'));
     for (const char* line : {"11", "work", "12", "./Work.dsk", " ", "12", "v1.3", " "}) script_.typeLine(line);
     run({});
-    const std::string& t = script_.transcript();
+    const std::string& t = said();
     EXPECT_NE(t.find("Disk image ./WORK.DSK is in drive A already: one image cannot be in both drives"),
               std::string::npos) << t;
     EXPECT_NE(t.find("v1.3 would be written as V1.DSK, another file that exists already"), std::string::npos) << t;
@@ -217,8 +234,8 @@ TEST_P(KeptMedium, AMediumWhoseSaveFailsStaysInUnlessEjectedOnPurpose) {
     };
     change("new", "n");
     const std::string why = "Cannot save " + std::string(c.what) + " image " + oldFile + ": the file is read-only; " +
-                            c.stays + "\n    Eject it anyway and lose its changes? (Y/N) ";
-    EXPECT_NE(script_.transcript().find(why), std::string::npos) << script_.transcript();
+                            c.stays + " Eject it anyway and lose its changes? (Y/N)";
+    EXPECT_NE(said().find(why), std::string::npos) << said();
     EXPECT_EQ(c.current(), oldFile) << "N keeps it";
     EXPECT_EQ(readFile(dir_.file(oldFile)), contents);
 
@@ -367,7 +384,7 @@ TEST_F(MainMenu, SmpItemTakesAWavNameBesideTheSmpFile) {
     run({"4", "song.wav", " "});
     testing::internal::GetCapturedStderr();
     EXPECT_STREQ(wavName, "");
-    EXPECT_NE(script_.transcript().find("SONG.WAV is not a WAV recording of 22000 Hz 8-bit mono samples"),
+    EXPECT_NE(said().find("SONG.WAV is not a WAV recording of 22000 Hz 8-bit mono samples"),
               std::string::npos);
     EXPECT_EQ(readFile(dir_.file("SONG.WAV")), "not a recording of svi's");
 }
@@ -392,7 +409,7 @@ TEST_F(MainMenu, TapeThatCannotBeReadSaysWhy) {
     script_.type(" ");   // the key that dismisses the message
     run({});
     EXPECT_STREQ(getTapeName(), "");
-    EXPECT_NE(script_.transcript().find("GAMES.CAS: a folder, not a file"), std::string::npos);
+    EXPECT_NE(said().find("GAMES.CAS: a folder, not a file"), std::string::npos);
     EXPECT_EQ(script_.transcript().find("Create new?"), std::string::npos);
 
     writeFile(dir_.file("my tape.bin"), "AB");
@@ -410,8 +427,8 @@ TEST_F(MainMenu, ImageThatCannotBeLoadedIsReportedAndChangesNothing) {
     script_.type(" ");  // the key that dismisses the message
     std::strcpy(imgName, "SHORT.IMG");
     run({});
-    EXPECT_NE(script_.transcript().find("Couldn't load image!"), std::string::npos);
-    EXPECT_NE(script_.transcript().find("SHORT.IMG: too short: 1000 bytes, 180675 needed"), std::string::npos)
+    EXPECT_NE(said().find("Couldn't load image!"), std::string::npos);
+    EXPECT_NE(said().find("SHORT.IMG: too short: 1000 bytes, 180675 needed"), std::string::npos)
         << "the reason follows";
     EXPECT_EQ(Bank02[0x100], 0x42);
     EXPECT_EQ(readFile(dir_.file("image.tmp")), "the user's own file");
@@ -479,7 +496,7 @@ TEST_F(MainMenu, RecordingNamesThatWouldWriteAnotherFileAreRefused) {
     EXPECT_STREQ(psgName, "");
     EXPECT_STREQ(smpName, "");
     EXPECT_STREQ(imgName, "TAKE.IMG") << "kept: the image may be loaded";
-    const std::string& t = script_.transcript();
+    const std::string& t = said();
     EXPECT_NE(t.find("take.2 would be written as TAKE.PSG, another file that exists already"), std::string::npos);
     EXPECT_NE(t.find("take.2 would be written as TAKE.SMP, another file that exists already"), std::string::npos);
     EXPECT_NE(t.find("take.2 would be written as TAKE.IMG, another file that exists already"), std::string::npos);
@@ -502,7 +519,7 @@ TEST_F(MainMenu, FailedSavesAreToldAndKeepTheOldFile) {
     run({});
     std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(said, "Cannot save image RO.IMG: the file is read-only\n");
-    EXPECT_NE(script_.transcript().find("Cannot save image RO.IMG: the file is read-only"), std::string::npos);
+    EXPECT_NE(this->said().find("Cannot save image RO.IMG: the file is read-only"), std::string::npos);
     EXPECT_NE(noticeToShow(SDL_GetTicks64()), nullptr) << "over the picture once the menu is left";
     EXPECT_EQ(readFile(dir_.file("RO.IMG")), "the old image");
 
@@ -514,7 +531,7 @@ TEST_F(MainMenu, FailedSavesAreToldAndKeepTheOldFile) {
     run({});
     said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(said, "Cannot write the screenshot svi000.bmp: not a regular file but a folder\n");
-    EXPECT_NE(script_.transcript().find("Cannot write the screenshot svi000.bmp"), std::string::npos);
+    EXPECT_NE(this->said().find("Cannot write the screenshot svi000.bmp"), std::string::npos);
     clearNotice();
 }
 
@@ -544,8 +561,7 @@ TEST_F(MainMenu, ShowsTheStateFileAndItsItems) {
 // would be refused is told in the menu, which stays.
 TEST_F(MainMenu, LoadAndSaveResumeAndAreServedAtTheFramesEnd) {
     run({"L"});
-    EXPECT_NE(script_.transcript().find("Cannot load state QUICK.STA: not found in "), std::string::npos)
-        << script_.transcript();
+    EXPECT_NE(said().find("Cannot load state QUICK.STA: not found in "), std::string::npos) << said();
     serveStateAsks();
     EXPECT_FALSE(fileExists("QUICK.STA"));
 

@@ -30,6 +30,8 @@
 namespace {
 
 constexpr int kF8 = SDL_SCANCODE_F8;
+// The title names the machine and the menu's key.
+const std::string kTitle = "svi - SVI-328 (F10 menu, Shift+F10 keys)";
 
 void pressF8() {
     for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
@@ -86,7 +88,7 @@ TEST_F(Screens, View80StartsOnTheCardAndF8Switches) {
     auto cellDark = [&](const Image& s) { return s.w == kScreenW && !lit(s, wx + 1, wy + 13); };
     Image screen;
     ASSERT_TRUE(screenshotShowing(screen, presentFrame, cellLit));
-    EXPECT_EQ(std::string(SDL_GetWindowTitle(hostWindow())), "svi  [80 COLUMNS]");
+    EXPECT_EQ(std::string(SDL_GetWindowTitle(hostWindow())), kTitle + "  [80 COLUMNS]");
     // 640 x 192 shown as 640 x 384 in the 960 x 600 window: 960 x 576 from
     // row 12, so the top left cell is 12 x 24 window pixels.
     ASSERT_EQ(ww, 960);
@@ -100,12 +102,12 @@ TEST_F(Screens, View80StartsOnTheCardAndF8Switches) {
     pressF8();
     EXPECT_FALSE(col80Shown());
     EXPECT_TRUE(screenshotShowing(screen, presentFrame, cellDark)) << "the video chip's border";
-    EXPECT_EQ(std::string(SDL_GetWindowTitle(hostWindow())), "svi  [VIDEO CHIP]");
+    EXPECT_EQ(std::string(SDL_GetWindowTitle(hostWindow())), kTitle + "  [VIDEO CHIP]");
 
     pressF8();
     EXPECT_TRUE(col80Shown());
     EXPECT_TRUE(screenshotShowing(screen, presentFrame, cellLit));
-    EXPECT_EQ(std::string(SDL_GetWindowTitle(hostWindow())), "svi  [80 COLUMNS]");
+    EXPECT_EQ(std::string(SDL_GetWindowTitle(hostWindow())), kTitle + "  [80 COLUMNS]");
 }
 
 // Without the card F8 does nothing and the title is the plain name.
@@ -116,7 +118,7 @@ TEST_F(Screens, WithoutTheCardF8DoesNothing) {
     pressF8();
     EXPECT_FALSE(col80Shown());
     EXPECT_EQ(view80, 0);
-    EXPECT_EQ(std::string(SDL_GetWindowTitle(hostWindow())), "svi");
+    EXPECT_EQ(std::string(SDL_GetWindowTitle(hostWindow())), kTitle);
 }
 
 // The busy program (roms/busy.asm) moves its sprites and scrolls a row in
