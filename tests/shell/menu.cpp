@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "host/files.h"
 #include "host/host.h"
@@ -20,7 +22,9 @@
 #include "media/state.h"
 #include "media/tape.h"
 #include "shell/init.h"
+#include "shell/input.h"
 #include "shell/menu.h"
+#include "shell/options.h"
 #include "shell/settings.h"
 #include "shell/states.h"
 #include "sound/record.h"
@@ -47,7 +51,12 @@ protected:
         resetSVI();
         std::strcpy(imgName, "QUICK.IMG");
         setConsole(&script_);
-        script_.onKeyAsked([this](const ScriptedConsole& c) { said_ += promptArea(c) + "\n"; });
+        script_.onKeyAsked([this](const ScriptedConsole& c) {
+            said_ += promptArea(c) + "\n";
+            std::string status;
+            for (int row = 17; row <= 19; ++row) status += c.rowText(row).substr(std::min<size_t>(49, c.rowText(row).size())) + "|";
+            statusAtKeys_.push_back(status);
+        });
     }
     void TearDown() override {
         setConsole(nullptr);
@@ -61,6 +70,13 @@ protected:
         mainmenu();
     }
     std::string at(int col, int row) const { return script_.rowText(row).substr(col - 1); }
+    // The row's text from col to column 49, left of the status block.
+    std::string leftAt(int col, int row) const {
+        std::string text = script_.rowText(row).substr(col - 1);
+        text = text.substr(0, static_cast<size_t>(50 - col));
+        text.erase(text.find_last_not_of(' ') + 1);
+        return text;
+    }
     int prompts() const {
         int n = 0;
         for (size_t p = 0; (p = script_.transcript().find("--> ", p)) != std::string::npos; ++p) ++n;
@@ -84,6 +100,9 @@ protected:
 
     ScriptedConsole script_;
     std::string said_;
+    // The status block's rows 17 to 19 (from column 50) each time a key was
+    // asked for, "|" after each row.
+    std::vector<std::string> statusAtKeys_;
     TempDir dir_;
     char oldDir_[4096];
 };
@@ -587,6 +606,139 @@ TEST_F(MainMenu, LoadAndSaveResumeAndAreServedAtTheFramesEnd) {
     size_t n = 0;
     for (size_t p = before; (p = script_.transcript().find(prompts, p)) != std::string::npos; ++p) ++n;
     EXPECT_EQ(n, 4u);
+}
+
+// What the menu says of a failed action stays in the prompt's area, left
+// of the status block, and asks for the key it waits for; the menu goes on
+// as before, and the next choice works and says so under the prompt.
+TEST_F(MainMenu, AFailedScreenshotIsToldLeftOfTheStatusAndTheNextChoiceWorks) {
+    // Root writes into a read-only folder: the screenshot's name is a
+    // folder instead, which no screenshot can replace.
+    ASSERT_EQ(mkdir(dir_.file("svi000.bmp").c_str(), 0755), 0);
+    testing::internal::CaptureStderr();
+    script_.typeLine("6");
+    script_.type(" ");
+    script_.typeLine("8");
+    run({});
+    testing::internal::GetCapturedStderr();
+    clearNotice();
+    EXPECT_NE(said().find("Cannot write the screenshot svi000.bmp: not a regular file but a folder (press a key)"),
+              std::string::npos) << said();
+    const std::string status = "SMP image: -|WAV image: -|Processor: own rules (-cpu 0)|";
+    for (const std::string& shown : statusAtKeys_) EXPECT_EQ(shown, status) << "the status block while waiting";
+    EXPECT_EQ(readFile(dir_.file("QUICK.IMG")).size(), 180675u) << "the next choice works";
+    EXPECT_EQ(leftAt(5, 18), "Saved QUICK.IMG") << "and says so under the prompt";
+    EXPECT_EQ(leftAt(5, 17), "--> 9");
+}
+
+// A message longer than the area is cut short, its hint kept.
+TEST_F(MainMenu, AMessageTooLongForTheAreaIsCutAndKeepsItsHint) {
+    std::strcpy(imgName, (std::string(120, 'L') + ".IMG").c_str());
+    script_.typeLine("7");
+    script_.type(" ");
+    run({});
+    EXPECT_NE(said().find("... (press a key)"), std::string::npos) << said();
+    for (const std::string& shown : statusAtKeys_)
+        EXPECT_EQ(shown, "SMP image: -|WAV image: -|Processor: own rules (-cpu 0)|");
+}
+
+// ESC at a file name's prompt, and the end of the input there, cancel the
+// item: no file is made or named, the tape stays in.
+TEST_F(MainMenu, EscAtAFilePromptCancelsTheItem) {
+    writeFile(dir_.file("IN.CAS"), "AB");
+    for (const char* item : {"1", "2", "3", "4", "11", "12", "F", "1 at the end of the input"}) {
+        SCOPED_TRACE(item);
+        setTapeName("IN.CAS");
+        ASSERT_EQ(openTape(), 1);
+        const bool ended = std::strlen(item) > 2;
+        script_.typeLine(ended ? "1" : item);
+        if (ended) {
+            mainmenu();
+        } else {
+            script_.pushKey(kKeyEsc);
+            run({});
+        }
+        EXPECT_STREQ(getTapeName(), "IN.CAS");
+        EXPECT_EQ(tapeStatus, 1);
+        EXPECT_STREQ(imgName, "QUICK.IMG");
+        EXPECT_STREQ(psgName, "");
+        EXPECT_STREQ(smpName, "");
+        EXPECT_STREQ(wavName, "");
+        EXPECT_STREQ(stateName, "QUICK.STA");
+        EXPECT_STREQ(diskDrive[0].name, "");
+        EXPECT_STREQ(diskDrive[1].name, "");
+        std::vector<std::string> files;
+        for (const auto& e : std::filesystem::directory_iterator(dir_.path())) files.push_back(e.path().filename());
+        EXPECT_EQ(files, std::vector<std::string>{"IN.CAS"});
+        closeTape();
+    }
+}
+
+// R resets the machine and resumes; I loads the image F11 saved and
+// resumes, or says why not and the menu stays; H lists the hot keys.
+TEST_F(MainMenu, ResetQuickLoadAndHelpItems) {
+    run({});
+    EXPECT_EQ(leftAt(5, 22), "R. Reset and resume");
+    EXPECT_EQ(leftAt(5, 23), "I. Load image and resume");
+    EXPECT_EQ(leftAt(5, 24), "H. Hot keys (Shift+F10)");
+
+    testing::internal::CaptureStderr();
+    Bank02[0x100] = 0x42;
+    Z80_vars.rPC = 0x1234;
+    script_.typeLine("r");
+    mainmenu();
+    EXPECT_TRUE(script_.scriptDone()) << "R resumes";
+    EXPECT_EQ(Bank02[0x100], 0xFF);
+    EXPECT_EQ(Z80_vars.rPC, 0);
+    EXPECT_STREQ(lastNotice(), "Reset: the machine as at power-on");
+
+    Bank02[0x100] = 0x42;
+    script_.typeLine("I");
+    script_.type(" ");
+    int before = prompts();
+    run({});
+    EXPECT_NE(said().find("Cannot load image QUICK.IMG: not found in "), std::string::npos) << said();
+    EXPECT_EQ(prompts() - before, 2) << "the menu stays";
+    ASSERT_TRUE(saveImage("QUICK.IMG"));
+    Bank02[0x100] = 0;
+    script_.typeLine(" i ");
+    mainmenu();
+    EXPECT_TRUE(script_.scriptDone()) << "I resumes";
+    EXPECT_EQ(Bank02[0x100], 0x42);
+    EXPECT_STREQ(lastNotice(), "Loaded QUICK.IMG");
+    testing::internal::GetCapturedStderr();
+    clearNotice();
+
+    std::vector<std::string> listed;
+    script_.onKeyAsked([&](const ScriptedConsole& c) {
+        if (c.rowText(3).find("HOT KEYS") == std::string::npos) return;
+        for (int row = 5; row <= 23 && !c.rowText(row).empty(); ++row) listed.push_back(c.rowText(row));
+    });
+    script_.typeLine("h");
+    script_.type(" ");
+    before = prompts();
+    run({});
+    std::vector<std::string> table;
+    for (const HotKeyLine& k : hotKeyLines()) {
+        char line[96];
+        std::snprintf(line, sizeof line, "  %-16s%s", k.keys, k.does);
+        table.push_back(line);
+    }
+    EXPECT_EQ(listed, table);
+    EXPECT_EQ(prompts() - before, 2) << "back in the menu";
+}
+
+// The status block names the file the machine reads: the typed name when
+// only that file is there.
+TEST_F(MainMenu, TheStatusNamesTheFileOpened) {
+    writeFile(dir_.file("svi328.bin"), std::string(32768, '\0'));
+    std::strcpy(ROMName, fixTypedName("svi328.bin", ".ROM"));
+    run({});
+    EXPECT_EQ(at(52, 5), "ROM file: svi328.bin");
+    writeFile(dir_.file("SVI328.ROM"), std::string(32768, '\0'));
+    run({});
+    EXPECT_EQ(at(52, 5), "ROM file: SVI328.ROM") << "the designed name, once it is there";
+    forgetTypedNames();
 }
 
 }  // namespace
