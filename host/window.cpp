@@ -218,16 +218,22 @@ struct Rows {
     int count = 0;    // rows that fit
 };
 
-Rows rowsFor(int bandW, int bandH, int length, int maxRowH) {
-    Rows best;
+// The rows for a text of length characters in a band, measured with the
+// glyphs fitted to each height tried; the last answer is kept, as the same
+// notice is drawn again and again.
+Rows rowsFor(GlyphAtlas& glyphs, int bandW, int bandH, int length, int maxRowH) {
+    static std::array<int, 4> asked{-1, -1, -1, -1};
+    static Rows answer;
+    if (asked == std::array<int, 4>{bandW, bandH, length, maxRowH} && glyphs.texture) return answer;
+    asked = {bandW, bandH, length, maxRowH};
+    answer = {};
     for (int rows = 1; length > 0; ++rows) {
         const int h = std::min(maxRowH, bandH / rows);
-        if (h < kSmallestRow) break;
-        best = {h, rows};
-        const int cols = std::max(1, static_cast<int>(bandW / std::max(1.0, h * kCellAspect)));
-        if (cols * rows >= length) break;
+        if (h < kSmallestRow || !fitGlyphs(glyphs, renderer, h, h)) break;
+        answer = {h, rows};
+        if (std::max(1, bandW / glyphs.cellW) * rows >= length) break;
     }
-    return best;
+    return answer;
 }
 
 // The text in rows from (x, y), each at most cols wide, at most rows of them;
@@ -261,7 +267,7 @@ void drawNotice(const char* note, const SDL_Rect& shown, const SDL_Rect& inside,
                 std::vector<SDL_Rect>& drawn) {
     const int length = static_cast<int>(std::strlen(note));
     const int top = inside.y + inside.h;
-    Rows rows = rowsFor(outW, outH - top, length, maxRowH);
+    Rows rows = rowsFor(noticeGlyphs, outW, outH - top, length, maxRowH);
     if (rows.height > 0) return drawRows(noticeGlyphs, 0, top, outW, rows, note, drawn);
     rows = {maxRowH, 1};
     if (!fitGlyphs(noticeGlyphs, renderer, maxRowH, maxRowH)) return;
@@ -470,6 +476,8 @@ void hostCloseWindow() {
     changedRects.clear();
     pictureW = pictureH = 0;
     pictureStale = false;
+    proper = {0, 0, 0, 0};   // the next window's pictures say their frame anew
+    frameEntry = 0;
     SDL_DestroyRenderer(renderer);
     renderer = nullptr;
     direct = false;
