@@ -113,7 +113,7 @@ constexpr HotKey kHotKeys[] = {
     {"F8", "switch to the other picture (with the 80-column card)", kF8, kAnyMods, true, false, screenKey},
     {"F9", "enter the machine-code monitor", kF9, kAnyMods, false, true, enterMonitorNext},
     {"F10", "open the main menu", kF10, kNotShift, false, true, openMenu},
-    {"Shift+F10", "this list of the hot keys, until any key", kF10, kShift, true, false, showHotKeyHelp},
+    {"Shift+F10", "list these hot keys (until any key is pressed)", kF10, kShift, true, false, showHotKeyHelp},
     {"F11", "quick save of the machine to the image file", kF11, kNoMods, true, false, quickSaveKey},
     {"Shift+F11", "quick load: the machine back from the image file", kF11, kShift, true, true, quickLoadKey},
     {"Ctrl+F11", "save the full machine state to the state file", kF11, kCtrl, true, false, askStateSave},
