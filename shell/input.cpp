@@ -254,7 +254,7 @@ void connectInput() {
 
 void hotKeys() {
     serveHotKeys();
-    if (liveInputReachesMachine()) fastForwardNotice();
+    fastForwardNotice();
     if (paused) stayPaused();
 }
 
