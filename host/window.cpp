@@ -236,8 +236,9 @@ Rows rowsFor(GlyphAtlas& glyphs, int bandW, int bandH, int length, int maxRowH) 
     return answer;
 }
 
-// The text in rows from (x, y), each at most cols wide, at most rows of them;
-// where it went is added to drawn.
+// The text in rows of the given height from (x, y), as many characters a
+// row as width holds, at most rows.count rows (the rest is cut); where it
+// went is added to drawn.
 void drawRows(GlyphAtlas& glyphs, int x, int y, int width, const Rows& rows, const char* text,
               std::vector<SDL_Rect>& drawn) {
     if (!fitGlyphs(glyphs, renderer, rows.height, rows.height)) return;
@@ -269,11 +270,11 @@ void drawNotice(const char* note, const SDL_Rect& shown, const SDL_Rect& inside,
     const int top = inside.y + inside.h;
     Rows rows = rowsFor(noticeGlyphs, outW, outH - top, length, maxRowH);
     if (rows.height > 0) return drawRows(noticeGlyphs, 0, top, outW, rows, note, drawn);
-    rows = {maxRowH, 1};
+    // Over the picture: rows as wide as it, the last at its bottom.
     if (!fitGlyphs(noticeGlyphs, renderer, maxRowH, maxRowH)) return;
-    const int cols = std::max(1, shown.w / noticeGlyphs.cellW);
-    rows.count = (length + cols - 1) / cols;
-    drawRows(noticeGlyphs, shown.x, shown.y + shown.h - rows.count * noticeGlyphs.cellH, shown.w, rows, note, drawn);
+    const int cols = std::max(1, shown.w / noticeGlyphs.cellW), count = (length + cols - 1) / cols;
+    drawRows(noticeGlyphs, shown.x, shown.y + shown.h - count * noticeGlyphs.cellH, shown.w, {maxRowH, count}, note,
+             drawn);
 }
 
 // The speed and a notice in the frame around the picture proper of a window

@@ -115,10 +115,11 @@ constexpr char kLetterItems[] = {kStateFileItem, kLoadStateItem, kSaveStateItem,
 constexpr int kAreaCol = 5, kAreaWidth = 50 - kAreaCol, kAreaRow = 17, kSayRows = 3;
 
 // The text cut into at most rows lines of kAreaWidth at its blanks (a word
-// longer than a line at the line's end), tail kept at its end; a text that
-// does not fit is cut short with "..." before the tail.
+// longer than a line is cut where the line ends), tail kept at its end; a
+// text that does not fit is cut short with "..." before the tail.
 std::vector<std::string> wrapped(const std::string& text, const std::string& tail, int rows) {
-    for (size_t keep = text.size();; --keep) {
+    const size_t room = static_cast<size_t>(rows * kAreaWidth);
+    for (size_t keep = std::min(text.size(), room);; --keep) {
         std::string all = keep == text.size() ? text + tail : text.substr(0, keep) + "..." + tail;
         std::vector<std::string> lines;
         size_t at = 0;
