@@ -242,6 +242,30 @@ std::string hostPath(const char* name) {
     return exists(other) ? other : path;
 }
 
+const char* nameOpened(const char* name) {
+    static std::string typed;
+    if (exists(lookUp(name))) return name;
+    typed = typedFor(name);
+    return !typed.empty() && exists(lookUp(typed.c_str())) ? typed.c_str() : name;
+}
+
+const char* nameRefusal(const char* name) {
+    static std::string why;
+    const unsigned char* bad = nullptr;
+    std::string shown;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(name); *p; ++p) {
+        const bool control = *p < 0x20 || *p == 0x7F;
+        if (control && !bad) bad = p;
+        if (control) shown += '^', shown += static_cast<char>(*p == 0x7F ? '?' : *p + 0x40);
+        else shown += static_cast<char>(*p);
+    }
+    if (!bad) return nullptr;
+    char code[8];
+    std::snprintf(code, sizeof code, "0x%02X", *bad);
+    why = shown + ": a file name may hold no control character (this one holds " + code + ")";
+    return why.c_str();
+}
+
 namespace {
 
 // Why a read of a file of this kind is refused: only regular files are read.

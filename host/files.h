@@ -32,6 +32,20 @@ void rememberTypedName(const char* designed, const char* typed);
 const char* typedNameOf(const char* designed);
 void forgetTypedNames();
 
+// The name of the file that opening name finds: name itself, or the typed
+// name kept for it when only that file is there (svi328.bin for
+// SVI328.ROM), for showing which file is in use.  Returns name or a static
+// buffer.
+const char* nameOpened(const char* name);
+
+// Why a name cannot be a file name, or nullptr when it can: a name holding
+// a control character (a byte below 0x20, or 0x7F: an ESC typed, a tab)
+// is refused, so that no such file is ever made or looked for:
+//   ^[GAME.CAS: a file name may hold no control character (this one holds 0x1B)
+// The name is shown with each control character as ^ and a letter.
+// Returns a static buffer, valid until the next call.
+const char* nameRefusal(const char* name);
+
 // The host path that a machine file name refers to.  For reading, every
 // component is looked up; for writing, the folders are looked up and the
 // file keeps an existing file's spelling or else the name as given.

@@ -12,7 +12,7 @@
 // Use, in this order:
 //   hostInit()                      SDL, its timers and events, the text font
 //   hostAudioProbe()                once, when sound is on
-//   hostSetTimerHandlers(tick, meter), hostStartTimers(20 / speed, showFPS || speed == 0)
+//   hostSetTimerHandlers(tick, meter), hostStartTimers(20 / speed, true)
 //   hostStartPads(mappings)         when gamepads are wanted; the key, pad and
 //                                   drop handlers are named before the display opens
 //   hostOpenDisplay(320, 200 or 240) entering the emulation display: the
@@ -58,8 +58,9 @@ void hostStopTimers();
 
 // Graphics display of width x height indexed pixels (320x200 or 320x240),
 // in a resizable window scaled up (3x by default, less on a small desktop),
-// aspect kept with black bars, nearest-neighbour.  Alt+Enter switches
-// between the window and the full desktop.
+// aspect kept, nearest-neighbour; the bars around it (when the window's
+// aspect differs) are the frame's colour (hostSetPictureFrame).  Alt+Enter
+// switches between the window and the full desktop.
 bool hostOpenDisplay(int width, int height);
 // The window shows the text console instead, and the window console
 // (host/window_console.h) becomes console() unless the caller chose a
@@ -85,13 +86,28 @@ bool hostPictureDue();
 // rewind keeps a state); it never reaches the machine.
 uint64_t hostMilliseconds();
 
-// The window's title: "svi", then the note (which picture is shown, when
-// there is a choice), then "  [CAPS]" while the Caps Lock lamp is lit.
+// The window's title: the name ("svi" until one is given), then the note
+// (which picture is shown, when there is a choice), then "  [CAPS]" while
+// the Caps Lock lamp is lit.
+void hostSetTitle(const char* name);
 void hostSetTitleNote(const char* note);
 
-// Overlays a short text (the speed display) over the picture's top left
-// from the next picture on; an empty text removes it.  Notices
-// (host/notice.h) are drawn over the picture's bottom rows the same way.
+// Where the picture proper lies in the pictures hostPresent is given, in
+// their pixels (the 256 x 192 picture inside the display's border), and
+// the palette entry of the frame around it.  The window fills the bars
+// around the picture it shows with that entry's colour, and draws the
+// speed display and the notices outside the picture proper: in the bars
+// and the border around it, never over its rows or columns.  Only when
+// there is no room for a readable row of text there (a window of the
+// picture's aspect without a border, or a tiny one) do they go over the
+// picture's top left and bottom.  Until it is set: the whole picture,
+// entry 0.
+void hostSetPictureFrame(int x, int y, int width, int height, uint8_t frameEntry);
+
+// Shows a short text (the speed display) from the next picture on, at the
+// window's top left, outside the picture proper; an empty text removes
+// it.  Notices (host/notice.h) are drawn below the picture proper, across
+// the window's width.
 void hostShowSpeed(const char* text);
 
 // Keyboard: the window's key events go to onKey, each key as its PC set-1

@@ -11,8 +11,9 @@ namespace {
 // position).  Values above 0xFF are keys sent with the E0 prefix (the
 // second held bit of the SVI's key table); 0 is a key the PC has not.  The comment line over
 // each row names its sixteen keys.  Right Alt is 0x79 with E0 (0x179), the
-// number the PC keyboard handler gives it; Pause sends E1 sequences, no
-// set-1 code.
+// number the PC keyboard handler gives it.  Pause sends E1 1D 45, no
+// set-1 code of its own: it is 0x45 with E0 (0x145), which no other key
+// sends (0x45 alone is Num Lock).
 constexpr uint16_t kPcKey[256] = {
 //           _0     _1     _2     _3     _4     _5     _6     _7     _8     _9     _A     _B     _C     _D     _E     _F
 //           -      -      -      -      A      B      C      D      E      F      G      H      I      J      K      L
@@ -24,7 +25,7 @@ constexpr uint16_t kPcKey[256] = {
 //           ]      \      NonUS# ;      '      `      ,      .      /      CapsLk F1     F2     F3     F4     F5     F6
 /* 3_ */     0x1B,  0x2B,  0x2B,  0x27,  0x28,  0x29,  0x33,  0x34,  0x35,  0x3A,  0x3B,  0x3C,  0x3D,  0x3E,  0x3F,  0x40,
 //           F7     F8     F9     F10    F11    F12    PrtScr ScrlLk Pause  Ins    Home   PgUp   Del    End    PgDn   Right
-/* 4_ */     0x41,  0x42,  0x43,  0x44,  0x57,  0x58,  0x137, 0x46,  0,     0x152, 0x147, 0x149, 0x153, 0x14F, 0x151, 0x14D,
+/* 4_ */     0x41,  0x42,  0x43,  0x44,  0x57,  0x58,  0x137, 0x46,  0x145, 0x152, 0x147, 0x149, 0x153, 0x14F, 0x151, 0x14D,
 //           Left   Down   Up     NumLk  KP /   KP *   KP -   KP +   KP Ent KP 1   KP 2   KP 3   KP 4   KP 5   KP 6   KP 7
 /* 5_ */     0x14B, 0x150, 0x148, 0x45,  0x135, 0x37,  0x4A,  0x4E,  0x11C, 0x4F,  0x50,  0x51,  0x4B,  0x4C,  0x4D,  0x47,
 //           KP 8   KP 9   KP 0   KP .   NonUS\ Menu   Power  KP =   F13    F14    F15    F16    F17    F18    F19    F20

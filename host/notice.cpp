@@ -27,6 +27,14 @@ void notice(const char* format, ...) {
     std::fflush(stderr);
 }
 
+void windowNotice(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    shown = expired = false;
+}
+
 const char* noticeToShow(uint64_t nowMs) {
     if (!text[0] || expired) return nullptr;
     if (!shown) {

@@ -15,6 +15,9 @@ constexpr int kNoticeMs = 2000;   // how long a notice stays over the picture
 constexpr int kNoticeSize = 160;  // characters of a notice kept for the picture, with the NUL
 
 void notice(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// The same for the window only: a figure that changes while a key is held
+// (the fast-forward speed), which would fill the terminal with lines.
+void windowNotice(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // The notice to draw over a picture drawn at nowMs (a steady clock in
 // milliseconds), or nullptr once its time is up; the first call after a

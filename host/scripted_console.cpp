@@ -25,6 +25,7 @@ void ScriptedConsole::write(const char* text) {
 }
 
 int ScriptedConsole::nextKey() {
+    if (look_) look_(*this);
     if (keys_.empty()) {
         if (++readsPastEnd_ > kMaxReadsPastEnd) {
             std::fprintf(stderr, "scripted console: input asked for %d times after the end of "

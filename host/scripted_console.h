@@ -17,6 +17,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string>
 
 #include "host/grid_console.h"
@@ -26,6 +27,9 @@ public:
     void type(const std::string& text);          // one key per byte
     void typeLine(const std::string& line);      // the text, then Enter
     void pushKey(int key);                       // one key code (kKeyEsc, kKeyScanBase + ...)
+    // Called each time the program asks for a key (getKey, and each key of
+    // readLine), before it gets one: what the screen shows while it waits.
+    void onKeyAsked(std::function<void(const ScriptedConsole&)> look) { look_ = std::move(look); }
 
     void write(const char* text) override;
 
@@ -47,4 +51,5 @@ private:
     int keysRead_ = 0;
     int readsPastEnd_ = 0;     // asks after the script ran out
     int discards_ = 0;
+    std::function<void(const ScriptedConsole&)> look_;
 };

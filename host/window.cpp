@@ -1,6 +1,7 @@
 // The emulator's window: the indexed picture scaled up with its aspect
-// kept, the speed overlay, the notices and the Caps Lock lamp over it, or
-// the text console instead of it.
+// kept in a frame of its border's colour, the speed display and the notices
+// in that frame, the Caps Lock lamp in the border, or the text console
+// instead of it.
 //
 // With a graphics card the picture goes into a streaming texture that the
 // renderer scales.  Without one (SDL's software renderer, or OpenGL on a
@@ -10,6 +11,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -34,9 +36,14 @@ constexpr const char* kTitleCapsLit = "  [CAPS]";
 // sits in the border, left of the right edge.
 constexpr int kLampRight = 6, kLampBottom = 4, kLampW = 8, kLampH = 3;
 constexpr SDL_Color kLampColor{255, 40, 32, 255};
-// One row of overlay text is 8 picture pixels high, as the PC's own font
-// is on a 320 x 200 screen.
+// One row of overlay text is at most 8 picture pixels high, as the PC's
+// own font is on a 320 x 200 screen, and at least kSmallestRow window
+// pixels: below that the text is not read.
 constexpr int kOverlayRow = 8;
+constexpr int kSmallestRow = 6;
+// A cell's width for its height, about, before the font has been fitted
+// (DejaVu Sans Mono's advance is a little over half its height).
+constexpr double kCellAspect = 0.55;
 
 SDL_Window* window;        // the emulator's window; nullptr until the first open
 SDL_Renderer* renderer;    // its renderer
@@ -55,9 +62,15 @@ bool pictureStale;         // lastPixels is newer than the texture
 unsigned conversions;      // pictures converted into the texture so far
 unsigned redraws;          // drawings of the window so far (without a screen: the same steps)
 bool showText;             // true: the window shows the text console
-char speedText[16];        // the overlay over the picture's top left; "" none
-GlyphAtlas overlayGlyphs;  // its glyphs, one cell per overlay row height
+char speedText[16];        // the speed display at the window's top left; "" none
+GlyphAtlas speedGlyphs;    // its glyphs, one cell per row height
+GlyphAtlas noticeGlyphs;   // the notices' glyphs
+// The picture proper within the picture (all of it while w is 0), and
+// the palette entry of the frame around it.
+SDL_Rect proper{0, 0, 0, 0};
+uint8_t frameEntry;
 bool titleCaps;            // the title shows the Caps Lock lamp lit
+char titleName[96] = "svi";  // the title's first part
 char titleNote[32];        // what the title says after the name
 bool titleStale = true;    // the title has to be set again
 bool screenless;           // the video driver shows nothing (SDL's dummy and offscreen drivers)
@@ -181,32 +194,98 @@ SDL_Rect letterbox(int outW, int outH) {
     return r;
 }
 
-void drawOverlayText(int x, int y, const char* text, int count) {
+void drawOverlayText(const GlyphAtlas& glyphs, int x, int y, const char* text, int count) {
     constexpr SDL_Color white{255, 255, 255, 255}, black{0, 0, 0, 255};
     for (int i = 0; i < count && text[i]; ++i)
-        drawGlyph(renderer, overlayGlyphs, x + i * overlayGlyphs.cellW, y, static_cast<uint8_t>(text[i]), white,
-                  &black);
+        drawGlyph(renderer, glyphs, x + i * glyphs.cellW, y, static_cast<uint8_t>(text[i]), white, &black);
 }
 
-// The speed over the picture's top left; a notice (host/notice.h) over its
-// bottom, cut into rows as wide as the picture, the last row at the bottom.
-// Where they went is added to drawn.
-void drawOverlay(const SDL_Rect& shown, std::vector<SDL_Rect>& drawn) {
-    int rowH = shown.h * kOverlayRow / pictureH;
-    const char* note = noticeToShow(SDL_GetTicks64());
-    if ((!speedText[0] && !note) || !fitGlyphs(overlayGlyphs, renderer, rowH, rowH)) return;
-    const int cellW = overlayGlyphs.cellW, cellH = overlayGlyphs.cellH;
-    if (speedText[0]) {
-        drawOverlayText(shown.x, shown.y, speedText, sizeof speedText);
-        drawn.push_back({shown.x, shown.y, static_cast<int>(std::strlen(speedText)) * cellW, cellH});
+// The picture proper in the window, where the picture is shown.
+SDL_Rect properIn(const SDL_Rect& shown) {
+    SDL_Rect p = proper;
+    if (p.w <= 0 || p.h <= 0 || p.x < 0 || p.y < 0 || p.x + p.w > pictureW || p.y + p.h > pictureH)
+        p = {0, 0, pictureW, pictureH};
+    auto x = [&](int px) { return shown.x + px * shown.w / pictureW; };
+    auto y = [&](int py) { return shown.y + py * shown.h / pictureH; };
+    return {x(p.x), y(p.y), x(p.x + p.w) - x(p.x), y(p.y + p.h) - y(p.y)};
+}
+
+// Rows of text within a band of the window: as tall as the band allows up
+// to maxRowH, and shorter when the text needs more rows than that leaves
+// room for (but never below kSmallestRow; what does not fit then is cut).
+struct Rows {
+    int height = 0;   // of one row, 0: the band has no room for one
+    int count = 0;    // rows that fit
+};
+
+// The rows for a text of length characters in a band, measured with the
+// glyphs fitted to each height tried; the last answer is kept, as the same
+// notice is drawn again and again.
+Rows rowsFor(GlyphAtlas& glyphs, int bandW, int bandH, int length, int maxRowH) {
+    static std::array<int, 4> asked{-1, -1, -1, -1};
+    static Rows answer;
+    if (asked == std::array<int, 4>{bandW, bandH, length, maxRowH} && glyphs.texture) return answer;
+    asked = {bandW, bandH, length, maxRowH};
+    answer = {};
+    for (int rows = 1; length > 0; ++rows) {
+        const int h = std::min(maxRowH, bandH / rows);
+        if (h < kSmallestRow || !fitGlyphs(glyphs, renderer, h, h)) break;
+        answer = {h, rows};
+        if (std::max(1, bandW / glyphs.cellW) * rows >= length) break;
     }
-    if (!note) return;
-    int cols = std::max(1, shown.w / cellW);
-    int length = static_cast<int>(std::strlen(note));
-    int rows = (length + cols - 1) / cols;
-    for (int r = 0; r < rows; ++r)
-        drawOverlayText(shown.x, shown.y + shown.h - (rows - r) * cellH, note + r * cols, cols);
-    drawn.push_back({shown.x, shown.y + shown.h - rows * cellH, std::min(cols, length) * cellW, rows * cellH});
+    return answer;
+}
+
+// The text in rows of the given height from (x, y), as many characters a
+// row as width holds, at most rows.count rows (the rest is cut); where it
+// went is added to drawn.
+void drawRows(GlyphAtlas& glyphs, int x, int y, int width, const Rows& rows, const char* text,
+              std::vector<SDL_Rect>& drawn) {
+    if (!fitGlyphs(glyphs, renderer, rows.height, rows.height)) return;
+    const int cols = std::max(1, width / glyphs.cellW);
+    const int length = static_cast<int>(std::strlen(text));
+    const int used = std::min(rows.count, (length + cols - 1) / cols);
+    for (int r = 0; r < used; ++r)
+        drawOverlayText(glyphs, x, y + r * glyphs.cellH, text + r * cols, cols);
+    drawn.push_back({x, y, std::min(cols, length) * glyphs.cellW, used * glyphs.cellH});
+}
+
+// The speed at the window's top left, in one row above the picture proper
+// or left of it, wherever the row can be taller.
+void drawSpeed(const SDL_Rect& shown, const SDL_Rect& inside, int maxRowH, int outW, std::vector<SDL_Rect>& drawn) {
+    const int length = static_cast<int>(std::strlen(speedText));
+    const int above = std::min(maxRowH, inside.y);
+    const int left = std::min(maxRowH, static_cast<int>(inside.x / (length * kCellAspect)));
+    if (std::max(above, left) < kSmallestRow)   // no room around the picture: over its top left
+        return drawRows(speedGlyphs, shown.x, shown.y, shown.w, {maxRowH, 1}, speedText, drawn);
+    if (above >= left) drawRows(speedGlyphs, 0, 0, outW, {above, 1}, speedText, drawn);
+    else drawRows(speedGlyphs, 0, 0, inside.x, {left, 1}, speedText, drawn);
+}
+
+// A notice (host/notice.h) below the picture proper, across the window,
+// cut into rows; without room there, over the picture's bottom rows.
+void drawNotice(const char* note, const SDL_Rect& shown, const SDL_Rect& inside, int maxRowH, int outW, int outH,
+                std::vector<SDL_Rect>& drawn) {
+    const int length = static_cast<int>(std::strlen(note));
+    const int top = inside.y + inside.h;
+    Rows rows = rowsFor(noticeGlyphs, outW, outH - top, length, maxRowH);
+    if (rows.height > 0) return drawRows(noticeGlyphs, 0, top, outW, rows, note, drawn);
+    // Over the picture: rows as wide as it, the last at its bottom.
+    if (!fitGlyphs(noticeGlyphs, renderer, maxRowH, maxRowH)) return;
+    const int cols = std::max(1, shown.w / noticeGlyphs.cellW), count = (length + cols - 1) / cols;
+    drawRows(noticeGlyphs, shown.x, shown.y + shown.h - count * noticeGlyphs.cellH, shown.w, {maxRowH, count}, note,
+             drawn);
+}
+
+// The speed and a notice in the frame around the picture proper of a window
+// of outW x outH pixels; where they went is added to drawn.
+void drawOverlay(const SDL_Rect& shown, int outW, int outH, std::vector<SDL_Rect>& drawn) {
+    const char* note = noticeToShow(SDL_GetTicks64());
+    if (!speedText[0] && !note) return;
+    const int maxRowH = std::max(1, shown.h * kOverlayRow / pictureH);
+    const SDL_Rect inside = properIn(shown);
+    if (speedText[0]) drawSpeed(shown, inside, maxRowH, outW, drawn);
+    if (note) drawNotice(note, shown, inside, maxRowH, outW, outH, drawn);
 }
 
 void drawLamp(const SDL_Rect& shown, std::vector<SDL_Rect>& drawn) {
@@ -224,8 +303,8 @@ void updateTitle() {
     if (capsLampLit() == titleCaps && !titleStale) return;
     titleCaps = capsLampLit();
     titleStale = false;
-    char title[64];
-    std::snprintf(title, sizeof title, "%s%s%s", kTitle, titleNote, titleCaps ? kTitleCapsLit : "");
+    char title[sizeof titleName + sizeof titleNote + 16];
+    std::snprintf(title, sizeof title, "%s%s%s", titleName, titleNote, titleCaps ? kTitleCapsLit : "");
     SDL_SetWindowTitle(window, title);
 }
 
@@ -263,6 +342,7 @@ struct Around {
     bool text;                // the text console
     std::string speed, note;  // the overlays
     bool lamp;
+    std::array<int, 5> frame; // the picture proper and the frame's entry
     bool operator==(const Around&) const = default;
 };
 Around drawnAround;
@@ -270,7 +350,7 @@ Around directAround;   // what the window's surface holds over the picture (stra
 
 Around aroundNow() {
     const char* note = noticeToShow(SDL_GetTicks64());
-    return {showText, speedText, note ? note : "", capsLampLit()};
+    return {showText, speedText, note ? note : "", capsLampLit(), {proper.x, proper.y, proper.w, proper.h, frameEntry}};
 }
 
 void noteDrawn() {
@@ -278,10 +358,17 @@ void noteDrawn() {
     ++redraws;
 }
 
+// The colour of the frame around the picture: its palette entry, black
+// before the first picture.
+SDL_Color frameColour() {
+    if (lastPixels.empty()) return {0, 0, 0, 255};
+    return {lastPalette[frameEntry][0], lastPalette[frameEntry][1], lastPalette[frameEntry][2], 255};
+}
+
 // The picture straight into the window's surface, only what changed since
-// the last time, then the lamp and the overlays over it; changedRects says
+// the last time, then the overlays and the lamp over it; changedRects says
 // where the surface changed.  Overlays that went or changed leave picture
-// under them to draw again: then it is all drawn.
+// (or frame) under them to draw again: then it is all drawn.
 void drawDirectly() {
     SDL_Surface* surface = SDL_GetWindowSurface(window);
     if (!surface) return;
@@ -290,9 +377,10 @@ void drawDirectly() {
     convertPicture();
     SDL_RenderFlush(renderer);   // the renderer's drawing still queued goes first
     SDL_Rect shown = letterbox(surface->w, surface->h);
-    directPicture.draw(surface, shown, changedRects);
+    const SDL_Color frame = frameColour();
+    directPicture.draw(surface, shown, SDL_MapRGB(surface->format, frame.r, frame.g, frame.b), changedRects);
+    drawOverlay(shown, surface->w, surface->h, changedRects);
     drawLamp(shown, changedRects);
-    drawOverlay(shown, changedRects);
     SDL_RenderFlush(renderer);
 }
 
@@ -306,7 +394,8 @@ void drawWindow() {
     }
     int w, h;
     SDL_GetRendererOutputSize(renderer, &w, &h);
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    const SDL_Color frame = showText ? SDL_Color{0, 0, 0, 255} : frameColour();
+    SDL_SetRenderDrawColor(renderer, frame.r, frame.g, frame.b, 255);
     SDL_RenderClear(renderer);
     if (showText) {
         drawTextLayer(renderer, w, h);
@@ -315,8 +404,8 @@ void drawWindow() {
         convertPicture();
         SDL_Rect shown = letterbox(w, h);
         SDL_RenderCopy(renderer, picture, nullptr, &shown);
+        drawOverlay(shown, w, h, changedRects);
         drawLamp(shown, changedRects);
-        drawOverlay(shown, changedRects);
     }
     updateTitle();
 }
@@ -380,13 +469,16 @@ void hostCloseWindow() {
     if (&console() == &windowConsole()) setConsole(nullptr);
     SDL_StopTextInput();
     releaseTextLayer();
-    freeGlyphs(overlayGlyphs);
+    freeGlyphs(speedGlyphs);
+    freeGlyphs(noticeGlyphs);
     if (picture) SDL_DestroyTexture(picture);
     picture = nullptr;
     directPicture.reset(0, 0);
     changedRects.clear();
     pictureW = pictureH = 0;
     pictureStale = false;
+    proper = {0, 0, 0, 0};   // the next window's pictures say their frame anew
+    frameEntry = 0;
     SDL_DestroyRenderer(renderer);
     renderer = nullptr;
     direct = false;
@@ -491,6 +583,20 @@ void toggleFullScreen() {
     bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN;
     SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     redrawWindow();
+}
+
+void hostSetTitle(const char* name) {
+    if (std::strcmp(name, titleName) == 0) return;
+    std::snprintf(titleName, sizeof titleName, "%s", name);
+    titleStale = true;
+    if (window) updateTitle();
+}
+
+void hostSetPictureFrame(int x, int y, int width, int height, uint8_t entry) {
+    const SDL_Rect frame{x, y, width, height};
+    if (SDL_RectEquals(&frame, &proper) && entry == frameEntry) return;
+    proper = frame;
+    frameEntry = entry;
 }
 
 void hostSetTitleNote(const char* note) {

@@ -10,6 +10,20 @@ constexpr size_t kMaxRects = 32;
 
 bool sameRect(const SDL_Rect& a, const SDL_Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
 
+// The surface around shown filled with value: the bars left and right of
+// it and above and below it, those that are there.
+void fillAround(SDL_Surface* surface, const SDL_Rect& shown, uint32_t value, std::vector<SDL_Rect>& changed) {
+    const SDL_Rect bars[] = {{0, 0, surface->w, shown.y},
+                             {0, shown.y + shown.h, surface->w, surface->h - shown.y - shown.h},
+                             {0, shown.y, shown.x, shown.h},
+                             {shown.x + shown.w, shown.y, surface->w - shown.x - shown.w, shown.h}};
+    for (const SDL_Rect& bar : bars) {
+        if (bar.w <= 0 || bar.h <= 0) continue;
+        SDL_FillRect(surface, &bar, value);
+        changed.push_back(bar);
+    }
+}
+
 // Where each of n picture pixels starts among the size window pixels it is
 // shown as, with the end after them: window pixel d shows the picture
 // pixel under its middle, (2d + 1) * n / (2 * size).
@@ -65,7 +79,7 @@ void DirectPicture::makeMaps(const SDL_Rect& shown) {
     startsOf(h_, shown.h, rowStart_);
 }
 
-void DirectPicture::draw(SDL_Surface* surface, const SDL_Rect& shown, std::vector<SDL_Rect>& changed) {
+void DirectPicture::draw(SDL_Surface* surface, const SDL_Rect& shown, uint32_t frame, std::vector<SDL_Rect>& changed) {
     if (surface->format->BytesPerPixel != 4 || shown.x < 0 || shown.y < 0 || shown.x + shown.w > surface->w ||
         shown.y + shown.h > surface->h || w_ == 0)
         return;
@@ -79,9 +93,13 @@ void DirectPicture::draw(SDL_Surface* surface, const SDL_Rect& shown, std::vecto
         surfaceH_ = surface->h;
         shown_ = shown;
         makeMaps(shown);
-        SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+        frame_ = frame;
+        SDL_FillRect(surface, nullptr, frame);
         for (int y = 0; y < h_; ++y) markRow(y, 0, w_);
         changed.push_back({0, 0, surface->w, surface->h});
+    } else if (frame != frame_) {
+        frame_ = frame;
+        fillAround(surface, shown, frame, changed);
     }
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
     const size_t firstRect = changed.size();

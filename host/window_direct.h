@@ -13,7 +13,8 @@
 // rectangles of the window changed, so that only they are sent to the
 // display.  A new layout (the window's size, where the picture is shown,
 // the picture's size, another surface) or a request for the whole draws
-// everything, with the black bars around the picture.
+// everything, with the bars around the picture in the frame's colour; a
+// new frame colour draws the bars again.
 //
 // Use: take() for each picture the window draws, draw() into
 // SDL_GetWindowSurface(window), then SDL_UpdateWindowSurfaceRects with the
@@ -33,8 +34,9 @@ public:
     // as pixel values of format, a 32-bit one.
     void take(const uint8_t* pixels, const uint8_t (*palette)[3], const SDL_PixelFormat* format);
     // Draws it into surface (32 bits a pixel, of take's format) scaled to
-    // shown; adds the rectangles it changed to changed.
-    void draw(SDL_Surface* surface, const SDL_Rect& shown, std::vector<SDL_Rect>& changed);
+    // shown, the rest of the surface the pixel value frame; adds the
+    // rectangles it changed to changed.
+    void draw(SDL_Surface* surface, const SDL_Rect& shown, uint32_t frame, std::vector<SDL_Rect>& changed);
     void forget() { whole_ = true; }   // the next draw is whole
 
 private:
@@ -59,5 +61,6 @@ private:
     SDL_Surface* surface_ = nullptr;
     int surfaceW_ = 0, surfaceH_ = 0;
     SDL_Rect shown_{};
+    uint32_t frame_ = 0;              // the bars' pixel value as last drawn
     bool whole_ = true;               // the next draw is whole
 };

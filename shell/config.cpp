@@ -71,6 +71,7 @@ const char* pathEntry(const char* key, const char* value) {
     int k = 0;
     while (k < kPathKeyCount && ::strcasecmp(key, kPathKeys[k]) != 0) ++k;
     if (k == kPathKeyCount) return "Unknown pathtype";
+    if (const char* why = nameRefusal(value)) return why;
     size_t n = std::strlen(value);
     bool separator = n > 0 && (value[n - 1] == '\\' || value[n - 1] == '/');
     if (n + (separator ? 0 : 1) >= static_cast<size_t>(kNameSize))

@@ -7,6 +7,7 @@
 #include "debugger/monitor.h"
 #include "host/host.h"
 #include "machine/keyboard.h"
+#include "machine/memory.h"
 #include "machine/ports.h"
 #include "shell/input.h"
 #include "shell/settings.h"
@@ -62,11 +63,24 @@ void presentCol80() {
     }
     col80Presented = true;
     int repeat = std::max(1, (col80Width * 5 / 8 + col80Height / 2) / col80Height);
+    // The card's picture has no border: all of it is the picture, in a
+    // frame of its dark colour.
+    hostSetPictureFrame(0, 0, col80Width, col80Height, kCol80Dark);
     hostPresent(col80Screen, col80Width, col80Height, displayPalette, repeat);
 }
-
-void showTitle() { hostSetTitleNote(!col80Card ? "" : col80Shown() ? "  [80 COLUMNS]" : "  [VIDEO CHIP]"); }
 }  // namespace
+
+// The machine, the menu's key and the help's, then which picture is shown
+// (with the card) and whether the machine is paused.
+void showTitle() {
+    char name[64];
+    std::snprintf(name, sizeof name, "svi - SVI-%d (F10 menu, Shift+F10 keys)", model);
+    hostSetTitle(name);
+    char note[48];
+    std::snprintf(note, sizeof note, "%s%s", !col80Card ? "" : col80Shown() ? "  [80 COLUMNS]" : "  [VIDEO CHIP]",
+                  machinePaused() ? "  [PAUSED]" : "");
+    hostSetTitleNote(note);
+}
 
 // Without a window there is nothing to see and no key to stop with: the
 // run ends at once, with the host's reason on the terminal.
@@ -93,6 +107,9 @@ void switchScreen() {
 void presentFrame() {
     if (col80Shown()) return presentCol80();
     col80Presented = false;
+    // The picture proper in the page's border, whose colour (the backdrop,
+    // entry 16) the window's frame takes.
+    hostSetPictureFrame(displayPictureLeft(), displayPictureTop(), kScreenWidth, kScreenHeight, kBackdrop);
     hostPresent(shownPage(), displayWidth(), displayHeight(), displayPalette);
 }
 

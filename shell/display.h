@@ -24,5 +24,8 @@ void showMachinePicture();
 // picture: the card present and view80 set (-view 80, F8).
 bool col80Shown();
 void switchScreen();          // F8: the other picture, with the card present
+// The window's title: the machine and the menu's key, the picture shown
+// and the pause.
+void showTitle();
 // A screenshot of the picture shown, as an 8-bit BMP; false: not written.
 bool snapShown(const char* name);

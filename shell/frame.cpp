@@ -1,5 +1,6 @@
 #include "shell/frame.h"
 
+#include <atomic>
 #include <cstdio>
 
 #include "debugger/monitor.h"
@@ -139,6 +140,15 @@ void enterMonitor() {
 
 void syncHandler() { syncFlag = 1; }
 
+namespace {
+std::atomic<int> meterReadings{0};   // fpsHandler's runs so far
+}  // namespace
+
 // Taken and cleared in one step: a frame the emulation counts between a
 // separate read and clear would be lost from the next second.
-void fpsHandler() { curFPS = fps.exchange(0); }
+void fpsHandler() {
+    curFPS = fps.exchange(0);
+    ++meterReadings;
+}
+
+int speedMeterReadings() { return meterReadings; }

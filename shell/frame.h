@@ -16,3 +16,4 @@ void interrupt();      // one emulated frame; may set trace and quit
 void enterMonitor();   // the monitor between two instructions, with its display switches
 void syncHandler();  // frame-rate tick: syncFlag = 1
 void fpsHandler();   // once a second: curFPS = fps, fps = 0
+int speedMeterReadings();   // how many times fpsHandler has run

@@ -310,7 +310,8 @@ void init() {
     brkAddr = -1;
     hostSetTimerHandlers(syncHandler, fpsHandler);
     if (gamepads) startGamepads();
-    hostStartTimers(speed ? 20 / speed : 0, showFPS || speed == 0);
+    // The speed meter runs always: the fast-forward key's notice tells its figure.
+    hostStartTimers(speed ? 20 / speed : 0, true);
 }
 
 void resetSVI() { resetHardware(); }

@@ -10,20 +10,20 @@
 // The hot keys read the host's keys as the session sees them, not the
 // machine's key table: the keys a replay gives the machine never act as
 // hot keys.  While a replay feeds the machine, the hot keys that act on it
-// (F6, F7, F9, F10) are passed over; F8, F11, F12 and the fast key act.
+// (F6, F7, F9, F10, Shift+F11, Ctrl+Shift+F11, Shift+F12) are passed over;
+// the others act.
 //
-// The hot keys, by PC key position (the README's table mirrors this one):
-//   F6   rewind the tape                  every frame while held
-//   F7   wind to the next program         once per press
-//   F9   enter the monitor                every frame while held
-//   F10  main menu                        every frame while held (the menu releases every key)
-//   F11  quick save to the machine image  once per press (with neither Ctrl nor Shift)
-//   Ctrl+F11        the full machine state to QUICK.STA, at the frame's end   once per press
-//   Ctrl+Shift+F11  the state back from QUICK.STA, at the frame's end         once per press
-//   F12  quit (as closing the window)     every frame while held
-//   \    no pacing (the backslash key of a US keyboard), read by the frame's waits
-//   End  rewind the machine               while held (shell/rewind.h; not with -rewind 0)
+// The hot keys are one table in input.cpp, by PC key position, with what
+// each does: the help (Shift+F10) lists it, and the README's table mirrors
+// it.  Among them: F10 the menu, Shift+F10 the help, F11 the quick save
+// and Shift+F11 the quick load of the machine image, Ctrl+F11 and
+// Ctrl+Shift+F11 the full machine state (at the frame's end), Shift+F12
+// the reset, F12 quit, Pause the pause (the frame handler waits in hotKeys,
+// serving the hot keys, until Pause goes on), \ held no pacing (read by
+// the frame's waits), End held the rewind (shell/rewind.h).
 #pragma once
+
+#include <vector>
 
 void connectInput();   // from now on: the host's key events to the keyboard and the hot keys,
                        // its pads to the joysticks, its drops to the drop queue, the SVI's
@@ -31,7 +31,17 @@ void connectInput();   // from now on: the host's key events to the keyboard and
 // Once per frame, first: the key events that came, in order and at most one
 // change per key (host/key_queue.h), to the keyboard and the hot keys.
 void takeKeyEvents();
-void hotKeys();        // once per frame: the actions of the hot keys held or pressed
+// Once per frame: the actions of the hot keys held or pressed; while the
+// machine is paused it returns only when Pause goes on (or the run ends,
+// or the monitor is asked for).
+void hotKeys();
+bool machinePaused();
+// The hot keys as the help lists them, in the table's order.
+struct HotKeyLine {
+    const char* keys;   // "F10", "Shift+F12", "\\"
+    const char* does;   // at most 60 characters
+};
+std::vector<HotKeyLine> hotKeyLines();
 // The machine gets the live keys and gamepads as they are now, when a replay
 // has ended: every key up, then the keys held and each pad's bits.
 void handLiveInputOver();

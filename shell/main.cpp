@@ -30,6 +30,7 @@ namespace {
 // nobody sees the prompt: standard error says how to start without it.
 bool waitForStart() {
     cprintf("Press ESC to cancel, any other key to start SVI emulation...\n");
+    cprintf("In the window, F10 opens the menu and Shift+F10 lists the hot keys.\n");
     if (console().getKey() != kKeyEsc) return true;
     if (console().inputEnded()) {
         console().flush();

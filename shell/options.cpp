@@ -21,6 +21,7 @@
 #include "media/disk.h"
 #include "media/tape.h"
 #include "shell/config.h"
+#include "shell/input.h"
 #include "shell/menu.h"
 #include "shell/rewind.h"
 #include "shell/settings.h"
@@ -38,11 +39,16 @@ int16_t number16(const char* text) {
     return static_cast<int16_t>(n < INT16_MIN ? INT16_MIN : n > INT16_MAX ? INT16_MAX : n);
 }
 
+constexpr const char* kFileName = "File name";
+
 // Copies text into a fixed field; a text that does not fit ends the program
-// instead of being cut.
+// instead of being cut, and so does a file name that holds a control
+// character (no such file is made or looked for).
 template <size_t N>
-void copyField(char (&field)[N], const char* text, const char* what = "File name") {
+void copyField(char (&field)[N], const char* text, const char* what = kFileName) {
     if (std::strlen(text) >= N) exitWithError("%s too long (at most %zu characters): %s\n", what, N - 1, text);
+    if (what == kFileName)
+        if (const char* why = nameRefusal(text)) exitWithError("%s\n", why);
     std::memcpy(field, text, std::strlen(text) + 1);
 }
 
@@ -169,6 +175,7 @@ constexpr Option kOptions[] = {
     {"-rom", 1, [](char** a) { copyField(ROMName, a[0]); }, "FILE", "BASIC ROM of 32 KB (.ROM) [SVI.ROM]"},
     {"-bin", 2,
      [](char** a) {
+         if (const char* why = nameRefusal(a[0])) exitWithError("%s\n", why);
          binFile = a[0];
          binAddr = readHex(a[1]);
      },
@@ -475,7 +482,9 @@ void printUsage() {
             "($XDG_DATA_HOME/svi/).\n\n"
             "While the machine runs, Ctrl+F11 saves its full state to QUICK.STA and\n"
             "Ctrl+Shift+F11 loads it back (F11 alone saves the machine image); holding\n"
-            "End runs it backwards (-rewind).\n");
+            "End runs it backwards (-rewind).\n\n"
+            "Hot keys in the window (Shift+F10 lists them there too):\n");
+    for (const HotKeyLine& k : hotKeyLines()) cprintf("  %-18s%s\n", k.keys, k.does);
 }
 
 void exitWithError(const char* format, ...) {

@@ -81,3 +81,5 @@ void modeXflip() {
 const uint8_t* shownPage() { return displayMem + visStart; }
 int displayWidth() { return kDisplayWidth; }
 int displayHeight() { return pageHeight(); }
+int displayPictureLeft() { return kLeft; }
+int displayPictureTop() { return pictureTop(); }

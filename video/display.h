@@ -42,3 +42,5 @@ void modeXflip();      // mode 1: vscr into the hidden page, then show it and dr
 const uint8_t* shownPage();   // the page to show now
 int displayWidth();           // 320
 int displayHeight();          // 200 or 240
+int displayPictureLeft();     // the picture's first column in a page: 32
+int displayPictureTop();      // its first row: 4 (mode 0) or 24 (mode 1)

@@ -267,6 +267,7 @@ TEST_F(FirstRun, EndOfInputAtThePromptTellsAboutGo) {
                           {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"});
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("Press ESC to cancel, any other key to start SVI emulation...\n"
+                            "In the window, F10 opens the menu and Shift+F10 lists the hot keys.\n"
                             "The start prompt read the end of its input (no terminal), so svi ends here; "
                             "svi -go starts at once.\n"
                             "Emulation stopped after 0 frames.\nUser abort.\n"),

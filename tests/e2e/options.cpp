@@ -50,6 +50,7 @@ TEST_F(Run, ConfigurationAndOptionsTogether) {
     EXPECT_EQ(r.output, std::string(kBanner) + "Reading configuration file... OK\n" + kStart +
                             "Loading cartridge... OK\n"
                             "Press ESC to cancel, any other key to start SVI emulation...\n"
+                            "In the window, F10 opens the menu and Shift+F10 lists the hot keys.\n"
                             "Emulation stopped after 3 frames.\n"
                             "User abort.\n");
 }

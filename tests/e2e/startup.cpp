@@ -23,6 +23,7 @@ TEST(Startup, EscAtThePromptSkipsTheEmulation) {
                               "Loading ROM... OK\n"
                               "Patching ROM... OK\n"
                               "Press ESC to cancel, any other key to start SVI emulation...\n"
+                              "In the window, F10 opens the menu and Shift+F10 lists the hot keys.\n"
                               "Emulation stopped after 0 frames.\n"
                               "User abort.\n");
 }

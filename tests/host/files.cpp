@@ -455,6 +455,43 @@ TEST_F(Files, ASaveBeingWrittenIsNotTakenForAStaleOne) {
 // when its QUICK.IMG is held) until this process gives back its last claim
 // of it, also when the file went meanwhile and its name now finds it under
 // another spelling.
+// The file a designed name opens: the name itself, or the typed name kept
+// for it when only that file is there, as the menu's status shows it.
+TEST_F(Files, TheNameOpenedIsTheTypedOneWhenOnlyItIsThere) {
+    rememberTypedName("SVI328.ROM", "svi328.bin");
+    rememberTypedName("GAME.ROM", "game.bin");
+    EXPECT_STREQ(nameOpened("SVI328.ROM"), "SVI328.ROM") << "neither file there";
+    writeFile("svi328.bin", "x");
+    EXPECT_STREQ(nameOpened("SVI328.ROM"), "svi328.bin");
+    writeFile("Svi328.Rom", "x");
+    EXPECT_STREQ(nameOpened("SVI328.ROM"), "SVI328.ROM") << "the designed name, whatever its case, first";
+    EXPECT_STREQ(nameOpened("OTHER.ROM"), "OTHER.ROM") << "no typed name kept";
+    forgetTypedNames();
+}
+
+// A name with a control character is no file name: the reason shows each
+// such character as ^ and a letter and names the first one's code.
+TEST(FileNames, AControlCharacterIsRefused) {
+    struct Case {
+        const char* name;
+        const char* why;   // nullptr: a file name
+    };
+    const Case cases[] = {
+        {"GAME.ROM", nullptr},
+        {"my tape.cas", nullptr},
+        {"\xC4\xE9t\xE9.cas", nullptr},   // bytes above 0x7F are characters
+        {"\x1b.CAS", "^[.CAS: a file name may hold no control character (this one holds 0x1B)"},
+        {"a\tb\x01", "a^Ib^A: a file name may hold no control character (this one holds 0x09)"},
+        {"del\x7f", "del^?: a file name may hold no control character (this one holds 0x7F)"},
+        {"line\nend", "line^Jend: a file name may hold no control character (this one holds 0x0A)"},
+    };
+    for (const Case& c : cases) {
+        const char* why = nameRefusal(c.name);
+        if (!c.why) EXPECT_EQ(why, nullptr) << c.name;
+        else EXPECT_STREQ(why, c.why);
+    }
+}
+
 TEST(FileClaims, HeldUntilTheLastClaimIsGivenBack) {
     TempDir dir;
     auto heldForSvi = [&] {

@@ -84,6 +84,8 @@ const KeyCase kKeys[] = {
     {SDL_SCANCODE_F6, "F6", 0x40, kPlain}, {SDL_SCANCODE_F7, "F7", 0x41, kPlain},
     {SDL_SCANCODE_F9, "F9", 0x43, kPlain}, {SDL_SCANCODE_F10, "F10", 0x44, kPlain},
     {SDL_SCANCODE_F11, "F11", 0x57, kPlain}, {SDL_SCANCODE_F12, "F12", 0x58, kPlain},
+    // Pause sends no set-1 code of its own: 0x45 with E0, which no other key sends.
+    {SDL_SCANCODE_PAUSE, "Pause", 0x45, kE0},
     {SDL_SCANCODE_BACKSLASH, "Backslash", 0x2B, kPlain},
     {SDL_SCANCODE_NONUSHASH, "NonUsHash", 0x2B, kPlain},
 };
@@ -211,7 +213,7 @@ TEST_F(HostKeys, AltEnterIsTheWindowsAndPressesNoSviEnter) {
 }
 
 TEST_F(HostKeys, KeysWithoutAPcCodeAreIgnored) {
-    push(SDL_SCANCODE_PAUSE, true);
+    push(SDL_SCANCODE_POWER, true);
     push(SDL_SCANCODE_AUDIOPLAY, true);
     push(static_cast<SDL_Scancode>(SDL_NUM_SCANCODES - 1), true);
     hostPumpEvents();

@@ -37,6 +37,17 @@ TEST(Notice, ANewerOneReplacesTheOneShown) {
     EXPECT_EQ(std::string(lastNotice()), "");
 }
 
+// A notice for the window only (a figure that changes while a key is
+// held) shows as any other, and writes nothing to the terminal.
+TEST(Notice, OneForTheWindowOnlyIsNotWrittenToTheTerminal) {
+    testing::internal::CaptureStderr();
+    windowNotice("Fast forward: %d %%", 1200);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(std::string(noticeToShow(300)), "Fast forward: 1200 %");
+    EXPECT_EQ(noticeToShow(300 + kNoticeMs), nullptr);
+    clearNotice();
+}
+
 // A long path is told whole on the terminal; the picture keeps its field.
 TEST(Notice, LongTextIsCutToItsFieldOnlyOverThePicture) {
     testing::internal::CaptureStderr();

@@ -86,10 +86,8 @@ struct Picture {
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) pixels[static_cast<size_t>(y) * w + x] = kUsed[(x * 7 + y * 3) % 5];
     }
-    Rgb colourAt(int x, int y) const {
-        const uint8_t* c = palette[pixels[static_cast<size_t>(y) * w + x]];
-        return {c[0], c[1], c[2]};
-    }
+    Rgb colourAt(int x, int y) const { return colourOf(pixels[static_cast<size_t>(y) * w + x]); }
+    Rgb colourOf(int index) const { return {palette[index][0], palette[index][1], palette[index][2]}; }
     void present() const { hostPresent(pixels.data(), w, h, palette); }
 };
 
@@ -192,11 +190,14 @@ protected:
     }
 };
 
-TEST_P(Letterbox, KeepsTheAspectWithBlackBars) {
+// The bars around the picture take the frame's colour (the backdrop's
+// entry 16 around the video chip's picture), and follow it when it changes.
+TEST_P(Letterbox, KeepsTheAspectWithBarsInTheFramesColour) {
     const AspectCase& k = std::get<AspectCase>(GetParam());
     ASSERT_TRUE(hostOpenDisplay(k.picW, k.picH)) << hostError();
     resize(k.winW, k.winH);
     Picture pic(k.picW, k.picH);
+    hostSetPictureFrame(32, k.picH == 240 ? 24 : 4, 256, 192, 16);
     pic.present();
     Shot s = shoot();
     ASSERT_EQ(s.w, k.winW);
@@ -211,14 +212,22 @@ TEST_P(Letterbox, KeepsTheAspectWithBlackBars) {
             wrong += !(s.at(left + int((px + 0.5) * shownW / k.picW), top + int((py + 0.5) * shownH / k.picH)) ==
                        pic.colourAt(px, py));
     EXPECT_EQ(wrong, 0);
-    // The bars, wherever there is room for them.
-    if (left >= 2) {
-        EXPECT_EQ(s.at(0, k.winH / 2), kBlackRgb);
-        EXPECT_EQ(s.at(k.winW - 1, k.winH / 2), kBlackRgb);
-    }
-    if (top >= 2) {
-        EXPECT_EQ(s.at(k.winW / 2, 0), kBlackRgb);
-        EXPECT_EQ(s.at(k.winW / 2, k.winH - 1), kBlackRgb);
+    // The bars, wherever there is room for them, in entry 16's colour;
+    // then in its new colour.
+    for (const Rgb frame : {pic.colourOf(16), Rgb{10, 150, 160}}) {
+        if (!(frame == pic.colourOf(16))) {
+            pic.palette[16][0] = frame.r, pic.palette[16][1] = frame.g, pic.palette[16][2] = frame.b;
+            pic.present();
+            s = shoot();
+        }
+        if (left >= 2) {
+            EXPECT_EQ(s.at(0, k.winH / 2), frame);
+            EXPECT_EQ(s.at(k.winW - 1, k.winH / 2), frame);
+        }
+        if (top >= 2) {
+            EXPECT_EQ(s.at(k.winW / 2, 0), frame);
+            EXPECT_EQ(s.at(k.winW / 2, k.winH - 1), frame);
+        }
     }
 }
 
@@ -391,7 +400,9 @@ TEST_P(WindowPath, AnUnchangedPictureIsNotDrawnAgain) {
     hostShowSpeed("");
 }
 
-TEST_P(WindowPath, TheSpeedShowsOverThePicturesTopLeft) {
+// Without a frame around the picture (the whole of it is the picture), the
+// speed shows over its top left.
+TEST_P(WindowPath, TheSpeedShowsOverThePicturesTopLeftWithoutAFrame) {
     ASSERT_TRUE(hostOpenDisplay(320, 200)) << hostError();
     hostShowSpeed("100%");
     presentPlain(320, 200, kBlackRgb);
@@ -407,9 +418,10 @@ TEST_P(WindowPath, TheSpeedShowsOverThePicturesTopLeft) {
     EXPECT_EQ(shoot().boxOfBright().w, 0);
 }
 
-// A notice shows over the picture's bottom rows, a row too long for the
-// picture's width going on in the next; it is drawn in the window only.
-TEST_P(WindowPath, ANoticeShowsOverThePicturesBottom) {
+// Without a frame around the picture, a notice shows over the picture's
+// bottom rows, a row too long for the picture's width going on in the
+// next; it is drawn in the window only.
+TEST_P(WindowPath, ANoticeShowsOverThePicturesBottomWithoutAFrame) {
     ASSERT_TRUE(hostOpenDisplay(320, 200)) << hostError();
     testing::internal::CaptureStderr();
     notice("%s", std::string(150, 'M').c_str());   // more than a row holds
@@ -425,6 +437,85 @@ TEST_P(WindowPath, ANoticeShowsOverThePicturesBottom) {
     presentPlain(320, 200, kBlackRgb);
     EXPECT_EQ(shoot().boxOfBright().w, 0);
 }
+
+// With a frame around the picture proper, the speed and a notice sit in
+// it, in the bars or the display's border, never over the picture's rows
+// or columns: the speed at the window's top left, the notice below the
+// picture, each in rows readable there.
+struct FrameCase {
+    const char* name;
+    int picH;            // 200 (mode 0) or 240 (mode 1)
+    int winW, winH;
+};
+
+class OverlaysInTheFrame : public HostWindow, public ::testing::WithParamInterface<std::tuple<FrameCase, Path>> {
+protected:
+    void SetUp() override {
+        takePath(std::get<Path>(GetParam()));
+        HostWindow::SetUp();
+    }
+    void TearDown() override {
+        HostWindow::TearDown();
+        takePath(Path::Direct);
+    }
+};
+
+TEST_P(OverlaysInTheFrame, NeverCoverThePicture) {
+    const FrameCase& k = std::get<FrameCase>(GetParam());
+    ASSERT_TRUE(hostOpenDisplay(320, k.picH)) << hostError();
+    resize(k.winW, k.winH);
+    const int top = k.picH == 240 ? 24 : 4;
+    hostSetPictureFrame(32, top, 256, 192, 5);
+    testing::internal::CaptureStderr();
+    notice("%s", std::string(150, 'M').c_str());
+    testing::internal::GetCapturedStderr();
+    hostShowSpeed("100%");
+    presentPlain(320, k.picH, kBlackRgb);
+    Shot s = shoot();
+    hostShowSpeed("");
+    clearNotice();
+    // Where the picture proper is in the window.
+    const double scale = std::min(double(k.winW) / 320, double(k.winH) / k.picH);
+    const int shownX = (k.winW - int(320 * scale)) / 2, shownY = (k.winH - int(k.picH * scale)) / 2;
+    const int left = shownX + int(32 * scale), right = shownX + int(288 * scale);
+    const int picTop = shownY + int(top * scale), picBottom = shownY + int((top + 192) * scale);
+    int over = 0;
+    for (int y = picTop; y < picBottom; ++y)
+        for (int x = left; x < right; ++x) {
+            const Rgb c = s.at(x, y);
+            over += c.r > 128 && c.g > 128 && c.b > 128;
+        }
+    EXPECT_EQ(over, 0) << "text over the picture";
+    const SDL_Rect speed = s.boxWhere([](Rgb p) { return p.r > 128 && p.g > 128 && p.b > 128; });
+    ASSERT_GT(speed.w, 0) << "nothing shown";
+    SDL_Rect noticeBox = speed, speedBox = speed;
+    {
+        Shot upper = s, lower = s;
+        for (int y = 0; y < s.h; ++y)
+            for (int x = 0; x < s.w; ++x) (y < picBottom ? lower : upper).pixels[size_t(y) * s.w + x] = 0;
+        speedBox = upper.boxOfBright();
+        noticeBox = lower.boxOfBright();
+    }
+    ASSERT_GT(speedBox.w, 0) << "no speed";
+    ASSERT_GT(noticeBox.w, 0) << "no notice";
+    EXPECT_TRUE(speedBox.x + speedBox.w <= left || speedBox.y + speedBox.h <= picTop) << "the speed beside or above";
+    EXPECT_LE(speedBox.x, 8) << "at the window's left";
+    EXPECT_GE(speedBox.h, 4) << "readable";
+    EXPECT_GE(noticeBox.y, picBottom);
+    EXPECT_GE(noticeBox.h, 4) << "readable";
+}
+
+INSTANTIATE_TEST_SUITE_P(HostWindow, OverlaysInTheFrame,
+                         ::testing::Combine(::testing::Values(FrameCase{"ThePicturesShape", 200, 960, 600},
+                                                              FrameCase{"TwiceItsSize", 200, 640, 400},
+                                                              FrameCase{"AWideWindow", 200, 1200, 600},
+                                                              FrameCase{"ATallWindow", 200, 960, 800},
+                                                              FrameCase{"Mode1", 240, 960, 720}),
+                                            ::testing::Values(Path::Direct, Path::Renderer)),
+                         [](const auto& info) {
+                             return std::string(std::get<FrameCase>(info.param).name) + "_" +
+                                    pathName(std::get<Path>(info.param));
+                         });
 
 TEST_P(WindowPath, TheCapsLockLampShowsInTheBorderAndTheTitle) {
     ASSERT_TRUE(hostOpenDisplay(320, 200)) << hostError();
@@ -450,6 +541,13 @@ TEST_P(WindowPath, TheCapsLockLampShowsInTheBorderAndTheTitle) {
     setKeyboardLamps(false);
     presentPlain(320, 200, kBlackRgb);
     EXPECT_EQ(std::string(SDL_GetWindowTitle(hostWindow())), "svi");
+    // The name the caller gives comes first, the lamp after it.
+    hostSetTitle("svi - SVI-318");
+    setKeyboardLamps(true);
+    presentPlain(320, 200, kBlackRgb);
+    EXPECT_EQ(std::string(SDL_GetWindowTitle(hostWindow())), "svi - SVI-318  [CAPS]");
+    setKeyboardLamps(false);
+    hostSetTitle("svi");
 }
 
 TEST_F(HostWindow, AltEnterSwitchesToTheFullDesktopAndBack) {

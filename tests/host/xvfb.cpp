@@ -91,8 +91,11 @@ TEST_F(RealWindow, EveryChangeOfThePictureReachesTheScreen) {
 
 // Resized, the window keeps the picture's aspect with black bars beside it,
 // in the surface made for the new size.
-TEST_F(RealWindow, AResizedWindowShowsThePictureBetweenBlackBars) {
+// The bars around the picture are the frame's colour, the backdrop's
+// entry 16 around the display's border, on the screen the user sees.
+TEST_F(RealWindow, AResizedWindowShowsThePictureBetweenBarsOfTheFramesColour) {
     ASSERT_TRUE(hostOpenDisplay(320, 200)) << hostError();
+    hostSetPictureFrame(32, 4, 256, 192, 16);
     SDL_SetWindowSize(hostWindow(), 1000, 500);   // shown as 800 x 500 from column 100
     int wx, wy, ww = 0, wh = 0;
     for (int tries = 0; tries < 50 && (ww != 1000 || wh != 500); ++tries) {
@@ -113,7 +116,7 @@ TEST_F(RealWindow, AResizedWindowShowsThePictureBetweenBlackBars) {
                 // Picture pixels' edges may round either way: their middles only.
                 const int px = (x - 100) * 2 / 5, py = y * 2 / 5;
                 if (!bar && ((x - 100) % 5 == 0 || y % 5 == 0 || (x - 100) % 5 == 4 || y % 5 == 4)) continue;
-                const uint8_t* want = bar ? kPalette[0] : kPalette[indexAt(px, py)];
+                const uint8_t* want = bar ? kPalette[16] : kPalette[indexAt(px, py)];
                 wrong += std::memcmp(want, screen.at(wx + x, wy + y), 3) != 0;
             }
         return wrong == 0;

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/readme.h"
 #include "support/run_svi.h"
 
 namespace {
@@ -141,20 +142,7 @@ TEST(ManPage, FormatsWithoutWarningsInEveryLocale) {
     }
 }
 
-// The hot keys of the README's table, by the first word of their cell
-// ("`\` (left of Enter ...)" is "\").
-std::vector<std::string> readmeHotKeys() {
-    static const std::regex row(R"(^\| `?([^ `|]+)`?[^|]* \| .*)");
-    std::vector<std::string> keys;
-    bool inside = false;
-    std::smatch m;
-    for (const std::string& line : lines(readFile(SVI_README))) {
-        if (line.rfind("## ", 0) == 0) inside = line == "## Hot keys";
-        else if (inside && std::regex_match(line, m, row) && m[1] != "Key" && m[1].str().find("---") != 0)
-            keys.push_back(m[1]);
-    }
-    return keys;
-}
+std::vector<std::string> readmeHotKeys() { return ::readmeHotKeys(SVI_README); }
 
 TEST(ManPage, IsOfSection6AndTellsOptionsKeysConfigurationFilesStatusAndExamples) {
     std::string page = renderedManPage();
@@ -178,6 +166,18 @@ TEST(Documentation, ListsEveryOptionOfHelpInItsOrder) {
     ASSERT_NE(std::find(listed.begin(), listed.end(), "-NAME"), listed.end()) << help.output;
     EXPECT_EQ(optionColumn(manSection(renderedManPage(), "OPTIONS"), 7, 23), listed) << "the man page";
     EXPECT_EQ(readmeOptions(), listed) << "the README";
+}
+
+// The closing list of `svi -help` is the hot-key table, as the README's
+// table is: the same keys in the same order.
+TEST(Documentation, HelpListsTheHotKeysOfTheReadme) {
+    SviRun help = runProgram(installedSvi(), {"-help"});
+    const size_t at = help.output.find("Hot keys in the window");
+    ASSERT_NE(at, std::string::npos) << help.output;
+    std::vector<std::string> listed;
+    for (const std::string& line : lines(help.output.substr(at)))
+        if (line.rfind("  ", 0) == 0 && line.size() > 20) listed.push_back(line.substr(2, line.find(' ', 2) - 2));
+    EXPECT_EQ(listed, readmeHotKeys());
 }
 
 // The fuzz targets the README lists are the ones scripts/fuzz.sh runs when

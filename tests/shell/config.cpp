@@ -326,6 +326,8 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"MissingEquals", "[Paths]\ncart\n", "\nLine 2: Missing ="},
         ErrorCase{"BracketLineThatIsNoHeader", "[Paths]\n[Paths] x\n", "\nLine 2: Missing ="},
         ErrorCase{"UnknownPathtype", "[Paths]\nrom = roms\n", "\nLine 2: Unknown pathtype"},
+        ErrorCase{"ControlCharacterInAFolder", "[Paths]\ncart = my\x1b" "carts\n",
+                  "\nLine 2: my^[carts: a file name may hold no control character (this one holds 0x1B)"},
         ErrorCase{"MissingName", "[Configurations]\n  = -speed 2\n", "\nLine 2: Missing configuration name"},
         ErrorCase{"TooManyConfigurations", manyConfigurations(129), "\nLine 130: Too many configurations"},
         ErrorCase{"LineTooLong", "[Configurations]\nx=" + std::string(253, 'v') + "\n",

@@ -26,14 +26,17 @@
 #include "machine/memory.h"
 #include "machine/ports.h"
 #include "media/autorun.h"
+#include "media/image.h"
 #include "media/state.h"
 #include "media/tape.h"
 #include "shell/display.h"
 #include "shell/frame.h"
 #include "shell/init.h"
+#include "shell/input.h"
 #include "shell/options.h"
 #include "shell/settings.h"
 #include "sound/ay.h"
+#include "support/readme.h"
 #include "support/run_svi.h"
 #include "support/sdl_events.h"
 #include "video/col80.h"
@@ -516,8 +519,8 @@ void pressTogether(std::initializer_list<SDL_Scancode> keys) {
     interrupt();
 }
 
-// F11 alone saves the image; with Ctrl the state; with Ctrl and Shift
-// (either of each) it loads the state; Shift alone does nothing.
+// F11 alone saves the image and with Shift loads it back; with Ctrl it
+// saves the state, with Ctrl and Shift (either of each) it loads the state.
 TEST_F(FrameHandler, F11WithCtrlAndShiftSavesAndLoadsTheState) {
     TempDir dir;
     std::snprintf(imgName, sizeof imgName, "%s", dir.file("QUICK.IMG").c_str());
@@ -526,32 +529,40 @@ TEST_F(FrameHandler, F11WithCtrlAndShiftSavesAndLoadsTheState) {
     struct Case {
         const char* keys;
         std::initializer_list<SDL_Scancode> press;
-        bool image, saved, loaded;
+        bool image, saved;
+        uint8_t vram;      // VRAM 0 after it: 0x5A from the state, 0x77 from the image
+        const char* told;
     };
     const Case cases[] = {
-        {"F11", {SDL_SCANCODE_F11}, true, false, false},
-        {"Ctrl+F11", {SDL_SCANCODE_LCTRL, SDL_SCANCODE_F11}, false, true, false},
-        {"right Ctrl+F11", {SDL_SCANCODE_RCTRL, SDL_SCANCODE_F11}, false, true, false},
-        {"Shift+F11", {SDL_SCANCODE_LSHIFT, SDL_SCANCODE_F11}, false, false, false},
-        {"Ctrl+Shift+F11", {SDL_SCANCODE_LCTRL, SDL_SCANCODE_LSHIFT, SDL_SCANCODE_F11}, false, false, true},
-        {"Ctrl+right Shift+F11", {SDL_SCANCODE_RCTRL, SDL_SCANCODE_RSHIFT, SDL_SCANCODE_F11}, false, false, true},
+        {"F11", {SDL_SCANCODE_F11}, true, false, 0x11, "Saved QUICK.IMG"},
+        {"Ctrl+F11", {SDL_SCANCODE_LCTRL, SDL_SCANCODE_F11}, false, true, 0x11, "Saved QUICK.STA"},
+        {"right Ctrl+F11", {SDL_SCANCODE_RCTRL, SDL_SCANCODE_F11}, false, true, 0x11, "Saved QUICK.STA"},
+        {"Shift+F11", {SDL_SCANCODE_LSHIFT, SDL_SCANCODE_F11}, true, false, 0x77, "Loaded QUICK.IMG"},
+        {"right Shift+F11", {SDL_SCANCODE_RSHIFT, SDL_SCANCODE_F11}, true, false, 0x77, "Loaded QUICK.IMG"},
+        {"Ctrl+Shift+F11", {SDL_SCANCODE_LCTRL, SDL_SCANCODE_LSHIFT, SDL_SCANCODE_F11}, false, false, 0x5A,
+         "Loaded QUICK.STA"},
+        {"Ctrl+right Shift+F11", {SDL_SCANCODE_RCTRL, SDL_SCANCODE_RSHIFT, SDL_SCANCODE_F11}, false, false, 0x5A,
+         "Loaded QUICK.STA"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);
-        // The state file holds a machine of its own: VRAM 0 = 0x5A.
+        // The state file holds a machine of its own: VRAM 0 = 0x5A; the
+        // image, for the quick load, one with 0x77.
         VRAM[0] = 0x5A;
         ASSERT_TRUE(saveState(stateName));
         const std::string file = readFile(stateName);
-        VRAM[0] = 0x11;
         std::remove(imgName);
+        if (c.vram == 0x77) {
+            VRAM[0] = 0x77;
+            ASSERT_TRUE(saveImage(imgName));
+        }
+        VRAM[0] = 0x11;
         clearNotice();
         pressTogether(c.press);
         EXPECT_EQ(fileReadable(imgName), c.image);
         EXPECT_EQ(readFile(stateName) != file, c.saved) << "the file holds the machine of the key's frame";
-        EXPECT_EQ(VRAM[0], c.loaded ? 0x5A : 0x11);
-        const std::string said = lastNotice();
-        const char* told = c.saved ? "Saved QUICK.STA" : c.loaded ? "Loaded QUICK.STA" : c.image ? "Saved QUICK.IMG" : "";
-        EXPECT_EQ(said, told);
+        EXPECT_EQ(VRAM[0], c.vram);
+        EXPECT_EQ(std::string(lastNotice()), c.told);
         for (int k = 0; k < 128; ++k) EXPECT_EQ(hostKey(k), 0) << "key " << k << " held after " << c.keys;
     }
 }
@@ -599,6 +610,168 @@ TEST_F(FrameHandler, RefusalsAreToldAndChangeNothing) {
                   "SVISTATE)\nCannot save state " + stateName + ": the file is read-only\n");
     EXPECT_EQ(readFile(stateName), "no state at all");
     EXPECT_EQ(VRAM[0], 0x11);
+}
+
+// Shift+F12 resets the machine as at power-on, its tape still in and where
+// it was, and says so; F12 alone still quits, but not when it is held on
+// after a reset whose Shift was let go first.
+TEST_F(FrameHandler, ShiftF12ResetsTheMachineAndF12StillQuits) {
+    tapeLen = 20;
+    tapeStatus = 1;
+    tapePos = 7;
+    Bank02[0x100] = 0x42;
+    VRAM[0x10] = 0x33;
+    Z80_vars.rPC = 0x1234;
+    clearNotice();
+    testing::internal::CaptureStderr();
+    push(SDL_SCANCODE_LSHIFT, true);
+    push(SDL_SCANCODE_F12, true);
+    frame();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Reset: the machine as at power-on\n");
+    EXPECT_EQ(Bank02[0x100], 0xFF);
+    EXPECT_EQ(VRAM[0x10], 0);
+    EXPECT_EQ(Z80_vars.rPC, 0);
+    EXPECT_EQ(tapeStatus, 1);
+    EXPECT_EQ(tapePos, 7) << "the tape stays where it was";
+    EXPECT_EQ(quit, 0);
+    push(SDL_SCANCODE_LSHIFT, false);
+    frame();
+    frame();
+    EXPECT_EQ(quit, 0) << "F12 held on from the reset";
+    push(SDL_SCANCODE_F12, false);
+    frame();
+    push(SDL_SCANCODE_F12, true);
+    frame();
+    EXPECT_NE(quit, 0) << "a press of F12 alone";
+    push(SDL_SCANCODE_F12, false);
+    tapeStatus = 0;
+    tapeLen = 0;
+    clearNotice();
+}
+
+// Pause keeps the frame handler from returning, so the machine and its
+// sound stop, while the hot keys still act (F11 saves the image); Pause
+// again goes on.  Each is told.
+TEST_F(FrameHandler, PauseStopsTheMachineUntilPauseAgainAndTheHotKeysAct) {
+    TempDir dir;
+    const std::string image = dir.file("QUICK.IMG");
+    std::snprintf(imgName, sizeof imgName, "%s", image.c_str());
+    clearNotice();
+    testing::internal::CaptureStderr();
+    push(SDL_SCANCODE_PAUSE, true);
+    push(SDL_SCANCODE_PAUSE, false);
+    std::atomic<bool> goOnPressed{false}, returned{false};
+    std::thread user([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        push(SDL_SCANCODE_F11, true);
+        push(SDL_SCANCODE_F11, false);
+        for (int ms = 0; ms < 10000 && !fileReadable(image.c_str()); ms += 10)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        goOnPressed = true;
+        push(SDL_SCANCODE_PAUSE, true);
+        push(SDL_SCANCODE_PAUSE, false);
+        // A handler that never goes on is stopped, so that the test fails
+        // instead of hanging.
+        for (int ms = 0; ms < 5000 && !returned; ms += 10) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (!returned) push(SDL_SCANCODE_F12, true);
+    });
+    const int before = frames;
+    frame();
+    returned = true;
+    user.join();
+    EXPECT_TRUE(goOnPressed) << "the frame handler returned before Pause went on";
+    EXPECT_EQ(quit, 0);
+    EXPECT_EQ(frames, before + 1);
+    EXPECT_EQ(readFile(image).size(), 180675u) << "F11 saved while paused";
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Paused: press Pause to go on\nSaved QUICK.IMG\nGoing on\n");
+    EXPECT_FALSE(machinePaused());
+    frame();   // and the next frame runs at once
+    EXPECT_EQ(frames, before + 2);
+    clearNotice();
+}
+
+// Shift+F10 shows the hot keys of the table in the window's text layer
+// until any key, then the picture again; the machine runs on.
+TEST_F(FrameHandler, ShiftF10ListsTheHotKeysUntilAnyKey) {
+    push(SDL_SCANCODE_LSHIFT, true);
+    push(SDL_SCANCODE_F10, true);
+    std::atomic<bool> closed{false};
+    std::thread user([&] {
+        while (!closed) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            SDL_Event e{};
+            e.type = SDL_KEYDOWN;
+            e.key.state = SDL_PRESSED;
+            e.key.keysym.scancode = SDL_SCANCODE_RETURN;
+            e.key.keysym.sym = SDLK_RETURN;
+            SDL_PushEvent(&e);
+        }
+    });
+    frame();
+    closed = true;
+    user.join();
+    EXPECT_EQ(emuActive, 1) << "back in the emulation display";
+    EXPECT_EQ(quit, 0);
+    const GridConsole& c = windowConsole();
+    EXPECT_NE(c.rowText(3).find("HOT KEYS"), std::string::npos);
+    int row = 5;
+    for (const HotKeyLine& k : hotKeyLines()) {
+        char line[96];
+        std::snprintf(line, sizeof line, "  %-16s%s", k.keys, k.does);
+        EXPECT_EQ(c.rowText(row++), line);
+    }
+    EXPECT_EQ(windowConsole().rowText(3).find("MAIN MENU"), std::string::npos) << "not the menu";
+}
+
+// F8 says which picture the window shows (or that there is no card); the
+// fast key says fast forward when pressed and then, in the window only,
+// the speed of each second the meter measured.
+TEST_F(FrameHandler, F8AndTheFastKeySayWhatTheyDo) {
+    auto tap = [](SDL_Scancode key) {
+        push(key, true);
+        frame();
+        push(key, false);
+        frame();
+    };
+    clearNotice();
+    testing::internal::CaptureStderr();
+    tap(SDL_SCANCODE_F8);
+    col80Card = 1;
+    tap(SDL_SCANCODE_F8);
+    tap(SDL_SCANCODE_F8);
+    col80Card = 0;
+    view80 = 0;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "No 80-column card to switch to (-col80 1 plugs one in)\n"
+              "The 80-column card's screen\n"
+              "The video chip's picture\n");
+    testing::internal::CaptureStderr();
+    push(SDL_SCANCODE_BACKSLASH, true);
+    frame();
+    EXPECT_STREQ(lastNotice(), "Fast forward");
+    fps = 600;
+    fpsHandler();   // the meter: 600 frames in the last second
+    frame();
+    EXPECT_STREQ(lastNotice(), "Fast forward: 1200 %");
+    frame();
+    EXPECT_STREQ(lastNotice(), "Fast forward: 1200 %");
+    push(SDL_SCANCODE_BACKSLASH, false);
+    frame();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Fast forward\n") << "the figures in the window only";
+    clearNotice();
+}
+
+// The help's table is the README's: the same keys in the same order, and
+// what each does fits the help's row.
+TEST(HotKeyTable, IsTheReadmesTable) {
+    std::vector<std::string> keys;
+    for (const HotKeyLine& k : hotKeyLines()) {
+        keys.push_back(k.keys);
+        EXPECT_LE(std::strlen(k.keys), 15u) << k.keys;
+        EXPECT_LE(std::strlen(k.does), 60u) << k.keys;
+    }
+    EXPECT_EQ(keys, readmeHotKeys(SVI_README));
 }
 
 }  // namespace

@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "host/files.h"
 #include "host/host.h"
@@ -20,7 +22,9 @@
 #include "media/state.h"
 #include "media/tape.h"
 #include "shell/init.h"
+#include "shell/input.h"
 #include "shell/menu.h"
+#include "shell/options.h"
 #include "shell/settings.h"
 #include "shell/states.h"
 #include "sound/record.h"
@@ -47,6 +51,12 @@ protected:
         resetSVI();
         std::strcpy(imgName, "QUICK.IMG");
         setConsole(&script_);
+        script_.onKeyAsked([this](const ScriptedConsole& c) {
+            said_ += promptArea(c) + "\n";
+            std::string status;
+            for (int row = 17; row <= 19; ++row) status += c.rowText(row).substr(std::min<size_t>(49, c.rowText(row).size())) + "|";
+            statusAtKeys_.push_back(status);
+        });
     }
     void TearDown() override {
         setConsole(nullptr);
@@ -60,13 +70,39 @@ protected:
         mainmenu();
     }
     std::string at(int col, int row) const { return script_.rowText(row).substr(col - 1); }
+    // The row's text from col to column 49, left of the status block.
+    std::string leftAt(int col, int row) const {
+        std::string text = script_.rowText(row).substr(col - 1);
+        text = text.substr(0, static_cast<size_t>(50 - col));
+        text.erase(text.find_last_not_of(' ') + 1);
+        return text;
+    }
     int prompts() const {
         int n = 0;
         for (size_t p = 0; (p = script_.transcript().find("--> ", p)) != std::string::npos; ++p) ++n;
         return n;
     }
 
+    // What the prompt's area on the left (columns 5 to 49 of rows 17 to 19)
+    // shows, its rows joined by blanks.
+    static std::string promptArea(const ScriptedConsole& c) {
+        std::string text;
+        for (int row = 17; row <= 19; ++row) {
+            std::string part = c.rowText(row);
+            part = part.size() > 4 ? part.substr(4, 45) : "";
+            part.erase(part.find_last_not_of(' ') + 1);
+            if (!part.empty()) text += (text.empty() ? "" : " ") + part;
+        }
+        return text;
+    }
+    // The prompt's area each time the menu waited for a key, a line each.
+    const std::string& said() const { return said_; }
+
     ScriptedConsole script_;
+    std::string said_;
+    // The status block's rows 17 to 19 (from column 50) each time a key was
+    // asked for, "|" after each row.
+    std::vector<std::string> statusAtKeys_;
     TempDir dir_;
     char oldDir_[4096];
 };
@@ -130,8 +166,8 @@ TEST_F(MainMenu, DisksAreChangedShownAndRefused) {
     EXPECT_EQ(at(50, 12), "Disk A:    WORK.DSK");
     EXPECT_EQ(at(50, 13), "Disk B:    GAMES.DSK");
     EXPECT_TRUE(fdcCard);
-    EXPECT_NE(script_.transcript().find("Disk image SHORT.DSK has 1000 bytes"), std::string::npos);
-    EXPECT_NE(script_.transcript().find("Cannot read disk image PIPE.DSK: not a regular file but a FIFO"),
+    EXPECT_NE(said().find("Disk image SHORT.DSK has 1000 bytes"), std::string::npos);
+    EXPECT_NE(said().find("Cannot read disk image PIPE.DSK: not a regular file but a FIFO"),
               std::string::npos);
     script_.typeLine("11");
     script_.typeLine("");
@@ -150,7 +186,7 @@ TEST_F(MainMenu, DiskItemsNeverPutOneImageInBothDrivesNorOpenAnother) {
     writeFile(dir_.file("v1.2-work.dsk"), std::string(kDiskSizeSS, '\xE5'));
     for (const char* line : {"11", "work", "12", "./Work.dsk", " ", "12", "v1.3", " "}) script_.typeLine(line);
     run({});
-    const std::string& t = script_.transcript();
+    const std::string& t = said();
     EXPECT_NE(t.find("Disk image ./WORK.DSK is in drive A already: one image cannot be in both drives"),
               std::string::npos) << t;
     EXPECT_NE(t.find("v1.3 would be written as V1.DSK, another file that exists already"), std::string::npos) << t;
@@ -217,8 +253,8 @@ TEST_P(KeptMedium, AMediumWhoseSaveFailsStaysInUnlessEjectedOnPurpose) {
     };
     change("new", "n");
     const std::string why = "Cannot save " + std::string(c.what) + " image " + oldFile + ": the file is read-only; " +
-                            c.stays + "\n    Eject it anyway and lose its changes? (Y/N) ";
-    EXPECT_NE(script_.transcript().find(why), std::string::npos) << script_.transcript();
+                            c.stays + " Eject it anyway and lose its changes? (Y/N)";
+    EXPECT_NE(said().find(why), std::string::npos) << said();
     EXPECT_EQ(c.current(), oldFile) << "N keeps it";
     EXPECT_EQ(readFile(dir_.file(oldFile)), contents);
 
@@ -367,7 +403,7 @@ TEST_F(MainMenu, SmpItemTakesAWavNameBesideTheSmpFile) {
     run({"4", "song.wav", " "});
     testing::internal::GetCapturedStderr();
     EXPECT_STREQ(wavName, "");
-    EXPECT_NE(script_.transcript().find("SONG.WAV is not a WAV recording of 22000 Hz 8-bit mono samples"),
+    EXPECT_NE(said().find("SONG.WAV is not a WAV recording of 22000 Hz 8-bit mono samples"),
               std::string::npos);
     EXPECT_EQ(readFile(dir_.file("SONG.WAV")), "not a recording of svi's");
 }
@@ -392,7 +428,7 @@ TEST_F(MainMenu, TapeThatCannotBeReadSaysWhy) {
     script_.type(" ");   // the key that dismisses the message
     run({});
     EXPECT_STREQ(getTapeName(), "");
-    EXPECT_NE(script_.transcript().find("GAMES.CAS: a folder, not a file"), std::string::npos);
+    EXPECT_NE(said().find("GAMES.CAS: a folder, not a file"), std::string::npos);
     EXPECT_EQ(script_.transcript().find("Create new?"), std::string::npos);
 
     writeFile(dir_.file("my tape.bin"), "AB");
@@ -410,8 +446,8 @@ TEST_F(MainMenu, ImageThatCannotBeLoadedIsReportedAndChangesNothing) {
     script_.type(" ");  // the key that dismisses the message
     std::strcpy(imgName, "SHORT.IMG");
     run({});
-    EXPECT_NE(script_.transcript().find("Couldn't load image!"), std::string::npos);
-    EXPECT_NE(script_.transcript().find("SHORT.IMG: too short: 1000 bytes, 180675 needed"), std::string::npos)
+    EXPECT_NE(said().find("Couldn't load image!"), std::string::npos);
+    EXPECT_NE(said().find("SHORT.IMG: too short: 1000 bytes, 180675 needed"), std::string::npos)
         << "the reason follows";
     EXPECT_EQ(Bank02[0x100], 0x42);
     EXPECT_EQ(readFile(dir_.file("image.tmp")), "the user's own file");
@@ -479,7 +515,7 @@ TEST_F(MainMenu, RecordingNamesThatWouldWriteAnotherFileAreRefused) {
     EXPECT_STREQ(psgName, "");
     EXPECT_STREQ(smpName, "");
     EXPECT_STREQ(imgName, "TAKE.IMG") << "kept: the image may be loaded";
-    const std::string& t = script_.transcript();
+    const std::string& t = said();
     EXPECT_NE(t.find("take.2 would be written as TAKE.PSG, another file that exists already"), std::string::npos);
     EXPECT_NE(t.find("take.2 would be written as TAKE.SMP, another file that exists already"), std::string::npos);
     EXPECT_NE(t.find("take.2 would be written as TAKE.IMG, another file that exists already"), std::string::npos);
@@ -502,7 +538,7 @@ TEST_F(MainMenu, FailedSavesAreToldAndKeepTheOldFile) {
     run({});
     std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(said, "Cannot save image RO.IMG: the file is read-only\n");
-    EXPECT_NE(script_.transcript().find("Cannot save image RO.IMG: the file is read-only"), std::string::npos);
+    EXPECT_NE(this->said().find("Cannot save image RO.IMG: the file is read-only"), std::string::npos);
     EXPECT_NE(noticeToShow(SDL_GetTicks64()), nullptr) << "over the picture once the menu is left";
     EXPECT_EQ(readFile(dir_.file("RO.IMG")), "the old image");
 
@@ -514,7 +550,7 @@ TEST_F(MainMenu, FailedSavesAreToldAndKeepTheOldFile) {
     run({});
     said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(said, "Cannot write the screenshot svi000.bmp: not a regular file but a folder\n");
-    EXPECT_NE(script_.transcript().find("Cannot write the screenshot svi000.bmp"), std::string::npos);
+    EXPECT_NE(this->said().find("Cannot write the screenshot svi000.bmp"), std::string::npos);
     clearNotice();
 }
 
@@ -544,8 +580,7 @@ TEST_F(MainMenu, ShowsTheStateFileAndItsItems) {
 // would be refused is told in the menu, which stays.
 TEST_F(MainMenu, LoadAndSaveResumeAndAreServedAtTheFramesEnd) {
     run({"L"});
-    EXPECT_NE(script_.transcript().find("Cannot load state QUICK.STA: not found in "), std::string::npos)
-        << script_.transcript();
+    EXPECT_NE(said().find("Cannot load state QUICK.STA: not found in "), std::string::npos) << said();
     serveStateAsks();
     EXPECT_FALSE(fileExists("QUICK.STA"));
 
@@ -571,6 +606,139 @@ TEST_F(MainMenu, LoadAndSaveResumeAndAreServedAtTheFramesEnd) {
     size_t n = 0;
     for (size_t p = before; (p = script_.transcript().find(prompts, p)) != std::string::npos; ++p) ++n;
     EXPECT_EQ(n, 4u);
+}
+
+// What the menu says of a failed action stays in the prompt's area, left
+// of the status block, and asks for the key it waits for; the menu goes on
+// as before, and the next choice works and says so under the prompt.
+TEST_F(MainMenu, AFailedScreenshotIsToldLeftOfTheStatusAndTheNextChoiceWorks) {
+    // Root writes into a read-only folder: the screenshot's name is a
+    // folder instead, which no screenshot can replace.
+    ASSERT_EQ(mkdir(dir_.file("svi000.bmp").c_str(), 0755), 0);
+    testing::internal::CaptureStderr();
+    script_.typeLine("6");
+    script_.type(" ");
+    script_.typeLine("8");
+    run({});
+    testing::internal::GetCapturedStderr();
+    clearNotice();
+    EXPECT_NE(said().find("Cannot write the screenshot svi000.bmp: not a regular file but a folder (press a key)"),
+              std::string::npos) << said();
+    const std::string status = "SMP image: -|WAV image: -|Processor: own rules (-cpu 0)|";
+    for (const std::string& shown : statusAtKeys_) EXPECT_EQ(shown, status) << "the status block while waiting";
+    EXPECT_EQ(readFile(dir_.file("QUICK.IMG")).size(), 180675u) << "the next choice works";
+    EXPECT_EQ(leftAt(5, 18), "Saved QUICK.IMG") << "and says so under the prompt";
+    EXPECT_EQ(leftAt(5, 17), "--> 9");
+}
+
+// A message longer than the area is cut short, its hint kept.
+TEST_F(MainMenu, AMessageTooLongForTheAreaIsCutAndKeepsItsHint) {
+    std::strcpy(imgName, (std::string(120, 'L') + ".IMG").c_str());
+    script_.typeLine("7");
+    script_.type(" ");
+    run({});
+    EXPECT_NE(said().find("... (press a key)"), std::string::npos) << said();
+    for (const std::string& shown : statusAtKeys_)
+        EXPECT_EQ(shown, "SMP image: -|WAV image: -|Processor: own rules (-cpu 0)|");
+}
+
+// ESC at a file name's prompt, and the end of the input there, cancel the
+// item: no file is made or named, the tape stays in.
+TEST_F(MainMenu, EscAtAFilePromptCancelsTheItem) {
+    writeFile(dir_.file("IN.CAS"), "AB");
+    for (const char* item : {"1", "2", "3", "4", "11", "12", "F", "1 at the end of the input"}) {
+        SCOPED_TRACE(item);
+        setTapeName("IN.CAS");
+        ASSERT_EQ(openTape(), 1);
+        const bool ended = std::strlen(item) > 2;
+        script_.typeLine(ended ? "1" : item);
+        if (ended) {
+            mainmenu();
+        } else {
+            script_.pushKey(kKeyEsc);
+            run({});
+        }
+        EXPECT_STREQ(getTapeName(), "IN.CAS");
+        EXPECT_EQ(tapeStatus, 1);
+        EXPECT_STREQ(imgName, "QUICK.IMG");
+        EXPECT_STREQ(psgName, "");
+        EXPECT_STREQ(smpName, "");
+        EXPECT_STREQ(wavName, "");
+        EXPECT_STREQ(stateName, "QUICK.STA");
+        EXPECT_STREQ(diskDrive[0].name, "");
+        EXPECT_STREQ(diskDrive[1].name, "");
+        std::vector<std::string> files;
+        for (const auto& e : std::filesystem::directory_iterator(dir_.path())) files.push_back(e.path().filename());
+        EXPECT_EQ(files, std::vector<std::string>{"IN.CAS"});
+        closeTape();
+    }
+}
+
+// R resets the machine and resumes; I loads the image F11 saved and
+// resumes, or says why not and the menu stays; H lists the hot keys.
+TEST_F(MainMenu, ResetQuickLoadAndHelpItems) {
+    run({});
+    EXPECT_EQ(leftAt(5, 22), "R. Reset and resume");
+    EXPECT_EQ(leftAt(5, 23), "I. Load image and resume");
+    EXPECT_EQ(leftAt(5, 24), "H. Hot keys (Shift+F10)");
+
+    testing::internal::CaptureStderr();
+    Bank02[0x100] = 0x42;
+    Z80_vars.rPC = 0x1234;
+    script_.typeLine("r");
+    mainmenu();
+    EXPECT_TRUE(script_.scriptDone()) << "R resumes";
+    EXPECT_EQ(Bank02[0x100], 0xFF);
+    EXPECT_EQ(Z80_vars.rPC, 0);
+    EXPECT_STREQ(lastNotice(), "Reset: the machine as at power-on");
+
+    Bank02[0x100] = 0x42;
+    script_.typeLine("I");
+    script_.type(" ");
+    int before = prompts();
+    run({});
+    EXPECT_NE(said().find("Cannot load image QUICK.IMG: not found in "), std::string::npos) << said();
+    EXPECT_EQ(prompts() - before, 2) << "the menu stays";
+    ASSERT_TRUE(saveImage("QUICK.IMG"));
+    Bank02[0x100] = 0;
+    script_.typeLine(" i ");
+    mainmenu();
+    EXPECT_TRUE(script_.scriptDone()) << "I resumes";
+    EXPECT_EQ(Bank02[0x100], 0x42);
+    EXPECT_STREQ(lastNotice(), "Loaded QUICK.IMG");
+    testing::internal::GetCapturedStderr();
+    clearNotice();
+
+    std::vector<std::string> listed;
+    script_.onKeyAsked([&](const ScriptedConsole& c) {
+        if (c.rowText(3).find("HOT KEYS") == std::string::npos) return;
+        for (int row = 5; row <= 23 && !c.rowText(row).empty(); ++row) listed.push_back(c.rowText(row));
+    });
+    script_.typeLine("h");
+    script_.type(" ");
+    before = prompts();
+    run({});
+    std::vector<std::string> table;
+    for (const HotKeyLine& k : hotKeyLines()) {
+        char line[96];
+        std::snprintf(line, sizeof line, "  %-16s%s", k.keys, k.does);
+        table.push_back(line);
+    }
+    EXPECT_EQ(listed, table);
+    EXPECT_EQ(prompts() - before, 2) << "back in the menu";
+}
+
+// The status block names the file the machine reads: the typed name when
+// only that file is there.
+TEST_F(MainMenu, TheStatusNamesTheFileOpened) {
+    writeFile(dir_.file("svi328.bin"), std::string(32768, '\0'));
+    std::strcpy(ROMName, fixTypedName("svi328.bin", ".ROM"));
+    run({});
+    EXPECT_EQ(at(52, 5), "ROM file: svi328.bin");
+    writeFile(dir_.file("SVI328.ROM"), std::string(32768, '\0'));
+    run({});
+    EXPECT_EQ(at(52, 5), "ROM file: SVI328.ROM") << "the designed name, once it is there";
+    forgetTypedNames();
 }
 
 }  // namespace

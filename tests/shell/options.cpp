@@ -232,7 +232,14 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{{"-saves/slot.img"},
                   "Wrong option: -saves/slot.img (for a file of that name, give ./-saves/slot.img or put -- before it)\n"},
         // after "--" everything is a file, an option's name too
-        ErrorCase{{"--", "-speed", "2"}, kindError("-speed")}, ErrorCase{{"--", "-h"}, kindError("-h")}));
+        ErrorCase{{"--", "-speed", "2"}, kindError("-speed")}, ErrorCase{{"--", "-h"}, kindError("-h")},
+        // no control character reaches a file name, however the name is given
+        ErrorCase{{"-cart", "\x1bgame.rom"},
+                  "^[game.rom: a file name may hold no control character (this one holds 0x1B)\n"},
+        ErrorCase{{"-tape", "two\tparts"}, "two^Iparts: a file name may hold no control character (this one holds 0x09)\n"},
+        ErrorCase{{"-bin", "prog\x7f", "9000"}, "prog^?: a file name may hold no control character (this one holds 0x7F)\n"},
+        ErrorCase{{"\x01.img"}, "^A.img: a file name may hold no control character (this one holds 0x01)\n"},
+        ErrorCase{{"-savestate", "end\n"}, "end^J: a file name may hold no control character (this one holds 0x0A)\n"}));
 
 TEST_F(Options, UnknownOptionThatNamesAnExistingFileGetsTheHint) {
     InTempDir here;

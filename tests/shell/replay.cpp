@@ -174,6 +174,20 @@ const Session kSessions[] = {
              {72, [] { pushKeyEvent(SDL_SCANCODE_LCTRL, false), pushKeyEvent(SDL_SCANCODE_LSHIFT, false); }},
          };
      }},
+    {"reset, quick load and pause",
+     [](auto&) {
+         return Actions{
+             {20, [] { tap(SDL_SCANCODE_F11); }},   // F11 saves QUICK.IMG
+             {45, [] { tap(SDL_SCANCODE_F2); }},
+             {60, [] { pushKeyEvent(SDL_SCANCODE_LSHIFT, true); }},
+             {61, [] { tap(SDL_SCANCODE_F12); }},   // Shift+F12 resets
+             {62, [] { tap(SDL_SCANCODE_F11); }},   // Shift+F11 loads QUICK.IMG back
+             {63, [] { pushKeyEvent(SDL_SCANCODE_LSHIFT, false); }},
+             // Pause, and Pause again within the pause: the keys taken while
+             // it lasts are the frame's.
+             {90, [] { tap(SDL_SCANCODE_PAUSE), tap(SDL_SCANCODE_A), tap(SDL_SCANCODE_PAUSE); }},
+         };
+     }},
     {"monitor",
      [](auto&) {
          return Actions{{60, [] { tap(SDL_SCANCODE_F9); }}, {120, [] { tap(SDL_SCANCODE_F9); }}};
@@ -304,6 +318,11 @@ TEST_P(Replays, GiveTheMachineItsStateAtEveryFrame) {
         {25, [] { tap(SDL_SCANCODE_F6), tap(SDL_SCANCODE_F7); }},
         {35, [] { tap(SDL_SCANCODE_F9); }},
         {45, [] { tap(SDL_SCANCODE_F10); }},
+        {50, [] {
+             pushKeyEvent(SDL_SCANCODE_LSHIFT, true);
+             tap(SDL_SCANCODE_F12), tap(SDL_SCANCODE_F11);   // reset and quick load: passed over
+         }},
+        {52, [] { pushKeyEvent(SDL_SCANCODE_LSHIFT, false); }},
         {55, [] { drop(here("HELLO.CAS")); }},
         {65, [] { paste("zz"); }},
         {100, [] { pushKeyEvent(SDL_SCANCODE_Q, false); }},

@@ -3,10 +3,10 @@
 // server's keyboard (the XTest extension) as a user types them, some
 // faster than the frames come, and F12 ends the run.  The replay gives the
 // picture the recording ended on at the same frame, and, run on past that
-// frame, the recorded F12 does not end it.  And End held in the window takes
-// the program back: its own count of frames goes back by as many frames as
-// the rewind says, and on again after.  Skipped when no X server or no
-// XTest library is there.
+// frame, the recorded F12 does not end it.  The reset, quick load and pause
+// keys are pressed the same way, and End held takes the program back: its
+// own count of frames goes back by as many frames as the rewind says, and
+// on again after.  Skipped when no X server or no XTest library is there.
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
@@ -147,6 +147,94 @@ TEST_F(ReplayInTheWindow, TypesTheKeysAgainAndTheirF12EndsNothing) {
     SviRun on = replay(frames + 50);
     EXPECT_EQ(on.status, 0) << on.output;
     EXPECT_NE(on.output.find(said + std::to_string(frames + 50) + " frames"), std::string::npos) << on.output;
+}
+
+// The reset, the quick save and load and the pause, pressed on the X
+// server's keyboard as a user presses them: "ab" typed and quick-saved,
+// "c" typed, Shift+F12 resets the machine (the program starts anew), "d"
+// typed, Shift+F11 loads the image back ("ab" again), Pause and Pause
+// again, then "e": the screen reads "abe", each key said what it did, and
+// the replay of the recording gives the same picture at the same frame.
+TEST_F(ReplayInTheWindow, ResetQuickLoadAndPauseKeysInTheWindow) {
+    if (!started) return;
+    XCalls x;
+    if (!x.load()) GTEST_SKIP() << "no XTest library";
+    Display* d = x.open(display.c_str());
+    ASSERT_NE(d, nullptr);
+
+    TempDir dir;
+    const std::vector<std::string> env = {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+                                          "ASAN_OPTIONS=detect_leaks=0"};
+    SviProcess svi({"-rom", romPath("echo_keys"), "-sound", "0", "-go", "-record", "keys", "-snap", "recorded"}, "",
+                   dir.path(), env);
+    Window w = 0;
+    struct stat st;
+    auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (svi.running() && (!(w = sviWindow(x, d)) || stat(dir.file("KEYS.REP").c_str(), &st) != 0) &&
+           std::chrono::steady_clock::now() < bound)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_NE(w, 0u) << svi.finish(10).output;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    x.setFocus(d, w, RevertToPointerRoot, CurrentTime);
+
+    auto key = [&](KeySym sym, bool down) {
+        x.fakeKey(d, x.keycode(d, sym), down, CurrentTime);
+        x.sync(d, False);
+    };
+    auto tap = [&](KeySym sym, int afterMs = 60) {
+        key(sym, true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        key(sym, false);
+        std::this_thread::sleep_for(std::chrono::milliseconds(afterMs));
+    };
+    auto withShift = [&](KeySym sym) {
+        key(XK_Shift_L, true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        tap(sym);
+        key(XK_Shift_L, false);
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));   // the program starts anew
+    };
+    tap(XK_a);
+    tap(XK_b);
+    tap(XK_F11, 300);
+    tap(XK_c);
+    withShift(XK_F12);
+    tap(XK_d);
+    withShift(XK_F11);
+    tap(XK_Pause, 300);
+    tap(XK_Pause, 100);
+    tap(XK_e, 300);
+    key(XK_F12, true);
+    SviRun recorded = svi.finish(60);
+    key(XK_F12, false);
+    x.close(d);
+    ASSERT_EQ(recorded.status, 0) << recorded.output;
+    const std::string& out = recorded.output;
+    size_t at = 0;
+    for (const char* said : {"Saved QUICK.IMG", "Reset: the machine as at power-on", "Loaded QUICK.IMG",
+                             "Paused: press Pause to go on", "Going on"}) {
+        at = out.find(said, at);
+        ASSERT_NE(at, std::string::npos) << said << " in " << out;
+    }
+    const std::string stopped = "Emulation stopped after ";
+    const size_t end = out.find(stopped);
+    ASSERT_NE(end, std::string::npos) << out;
+    const int frames = std::stoi(out.substr(end + stopped.size()));
+
+    Picture shot;
+    ASSERT_TRUE(readShot(dir.file("RECORDED.BMP"), shot));
+    const std::string rom = readFile(romPath("echo_keys"));
+    Picture want = textScreen(4);
+    paintText(want, rom, 0, 0, "Keys typed:", 15, 4);
+    paintText(want, rom, 2, 0, "abe", 15, 4);
+    want.box(26, 16, 31, 23, shot.at(26, 16));   // the cursor after "abe"
+    EXPECT_TRUE(samePixels(want, shot)) << "the keys after the quick load";
+
+    SviRun replayed = runSvi({"-rom", romPath("echo_keys"), "-sound", "0", "-speed", "0", "-go", "-replay", "keys",
+                              "-frames", std::to_string(frames), "-snap", "replayed"},
+                             "", dir.path(), {"DISPLAY="});
+    EXPECT_EQ(replayed.status, 0) << replayed.output;
+    EXPECT_EQ(readFile(dir.file("REPLAYED.BMP")), readFile(dir.file("RECORDED.BMP")));
 }
 
 // The frames the spine program has counted (a 16-bit count at 0xC010,

@@ -24,12 +24,15 @@
 #include "video/col80.h"
 #include "video/crtc6845.h"
 #include "video/display.h"
+#include "video/vdp.h"
 #include "z80/z80.h"
 #include "../host/xvfb_window.h"
 
 namespace {
 
 constexpr int kF8 = SDL_SCANCODE_F8;
+// The title names the machine and the menu's key.
+const std::string kTitle = "svi - SVI-328 (F10 menu, Shift+F10 keys)";
 
 void pressF8() {
     for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
@@ -86,7 +89,7 @@ TEST_F(Screens, View80StartsOnTheCardAndF8Switches) {
     auto cellDark = [&](const Image& s) { return s.w == kScreenW && !lit(s, wx + 1, wy + 13); };
     Image screen;
     ASSERT_TRUE(screenshotShowing(screen, presentFrame, cellLit));
-    EXPECT_EQ(std::string(SDL_GetWindowTitle(hostWindow())), "svi  [80 COLUMNS]");
+    EXPECT_EQ(std::string(SDL_GetWindowTitle(hostWindow())), kTitle + "  [80 COLUMNS]");
     // 640 x 192 shown as 640 x 384 in the 960 x 600 window: 960 x 576 from
     // row 12, so the top left cell is 12 x 24 window pixels.
     ASSERT_EQ(ww, 960);
@@ -100,12 +103,12 @@ TEST_F(Screens, View80StartsOnTheCardAndF8Switches) {
     pressF8();
     EXPECT_FALSE(col80Shown());
     EXPECT_TRUE(screenshotShowing(screen, presentFrame, cellDark)) << "the video chip's border";
-    EXPECT_EQ(std::string(SDL_GetWindowTitle(hostWindow())), "svi  [VIDEO CHIP]");
+    EXPECT_EQ(std::string(SDL_GetWindowTitle(hostWindow())), kTitle + "  [VIDEO CHIP]");
 
     pressF8();
     EXPECT_TRUE(col80Shown());
     EXPECT_TRUE(screenshotShowing(screen, presentFrame, cellLit));
-    EXPECT_EQ(std::string(SDL_GetWindowTitle(hostWindow())), "svi  [80 COLUMNS]");
+    EXPECT_EQ(std::string(SDL_GetWindowTitle(hostWindow())), kTitle + "  [80 COLUMNS]");
 }
 
 // Without the card F8 does nothing and the title is the plain name.
@@ -116,7 +119,7 @@ TEST_F(Screens, WithoutTheCardF8DoesNothing) {
     pressF8();
     EXPECT_FALSE(col80Shown());
     EXPECT_EQ(view80, 0);
-    EXPECT_EQ(std::string(SDL_GetWindowTitle(hostWindow())), "svi");
+    EXPECT_EQ(std::string(SDL_GetWindowTitle(hostWindow())), kTitle);
 }
 
 // The busy program (roms/busy.asm) moves its sprites and scrolls a row in
@@ -161,6 +164,48 @@ TEST_F(Screens, TheBusyProgramsLastFrameIsShownAsTheSnapshotHoldsIt) {
     Image screen;
     screenshotShowing(screen, presentFrame, showsPage);
     EXPECT_EQ(wrong, 0) << "of " << ww * wh << " window pixels";
+    setEmuMode(0);
+}
+
+// In a window wider than the display (resized, or full screen), the bars
+// beside the picture are the backdrop colour the machine set, as the
+// display's border is, on the screen the user sees.
+TEST_F(Screens, TheBarsAroundThePictureAreTheBackdropColour) {
+    if (!started) return;
+    resetSettings();
+    snd = 0;
+    setupBanks();
+    resetSVI();
+    connectInput();
+    setEmuMode(1);
+    SDL_SetWindowPosition(hostWindow(), 0, 0);
+    SDL_SetWindowSize(hostWindow(), 1100, 500);   // the display 800 wide from column 150
+    int wx, wy, ww = 0, wh = 0;
+    for (int tries = 0; tries < 50 && (ww != 1100 || wh != 500); ++tries) {
+        hostPumpEvents();
+        SDL_Delay(20);
+        SDL_GetWindowSize(hostWindow(), &ww, &wh);
+    }
+    ASSERT_EQ(ww, 1100);
+    SDL_GetWindowPosition(hostWindow(), &wx, &wy);
+    VDP[1] = 0x40;   // the display on, Graphics I
+    VDP[7] = 0x04;   // backdrop colour 4, dark blue
+    auto frame = [] {
+        showFrame(true);
+        presentFrame();
+    };
+    const uint8_t* blue = displayPalette[4];
+    int wrong = -1;
+    auto barsBlue = [&](const Image& screen) {
+        if (screen.w != kScreenW || wx + ww > screen.w || wy + wh > screen.h) return false;
+        wrong = 0;
+        for (int y = 0; y < wh; y += 7)
+            for (int x : {0, 70, 149, 950, 1020, 1099}) wrong += std::memcmp(screen.at(wx + x, wy + y), blue, 3) != 0;
+        return wrong == 0;
+    };
+    Image screen;
+    screenshotShowing(screen, frame, barsBlue);
+    EXPECT_EQ(wrong, 0) << "bar pixels not in the backdrop colour";
     setEmuMode(0);
 }
 
