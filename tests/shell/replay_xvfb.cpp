@@ -72,7 +72,37 @@ Window sviWindow(XCalls& x, Display* d) {
     return found;
 }
 
-class ReplayInTheWindow : public RealWindow {};
+class ReplayInTheWindow : public RealWindow {
+protected:
+    // svi in the X server's window.  The X and GL libraries that SDL loads
+    // and unloads keep allocations a leak check would report without a
+    // name (see xvfb_window.h); svi's own leaks are checked in every
+    // headless run.
+    std::vector<std::string> windowEnv() const {
+        return {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"};
+    }
+    // Waits for svi's window and, when named, the file it writes as its
+    // first frame runs (a recording begun), then gives the window the
+    // keyboard; 0 when the window did not come.
+    static Window focusWindow(XCalls& x, Display* d, SviProcess& svi, const std::string& file = "") {
+        Window w = 0;
+        struct stat st;
+        auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (svi.running() && (!(w = sviWindow(x, d)) || (!file.empty() && stat(file.c_str(), &st) != 0)) &&
+               std::chrono::steady_clock::now() < bound)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (!w) return 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        x.setFocus(d, w, RevertToPointerRoot, CurrentTime);
+        return w;
+    }
+};
+
+// A key going down or up on the X server's keyboard.
+void sendKey(XCalls& x, Display* d, KeySym sym, bool down) {
+    x.fakeKey(d, x.keycode(d, sym), down, CurrentTime);
+    x.sync(d, False);
+}
 
 TEST_F(ReplayInTheWindow, TypesTheKeysAgainAndTheirF12EndsNothing) {
     if (!started) return;
@@ -82,30 +112,13 @@ TEST_F(ReplayInTheWindow, TypesTheKeysAgainAndTheirF12EndsNothing) {
     ASSERT_NE(d, nullptr);
 
     TempDir dir;
-    // The X and GL libraries that SDL loads and unloads keep allocations a
-    // leak check would report without a name (see xvfb_window.h); svi's own
-    // leaks are checked in every headless run.
-    const std::vector<std::string> env = {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
-                                          "ASAN_OPTIONS=detect_leaks=0"};
     SviProcess svi({"-rom", romPath("echo_keys"), "-sound", "0", "-go", "-record", "typed", "-snap", "recorded"}, "",
-                   dir.path(), env);
-    // The window is up and the recording has begun with the first frame.
-    Window w = 0;
-    struct stat st;
-    auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (svi.running() && (!(w = sviWindow(x, d)) || stat(dir.file("TYPED.REP").c_str(), &st) != 0) &&
-           std::chrono::steady_clock::now() < bound)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ASSERT_NE(w, 0u) << svi.finish(10).output;
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    x.setFocus(d, w, RevertToPointerRoot, CurrentTime);
+                   dir.path(), windowEnv());
+    ASSERT_NE(focusWindow(x, d, svi, dir.file("TYPED.REP")), 0u) << svi.finish(10).output;
 
     // "hi there", Enter, "ok": each key down 30 ms and up 15 ms after, some
     // of them within one frame; then F12.
-    auto key = [&](KeySym sym, bool down) {
-        x.fakeKey(d, x.keycode(d, sym), down, CurrentTime);
-        x.sync(d, False);
-    };
+    auto key = [&](KeySym sym, bool down) { sendKey(x, d, sym, down); };
     for (KeySym sym : {XK_h, XK_i, XK_space, XK_t, XK_h, XK_e, XK_r, XK_e, XK_Return, XK_o, XK_k}) {
         key(sym, true);
         std::this_thread::sleep_for(std::chrono::milliseconds(15));
@@ -163,24 +176,11 @@ TEST_F(ReplayInTheWindow, ResetQuickLoadAndPauseKeysInTheWindow) {
     ASSERT_NE(d, nullptr);
 
     TempDir dir;
-    const std::vector<std::string> env = {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
-                                          "ASAN_OPTIONS=detect_leaks=0"};
     SviProcess svi({"-rom", romPath("echo_keys"), "-sound", "0", "-go", "-record", "keys", "-snap", "recorded"}, "",
-                   dir.path(), env);
-    Window w = 0;
-    struct stat st;
-    auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (svi.running() && (!(w = sviWindow(x, d)) || stat(dir.file("KEYS.REP").c_str(), &st) != 0) &&
-           std::chrono::steady_clock::now() < bound)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ASSERT_NE(w, 0u) << svi.finish(10).output;
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    x.setFocus(d, w, RevertToPointerRoot, CurrentTime);
+                   dir.path(), windowEnv());
+    ASSERT_NE(focusWindow(x, d, svi, dir.file("KEYS.REP")), 0u) << svi.finish(10).output;
 
-    auto key = [&](KeySym sym, bool down) {
-        x.fakeKey(d, x.keycode(d, sym), down, CurrentTime);
-        x.sync(d, False);
-    };
+    auto key = [&](KeySym sym, bool down) { sendKey(x, d, sym, down); };
     auto tap = [&](KeySym sym, int afterMs = 60) {
         key(sym, true);
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
@@ -267,20 +267,10 @@ TEST_F(ReplayInTheWindow, HoldingEndTakesTheProgramsFrameCountBackAndOn) {
 
     Display* d = x.open(display.c_str());
     ASSERT_NE(d, nullptr);
-    const std::vector<std::string> env = {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
-                                          "ASAN_OPTIONS=detect_leaks=0"};
-    SviProcess svi({"-rom", romPath("spine"), "-sound", "0", "-go", "-savestate", "end"}, "", dir.path(), env);
-    Window w = 0;
-    auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (svi.running() && !(w = sviWindow(x, d)) && std::chrono::steady_clock::now() < bound)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ASSERT_NE(w, 0u) << svi.finish(10).output;
+    SviProcess svi({"-rom", romPath("spine"), "-sound", "0", "-go", "-savestate", "end"}, "", dir.path(), windowEnv());
+    ASSERT_NE(focusWindow(x, d, svi), 0u) << svi.finish(10).output;
     std::this_thread::sleep_for(std::chrono::milliseconds(2000));
-    x.setFocus(d, w, RevertToPointerRoot, CurrentTime);
-    auto key = [&](KeySym sym, bool down) {
-        x.fakeKey(d, x.keycode(d, sym), down, CurrentTime);
-        x.sync(d, False);
-    };
+    auto key = [&](KeySym sym, bool down) { sendKey(x, d, sym, down); };
     key(XK_End, true);
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
     key(XK_End, false);
