@@ -112,6 +112,11 @@ void moved(SDL_JoystickID id) {
 // SDL's community database is about 600 KB; a file past this is no mapping
 // file, and it is not read whole into memory.
 constexpr long kMappingFileMost = 1L << 20;
+// SDL keeps its mappings in a list it searches whole for every one added,
+// so a file of tens of thousands of different pads would cost it seconds
+// at every start: the first kMappingsMost for this system are taken (the
+// community's file holds about 2,000 for every system together).
+constexpr int kMappingsMost = 4096;
 
 // The fields of a line, the commas between them taken off.
 struct Fields {
@@ -217,7 +222,17 @@ void addMappingsFrom(const char* name) {
         const size_t lastEnd = text.rfind('\n', static_cast<size_t>(kMappingFileMost) - 1);
         text.resize(lastEnd == std::string::npos ? 0 : lastEnd + 1);
     }
-    tellNotMappings(name, eachMapping(text, addMapping));
+    int taken = 0;
+    bool more = false;
+    tellNotMappings(name, eachMapping(text, [&](std::string_view line, std::string_view platform) {
+        if (!platform.empty() && ::strcasecmp(std::string(platform).c_str(), SDL_GetPlatform()) != 0) return true;
+        if (taken == kMappingsMost) return more = true;
+        ++taken;
+        return addMapping(line, platform);
+    }));
+    if (more)
+        notice("%s holds more than %d gamepad mappings for this system: only its first %d are used", name,
+               kMappingsMost, kMappingsMost);
 }
 
 }  // namespace

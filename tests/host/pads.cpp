@@ -253,6 +253,25 @@ TEST_F(Pads, HugeMappingFileIsReadOnlyInItsFirstMegabyte) {
                      "Gamepad Plain Stick is joystick 1\n");
 }
 
+// Tens of thousands of different pads would keep SDL busy for seconds at
+// every start: the first 4096 mappings are taken, and that is told.
+TEST_F(Pads, AFileOfMoreMappingsThanAnyDatabaseUsesTheFirst) {
+    TempDir dir;
+    VirtualPad stick("Plain Stick", SDL_JOYSTICK_TYPE_UNKNOWN);
+    const std::string db = dir.file("gamecontrollerdb.txt");
+    std::string text = mappingOf(stick) + "\n";
+    char line[160];
+    for (int n = 0; n < 5000; ++n) {
+        std::snprintf(line, sizeof line, "03000000%08x0000%08x0000,Pad %d,a:b0,b:b1,platform:Linux,\n", n, n, n);
+        text += line;
+    }
+    writeFile(db, text);
+    start(db.c_str());
+    EXPECT_STREQ(hostPadName(1), "Plain Stick") << "the first mapping is taken";
+    EXPECT_EQ(said_, db + " holds more than 4096 gamepad mappings for this system: only its first 4096 are used\n"
+                     "Gamepad Plain Stick is joystick 1\n");
+}
+
 TEST_F(Pads, FifoAsMappingFileIsRefusedAtOnce) {
     TempDir dir;
     const std::string db = dir.file("gamecontrollerdb.txt");
