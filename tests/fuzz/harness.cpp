@@ -13,6 +13,8 @@
 #include "host/console.h"
 #include "host/host.h"
 #include "host/scripted_console.h"
+#include "machine/memory.h"
+#include "shell/init.h"
 #include "media/tape.h"
 #include "shell/config.h"
 #include "shell/display.h"
@@ -114,6 +116,22 @@ void beginInput() {
     resetProgramState();
     quietConsole();
     clearScratchFolder();
+}
+
+void startMachine() {
+    static std::vector<uint8_t> rom;
+    if (rom.empty()) {
+        FILE* f = std::fopen(SVI_ROM_DIR "/spine.rom", "rb");
+        rom.assign(kBankSize, 0xFF);
+        if (f) {
+            if (std::fread(rom.data(), 1, rom.size(), f) != rom.size()) rom.assign(kBankSize, 0xFF);
+            std::fclose(f);
+        }
+        patchROM(rom.data());
+    }
+    setupBanks();
+    resetSVI();
+    std::memcpy(Bank01, rom.data(), kBankSize);
 }
 
 void startHeadlessHost() {

@@ -44,6 +44,9 @@ int guarded(F& body) {
 // The host as the program starts it, on SDL's dummy video and audio
 // drivers unless the environment names others.
 void startHeadlessHost();
+// The machine as the start-up leaves it: the spine test ROM, patched, in
+// bank 01, the banks set up and the machine reset.
+void startMachine();
 
 // The machine as it stands run for two real frames (CPU, ports, VDP, PSG,
 // frame handler, renderer and the host's dummy window and sound), as

@@ -28,23 +28,6 @@ namespace {
 
 constexpr char kName[] = "F.IMG";
 
-// The machine as the start-up leaves it: the test ROM, patched, in bank 01.
-void startMachine() {
-    static std::vector<uint8_t> rom;
-    if (rom.empty()) {
-        FILE* f = std::fopen(SVI_ROM_DIR "/spine.rom", "rb");
-        rom.assign(kBankSize, 0xFF);
-        if (f) {
-            if (std::fread(rom.data(), 1, rom.size(), f) != rom.size()) rom.assign(kBankSize, 0xFF);
-            std::fclose(f);
-        }
-        patchROM(rom.data());
-    }
-    setupBanks();
-    resetSVI();
-    std::memcpy(Bank01, rom.data(), kBankSize);
-}
-
 }  // namespace
 
 void fuzz::setUp() { startHeadlessHost(); }
@@ -53,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::beginInput();
     snd = 0;
     speed = 0;
-    startMachine();
+    fuzz::startMachine();
     fuzz::writeFile(kName, data, size);
 
     static uint8_t before[kBankSize];

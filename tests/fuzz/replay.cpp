@@ -38,23 +38,6 @@ namespace {
 
 constexpr char kName[] = "F.REP";
 
-// The machine as the start-up leaves it: the test ROM, patched, in bank 01.
-void startMachine() {
-    static std::vector<uint8_t> rom;
-    if (rom.empty()) {
-        FILE* f = std::fopen(SVI_ROM_DIR "/spine.rom", "rb");
-        rom.assign(kBankSize, 0xFF);
-        if (f) {
-            if (std::fread(rom.data(), 1, rom.size(), f) != rom.size()) rom.assign(kBankSize, 0xFF);
-            std::fclose(f);
-        }
-        patchROM(rom.data());
-    }
-    setupBanks();
-    resetSVI();
-    std::memcpy(Bank01, rom.data(), kBankSize);
-}
-
 }  // namespace
 
 void fuzz::setUp() { startHeadlessHost(); }
@@ -64,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     resetInputLog();
     snd = 0;
     speed = 0;
-    startMachine();
+    fuzz::startMachine();
 
     static std::vector<uint8_t> before, file, entries;
     captureState(before);
