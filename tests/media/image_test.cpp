@@ -19,6 +19,7 @@
 #include "shell/init.h"
 #include "shell/settings.h"
 #include "sound/ay.h"
+#include "support/named_parts.h"
 #include "support/run_svi.h"
 #include "video/vdp.h"
 #include "z80/z80.h"
@@ -27,26 +28,6 @@ namespace {
 
 constexpr size_t kFileSize = 180675;
 
-// The whole machine as named parts of bytes, put together here field by
-// field so that a comparison names the part that differs.
-using Parts = std::vector<std::pair<std::string, std::vector<uint8_t>>>;
-
-struct PartsBuilder {
-    Parts parts;
-    void bytes(const char* name, const void* data, size_t size) {
-        const uint8_t* p = static_cast<const uint8_t*>(data);
-        parts.emplace_back(name, std::vector<uint8_t>(p, p + size));
-    }
-    template <class... T>
-    void values(const char* name, T... v) {
-        std::vector<uint8_t> out;
-        for (uint64_t x : {static_cast<uint64_t>(v)...})
-            for (int i = 0; i < 8; ++i) out.push_back(static_cast<uint8_t>(x >> 8 * i));
-        parts.emplace_back(name, out);
-    }
-};
-
-uint64_t address(const void* p) { return reinterpret_cast<uintptr_t>(p); }
 
 Parts machineState() {
     PartsBuilder b;

@@ -26,6 +26,8 @@
 #include "video/vdp.h"
 #include "z80/z80.h"
 
+#include "support/named_parts.h"
+
 namespace {
 
 // A 32-bit xorshift: a different byte stream for every seed.
@@ -46,26 +48,9 @@ struct Noise {
     }
 };
 
-// The machine's state as named parts of bytes, field by field, from what
-// each module shows of it; a comparison names the part that differs.
-using Dump = std::vector<std::pair<std::string, std::vector<uint8_t>>>;
-
-struct DumpBuilder {
-    Dump parts;
-    void bytes(const char* name, const void* data, size_t size) {
-        const uint8_t* p = static_cast<const uint8_t*>(data);
-        parts.emplace_back(name, std::vector<uint8_t>(p, p + size));
-    }
-    template <class... T>
-    void values(const char* name, T... v) {
-        std::vector<uint8_t> out;
-        for (uint64_t x : {static_cast<uint64_t>(v)...})
-            for (int i = 0; i < 8; ++i) out.push_back(static_cast<uint8_t>(x >> 8 * i));
-        parts.emplace_back(name, out);
-    }
-};
-
-uint64_t address(const void* p) { return reinterpret_cast<uintptr_t>(p); }
+// The machine's state as named parts, from what each module shows of it.
+using Dump = Parts;
+using DumpBuilder = PartsBuilder;
 
 Dump machineDump() {
     DumpBuilder b;
