@@ -9,6 +9,7 @@ char text[kNoticeSize];  // the last notice; "" none
 bool shown;              // drawn at least once: its time runs from shownAt
 bool expired;            // its time is up
 uint64_t shownAt;        // when it was first drawn, in ms
+unsigned given;          // notices so far
 
 }  // namespace
 
@@ -23,6 +24,7 @@ void notice(const char* format, ...) {
     va_end(again);
     va_end(args);
     shown = expired = false;
+    ++given;
     std::fputc('\n', stderr);
     std::fflush(stderr);
 }
@@ -33,6 +35,7 @@ void windowNotice(const char* format, ...) {
     std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
     shown = expired = false;
+    ++given;
 }
 
 const char* noticeToShow(uint64_t nowMs) {
@@ -54,3 +57,5 @@ void clearNotice() {
     text[0] = 0;
     shown = expired = false;
 }
+
+unsigned noticesGiven() { return given; }

@@ -28,3 +28,6 @@ const char* noticeToShow(uint64_t nowMs);
 // tests, and for callers that show it once more in their own place.
 const char* lastNotice();
 void clearNotice();
+// How many notices have been given so far: a host that hands each notice
+// on (a libretro frontend's messages) sees a new one by the count.
+unsigned noticesGiven();

@@ -251,6 +251,8 @@ std::string refusal;
 
 }  // namespace
 
+size_t largestStateSize() { return kLargest; }
+
 void captureState(std::vector<uint8_t>& out) {
     syncCol80Window();   // the card's RAM and the banks beneath an open window up to date
     out.clear();

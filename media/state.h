@@ -35,6 +35,10 @@ void captureState(std::vector<uint8_t>& out);
 // cannot: the machine is then exactly as it was.
 bool restoreState(const uint8_t* data, size_t size, std::string& why);
 
+// The most bytes a state of any machine can take (every RAM bank, a full
+// tape, two double-sided disks): room that always holds captureState's.
+size_t largestStateSize();
+
 // The same through a file, written through a temporary file renamed over
 // the old one: true when saved, else fileError() (host/files.h) says why.
 bool saveState(const char* fileName);

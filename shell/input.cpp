@@ -253,6 +253,7 @@ void connectInput() {
 }
 
 void hotKeys() {
+    if (!hotKeysOn) return;
     serveHotKeys();
     fastForwardNotice();
     if (paused) stayPaused();
@@ -275,6 +276,6 @@ void handLiveInputOver() {
     for (int n = 1; n <= 2; ++n) inputJoystick(n, livePads[n - 1]);
 }
 
-bool fastKeyHeld() { return liveKeys[kFastKey] != 0; }
-bool rewindKeyHeld() { return liveKeys[kEnd] & kKeyE0; }
-bool quitKeyHeld() { return held(kF12) || keyPressWaiting(kF12); }
+bool fastKeyHeld() { return hotKeysOn && liveKeys[kFastKey] != 0; }
+bool rewindKeyHeld() { return hotKeysOn && (liveKeys[kEnd] & kKeyE0); }
+bool quitKeyHeld() { return hotKeysOn && (held(kF12) || keyPressWaiting(kF12)); }

@@ -497,8 +497,15 @@ void exitWithError(const char* format, ...) {
     startFailed();
 }
 
+namespace {
+void (*failureHandler)();
+}  // namespace
+
+void setStartFailureHandler(void (*handler)()) { failureHandler = handler; }
+
 void startFailed() {
     console().flush();
+    if (failureHandler) failureHandler();
     // Started from a desktop, nobody sees the terminal: the report goes
     // into a message box too.
     if (&console() == &terminalConsole() && !inputIsTerminal())

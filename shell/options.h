@@ -78,3 +78,7 @@ void printUsage();
 // terminal's report is also shown in a message box, which nobody would
 // see otherwise.
 [[noreturn]] void startFailed();
+// A shell that cannot end the program (the libretro core, inside its
+// frontend) names what a failed start does instead: the handler must not
+// return (it throws to the shell's own start).  nullptr: the exit above.
+void setStartFailureHandler(void (*handler)());

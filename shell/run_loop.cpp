@@ -3,12 +3,18 @@
 #include "shell/frame.h"
 #include "z80/z80.h"
 
-int emZ80() {
+bool runFrame() {
     for (;;) {
         switch (runZ80()) {
-            case Z80Stop::Frame: interrupt(); break;
+            case Z80Stop::Frame: interrupt(); return true;
             case Z80Stop::Monitor: enterMonitor(); break;
-            case Z80Stop::Quit: return static_cast<int8_t>(quit & 0xFF);
+            case Z80Stop::Quit: return false;
         }
     }
+}
+
+int emZ80() {
+    while (runFrame()) {
+    }
+    return static_cast<int8_t>(quit & 0xFF);
 }

@@ -39,6 +39,7 @@ char recordName[kNameSize];
 int16_t rewindSeconds = 60;
 char replayName[kNameSize];
 int startAtOnce;
+int16_t hotKeysOn = 1;
 
 const char emuVersion[4] = "0.3";
 
@@ -76,6 +77,7 @@ void resetSettings() {
     recordName[0] = replayName[0] = 0;
     rewindSeconds = 60;
     startAtOnce = 0;
+    hotKeysOn = 1;
     view80 = 0;
     col80Card = 0;
     quit = 0;

@@ -51,6 +51,8 @@ extern char typeText[256];          // text to type on the SVI keyboard after bo
 extern char recordName[kNameSize];  // non-empty: record the machine's inputs to this replay (.REP)
 extern char replayName[kNameSize];  // non-empty: run this replay (.REP) first
 extern int startAtOnce;             // non-zero: no start prompt (-go)
+extern int16_t hotKeysOn;           // 0: a frontend keeps its own keys (the libretro core): no hot
+                                    // key acts, and every key only reaches the SVI keyboard
 
 extern const char emuVersion[4];    // "0.3"
 
