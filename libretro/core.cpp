@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "base/le_bytes.h"
+#include "base/state_io.h"
 #include "host/console.h"
 #include "host/files.h"
 #include "host/host.h"
@@ -28,6 +29,7 @@
 #include "media/disk.h"
 #include "media/state.h"
 #include "media/tape.h"
+#include "shell/automation.h"
 #include "shell/display.h"
 #include "shell/init.h"
 #include "shell/input.h"
@@ -218,7 +220,7 @@ struct StartFailure {};
 bool running;             // a machine runs: retro_run runs its frames
 std::string contentPath;  // the content as loaded ("" none)
 bool resetPending;        // an option that applies at reset changed
-std::vector<uint8_t> captured;
+std::vector<uint8_t> captured, progress;
 std::string startedWith[std::size(kOptions)];   // the options the machine was started with
 
 // Why the start failed: the lines after the last FAILED of the start-up
@@ -245,7 +247,9 @@ bool startArgs(std::vector<std::string>& args) {
              (systemDir.empty() ? std::string("the frontend's system folder (it names none)") : systemDir));
         return false;
     }
-    args = {"svi", "-go", "-rewind", "0", "-rom", bios};
+    // The frontend paces the frames: the shell waits for no tick, and draws
+    // and sounds only the frames the frontend shows and plays.
+    args = {"svi", "-go", "-speed", "0", "-rewind", "0", "-rom", bios};
     args.insert(args.end(), {"-model", optionValue("svi_model"), "-cpu", optionValue("svi_cpu"), "-col80",
                              optionValue("svi_col80"), "-disksides", optionValue("svi_disksides"), "-sprite",
                              optionValue("svi_sprites"), "-view", optionValue("svi_screen")});
@@ -434,6 +438,9 @@ RETRO_API void retro_reset() {
 RETRO_API void retro_run() {
     if (!running) return;
     takeOptionChanges();
+    int outputs = 3;
+    if (!environment(RETRO_ENVIRONMENT_GET_AUDIO_VIDEO_ENABLE, &outputs)) outputs = 3;
+    retroHostSetOutputs(outputs & 1, outputs & 2);
     const retro_game_geometry before = geometry();
     runFrame();
     const retro_game_geometry now = geometry();
@@ -447,36 +454,78 @@ RETRO_API void retro_run() {
     if (playSamples && frames) playSamples(samples, frames);
 }
 
-// A save state: the machine's full state after its length, in room that
-// holds the largest, so every state of a run has the same size (rewind,
+// A save state: the machine's full state (media/state.h), then the run's
+// progress apart from the machine (the frame count, the typing and
+// autorun, shell/automation.h), each after its length, in room that holds
+// the largest, so every state of a run has the same size (rewind,
 // run-ahead and netplay want that).
-RETRO_API size_t retro_serialize_size() { return 4 + largestStateSize(); }
+constexpr size_t kMostProgress = 64 + 2 * (4 + kPasteSize + 256);
+
+RETRO_API size_t retro_serialize_size() { return 4 + largestStateSize() + 4 + kMostProgress; }
 
 RETRO_API bool retro_serialize(void* data, size_t size) {
     if (!running) return false;
     captureState(captured);
-    if (size < 4 + captured.size()) return false;
+    progress.clear();
+    StateWriter w(progress);
+    saveRunProgress(w);
+    const size_t used = 4 + captured.size() + 4 + progress.size();
+    if (size < used) return false;
     auto* out = static_cast<uint8_t*>(data);
     putLE32(out, static_cast<uint32_t>(captured.size()));
     std::memcpy(out + 4, captured.data(), captured.size());
-    std::memset(out + 4 + captured.size(), 0, size - 4 - captured.size());
+    putLE32(out + 4 + captured.size(), static_cast<uint32_t>(progress.size()));
+    std::memcpy(out + 8 + captured.size(), progress.data(), progress.size());
+    std::memset(out + used, 0, size - used);
     return true;
 }
 
-// The machine takes the state; the keys and pads held now are what it
-// holds from here on, as the frontend's input is.
-RETRO_API bool retro_unserialize(const void* data, size_t size) {
-    if (!running || size < 4) return false;
-    const auto* in = static_cast<const uint8_t*>(data);
-    const uint32_t length = getLE32(in);
-    std::string why;
-    if (length > size - 4 || !restoreState(in + 4, length, why)) {
-        if (why.empty()) why = "its length is more than the data given";
-        cprintf("svi cannot load the state: %s\n", why.c_str());
+namespace {
+
+// The run's progress from the bytes after the machine's state; false, with
+// why set, when they are not one.
+bool loadProgress(const uint8_t* p, size_t left, std::string& why) {
+    if (left < 4 || getLE32(p) > left - 4) {
+        why = "the run's progress after the machine's state is cut short";
         return false;
     }
-    handLiveInputOver();
+    StateReader r(p + 4, getLE32(p));
+    if (!loadRunProgress(r) || r.left()) {
+        why = std::string("the run's progress is damaged: ") + (r.damage() ? r.damage() : "its length") +
+              (r.damage() ? " is out of range" : " is wrong");
+        return false;
+    }
     return true;
+}
+
+}  // namespace
+
+// The machine takes the state; the keys and pads held now are what it
+// holds from here on, as the frontend's input is.  A state that cannot be
+// taken changes nothing.
+RETRO_API bool retro_unserialize(const void* data, size_t size) {
+    if (!running) return false;
+    const auto* in = static_cast<const uint8_t*>(data);
+    std::string why;
+    const uint32_t length = size >= 4 ? getLE32(in) : 0;
+    if (size < 4 || length > size - 4) {
+        why = "the machine's state is cut short";
+    } else {
+        // The progress as it is now, to go back to if the machine's state is refused.
+        progress.clear();
+        StateWriter w(progress);
+        saveRunProgress(w);
+        if (loadProgress(in + 4 + length, size - 4 - length, why)) {
+            if (restoreState(in + 4, length, why)) {
+                handLiveInputOver();
+                return true;
+            }
+            StateReader back(progress.data(), progress.size());
+            loadRunProgress(back);
+        }
+    }
+    cprintf("svi cannot load the state: %s\n", why.c_str());
+    return false;
 }
 
 RETRO_API void retro_cheat_reset() {}

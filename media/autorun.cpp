@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "base/state_io.h"
 #include "host/notice.h"
 #include "machine/keyboard.h"
 #include "machine/machine.h"
@@ -91,6 +92,39 @@ void autoRunProg() {
 }
 
 bool autoRunPending() { return commands != nullptr; }
+
+void saveAutoRunProgress(StateWriter& w) {
+    w.u8(commands == kBasicCommands ? 1 : commands == kBinaryCommands ? 2 : 0);
+    w.i32(next);
+    w.flag(typingLast);
+    w.i32(waited);
+    w.i32(stable);
+    w.i32(lastRow);
+    w.u32(lastReads);
+}
+
+bool loadAutoRunProgress(StateReader& r) {
+    const uint8_t kind = r.u8();
+    r.atMost<uint8_t>(kind, 2, "autorun's commands");
+    const int32_t n = r.i32();
+    r.range<int32_t>(n, 0, 2, "autorun's next command");
+    const bool last = r.flag("autorun's last command");
+    const int32_t w = r.i32(), st = r.i32(), row = r.i32();
+    r.range<int32_t>(w, 0, kGiveUpFrames + 1, "autorun's wait");
+    r.range<int32_t>(st, 0, kStableFrames, "autorun's prompt count");
+    r.range<int32_t>(row, -1, kRows - 1, "autorun's prompt row");
+    const uint32_t reads = r.u32();
+    if (kind && n > (kind == 1 ? 2 : 1)) r.damaged("autorun's next command");
+    if (!r.ok()) return false;
+    commands = kind == 1 ? kBasicCommands : kind == 2 ? kBinaryCommands : nullptr;
+    next = n;
+    typingLast = last;
+    waited = w;
+    stable = st;
+    lastRow = row;
+    lastReads = reads;
+    return true;
+}
 const char* autoRunNothingToStart() { return nothingToStart; }
 
 const char* autoRunFrame(bool typing) {

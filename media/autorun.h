@@ -42,4 +42,14 @@ void autoRunProg();                   // looks at the tape; arms autorun or leav
 const char* autoRunNothingToStart();
 const char* autoRunFrame(bool typing);  // once per frame: a command to type now, or nullptr
 bool autoRunPending();                // commands left to type (or being typed)
-int promptRow();                      // row of the prompt's "Ok" on the screen now, -1: none
+int promptRow();
+
+// Autorun's progress (which commands, the next one, the waits), for a
+// shell that puts the machine back into an earlier point of the same run
+// and the run's session with it (the libretro core's save states): saved
+// and loaded with the shell's own progress.  Load is false, with the
+// reader's damage set, for values out of range; nothing is changed then.
+class StateWriter;
+class StateReader;
+void saveAutoRunProgress(StateWriter& w);
+bool loadAutoRunProgress(StateReader& r);                      // row of the prompt's "Ok" on the screen now, -1: none

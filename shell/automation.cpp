@@ -1,8 +1,10 @@
 #include "shell/automation.h"
 
 #include <cstdint>
+#include <climits>
 #include <cstring>
 
+#include "base/state_io.h"
 #include "machine/keyboard.h"
 #include "media/autorun.h"
 #include "shell/input_log.h"
@@ -132,4 +134,80 @@ void autoTypeFrame() {
     held = s;
     releaseFrame = frames + kTypeHoldFrames;
     press(held);
+}
+
+namespace {
+
+// Texts put back from a saved progress: what was left to type and what
+// waited for autorun, as they were.
+char restoredText[kPasteSize + 256];
+char restoredWaiting[kPasteSize + 256];
+
+void saveText(StateWriter& w, const char* t) {
+    const size_t n = t ? std::strlen(t) : 0;
+    w.u32(t ? static_cast<uint32_t>(n) + 1 : 0);   // 0: none, else the length + 1
+    if (t) w.bytes(reinterpret_cast<const uint8_t*>(t), n);
+}
+
+// A text of at most sizeof restoredText - 1 characters, without a NUL.
+bool readText(StateReader& r, char (&into)[sizeof restoredText], bool& given, const char* what) {
+    const uint32_t n = r.u32();
+    given = n != 0;
+    if (!given) return r.ok();
+    r.atMost<uint32_t>(n - 1, sizeof into - 1, what);
+    if (!r.ok()) return false;
+    const uint8_t* p = r.bytes(n - 1);
+    if (!r.ok()) return false;
+    if (std::memchr(p, 0, n - 1)) {
+        r.damaged(what);
+        return false;
+    }
+    std::memcpy(into, p, n - 1);
+    into[n - 1] = 0;
+    return true;
+}
+
+}  // namespace
+
+void saveRunProgress(StateWriter& w) {
+    w.i32(frames);
+    saveText(w, text);
+    w.flag(escapes);
+    saveText(w, waiting);
+    w.flag(waitingEscapes);
+    w.i32(nextFrame);
+    w.u8(held.code);
+    w.flag(held.shift);
+    w.i32(releaseFrame);
+    saveAutoRunProgress(w);
+}
+
+bool loadRunProgress(StateReader& r) {
+    char left[sizeof restoredText], wait[sizeof restoredWaiting];
+    bool hasText = false, hasWaiting = false;
+    const int32_t frame = r.i32();
+    r.range<int32_t>(frame, 0, INT32_MAX, "the frame count");
+    if (!readText(r, left, hasText, "the text left to type")) return false;
+    const bool esc = r.flag("the typing's escapes");
+    if (!readText(r, wait, hasWaiting, "the text waiting for autorun")) return false;
+    const bool waitEsc = r.flag("the waiting text's escapes");
+    const int32_t next = r.i32();
+    const uint8_t code = r.u8();
+    r.atMost<uint8_t>(code, 0x7F, "the key the typing holds");
+    const bool shift = r.flag("the typing's Shift");
+    const int32_t release = r.i32();
+    if (!r.ok()) return false;
+    // Autorun's part last: once it is taken, nothing can fail.
+    if (!loadAutoRunProgress(r)) return false;
+    frames = frame;
+    std::memcpy(restoredText, left, sizeof left);
+    text = hasText ? restoredText : "";
+    escapes = esc;
+    std::memcpy(restoredWaiting, wait, sizeof wait);
+    waiting = hasWaiting ? restoredWaiting : nullptr;
+    waitingEscapes = waitEsc;
+    nextFrame = next;
+    held = {code, shift};
+    releaseFrame = release;
+    return true;
 }

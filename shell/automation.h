@@ -35,3 +35,15 @@ constexpr int kPasteSize = 4096;
 void typePaste(const char* text);
 void autoTypeFrame();                  // once per frame, before the keyboard scan; serves autorun
 bool typingDone();
+
+// The run's progress apart from the machine: the frame count, what is left
+// to type and the key held by the typing, and autorun's progress
+// (media/autorun.h), for a shell that puts the machine back into an
+// earlier point of the same run (the libretro core's save states, which
+// its frontend takes for rewind and run-ahead, even while autorun types).
+// Load is false, with the reader's damage set, for values out of range;
+// nothing is changed then.
+class StateWriter;
+class StateReader;
+void saveRunProgress(StateWriter& w);
+bool loadRunProgress(StateReader& r);

@@ -66,6 +66,7 @@ void (*releaseHandler)();
 void (*padHandler)(int n, uint8_t bits);
 void (*tickHandler)();
 
+bool videoWanted = true, audioWanted = true;
 bool held[0x200];         // PC keys held, by their code with the E0 bit
 uint8_t padBits[kHostPads];
 
@@ -119,6 +120,11 @@ void retroHostSetFrontend(retro_environment_t env) {
 void retroHostSetInput(retro_input_poll_t poll, retro_input_state_t state) {
     pollInput = poll;
     inputState = state;
+}
+
+void retroHostSetOutputs(bool video, bool audio) {
+    videoWanted = video;
+    audioWanted = audio;
 }
 
 void retroHostKey(bool down, unsigned keycode) {
@@ -183,7 +189,7 @@ void hostPresent(const uint8_t* pixels, int width, int height, const uint8_t (*p
 }
 
 void hostPresentAgain() { tellNotice(); }
-bool hostPictureDue() { return true; }
+bool hostPictureDue() { return videoWanted; }
 
 uint64_t hostMilliseconds() {
     using namespace std::chrono;
@@ -241,7 +247,7 @@ bool hostAudioStart(int) {
     return true;
 }
 void hostAudioStop() { samples.clear(); }
-bool hostAudioActive() { return true; }
+bool hostAudioActive() { return audioWanted; }
 bool hostAudioFree() { return true; }
 
 void hostAudioQueue(const uint8_t* from, int count) {

@@ -28,6 +28,12 @@
 void retroHostSetFrontend(retro_environment_t environment);
 void retroHostSetInput(retro_input_poll_t poll, retro_input_state_t state);
 
+// Whether the frontend shows this frame's picture and plays its sound (a
+// frame run ahead, or fast-forwarded without them, has neither): the frame
+// then draws no picture or makes no samples, and the machine runs on the
+// same.  Both until told otherwise.
+void retroHostSetOutputs(bool video, bool audio);
+
 // A key of the frontend's keyboard (a RETROK code) pressed or released;
 // repeats of a held key are passed over.
 void retroHostKey(bool down, unsigned keycode);
