@@ -100,7 +100,9 @@ void saveAutoRunProgress(StateWriter& w) {
     w.i32(waited);
     w.i32(stable);
     w.i32(lastRow);
-    w.u32(lastReads);
+    // The keyboard's count of row reads is the run's, not the machine's:
+    // what counts is whether the rows were read since the last frame.
+    w.u32(keyRowReads - lastReads);
 }
 
 bool loadAutoRunProgress(StateReader& r) {
@@ -113,7 +115,7 @@ bool loadAutoRunProgress(StateReader& r) {
     r.range<int32_t>(w, 0, kGiveUpFrames + 1, "autorun's wait");
     r.range<int32_t>(st, 0, kStableFrames, "autorun's prompt count");
     r.range<int32_t>(row, -1, kRows - 1, "autorun's prompt row");
-    const uint32_t reads = r.u32();
+    const uint32_t readsSince = r.u32();
     if (kind && n > (kind == 1 ? 2 : 1)) r.damaged("autorun's next command");
     if (!r.ok()) return false;
     commands = kind == 1 ? kBasicCommands : kind == 2 ? kBinaryCommands : nullptr;
@@ -122,7 +124,7 @@ bool loadAutoRunProgress(StateReader& r) {
     waited = w;
     stable = st;
     lastRow = row;
-    lastReads = reads;
+    lastReads = keyRowReads - readsSince;
     return true;
 }
 const char* autoRunNothingToStart() { return nothingToStart; }

@@ -306,7 +306,7 @@ std::optional<bool> Frontend::answer(unsigned cmd, void* data) {
         *static_cast<unsigned*>(data) = RETRO_LANGUAGE_ENGLISH;
         return true;
     case RETRO_ENVIRONMENT_GET_AUDIO_VIDEO_ENABLE:
-        *static_cast<int*>(data) = 1 | 2;   // video and audio wanted
+        *static_cast<int*>(data) = audioVideo_;
         return true;
     }
     return std::nullopt;

@@ -135,6 +135,9 @@ public:
     void setSaveDirectory(const std::string& dir) { saveDir_ = dir; }
     void setCoreOptionsVersion(unsigned version) { optionsVersion_ = version; }   // 0, 1 or 2 (default)
     void setInputBitmasks(bool on) { bitmasks_ = on; }
+    // What GET_AUDIO_VIDEO_ENABLE answers: bit 0 the picture is shown, bit 1
+    // the sound played (both by default; neither for a frame run ahead).
+    void setAudioVideoEnable(int bits) { audioVideo_ = bits; }
     // Whether GET_VARIABLE answers an option the user never set with the
     // core's own default (as a player's frontend does; on by default).
     void setAnswerDefaults(bool on) { answerDefaults_ = on; }
@@ -208,6 +211,7 @@ private:
     std::map<std::string, std::string> defaults_;   // what the core declared
     unsigned optionsVersion_ = 2;
     bool bitmasks_ = false;
+    int audioVideo_ = 1 | 2;
     bool answerDefaults_ = true;
     bool variableUpdate_ = false;
 
