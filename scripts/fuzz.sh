@@ -16,7 +16,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(config args tape image startup disk_image font80 pad_mappings replay state)
+[ ${#targets[@]} -gt 0 ] || targets=(config args tape image startup disk_image font80 pad_mappings replay state run_progress)
 jobs=${FUZZ_JOBS:-5}
 
 # Longest input per target: a machine image is 180675 bytes, a full machine
@@ -24,7 +24,7 @@ jobs=${FUZZ_JOBS:-5}
 # rest are small files or the patterns that files are made of (a disk input
 # is a pattern and the commands, with the runs of bytes they write; a
 # replay's input is frames, its head and state made by the target).
-declare -A max_len=([config]=4096 [args]=1024 [tape]=4096 [image]=181000 [startup]=256 [disk_image]=8192 [font80]=256 [pad_mappings]=4096 [replay]=8192 [state]=260000)
+declare -A max_len=([config]=4096 [args]=1024 [tape]=4096 [image]=181000 [startup]=256 [disk_image]=8192 [font80]=256 [pad_mappings]=4096 [replay]=8192 [state]=260000 [run_progress]=1024)
 
 if ! command -v clang++ >/dev/null ||
    ! echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }' |

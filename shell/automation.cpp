@@ -1,7 +1,6 @@
 #include "shell/automation.h"
 
 #include <cstdint>
-#include <climits>
 #include <cstring>
 
 #include "base/state_io.h"
@@ -138,6 +137,8 @@ void autoTypeFrame() {
 
 namespace {
 
+constexpr int32_t kMostFrames = 1 << 30;   // about 248 days of frames: room to count on
+
 // Texts put back from a saved progress: what was left to type and what
 // waited for autorun, as they were.
 char restoredText[kPasteSize + 256];
@@ -186,8 +187,9 @@ bool loadRunProgress(StateReader& r) {
     char left[sizeof restoredText], wait[sizeof restoredWaiting];
     bool hasText = false, hasWaiting = false;
     const int32_t frame = r.i32();
-    r.range<int32_t>(frame, 0, INT32_MAX, "the frame count");
+    r.range<int32_t>(frame, 0, kMostFrames, "the frame count");
     if (!readText(r, left, hasText, "the text left to type")) return false;
+    if (!hasText) r.damaged("the text left to type");   // always a text, if an empty one
     const bool esc = r.flag("the typing's escapes");
     if (!readText(r, wait, hasWaiting, "the text waiting for autorun")) return false;
     const bool waitEsc = r.flag("the waiting text's escapes");

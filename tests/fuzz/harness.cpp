@@ -144,12 +144,13 @@ void startHeadlessHost() {
 }
 
 bool runTwoFrames() {
-    runFrames = 2;
+    const int first = frames;   // 0, unless the input set the frame count
+    runFrames = first + 2;
     setEmuMode(1);
     emZ80();
     setEmuMode(0);
     hostStopTimers();
-    return quit != 0 && frames <= 2;
+    return quit != 0 && frames <= first + 2;
 }
 
 void writeFile(const char* name, const uint8_t* data, size_t size) {
