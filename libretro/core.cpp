@@ -220,6 +220,7 @@ struct StartFailure {};
 bool running;             // a machine runs: retro_run runs its frames
 std::string contentPath;  // the content as loaded ("" none)
 bool resetPending;        // an option that applies at reset changed
+bool canDupe;             // the frontend takes "the same picture again" (no pixels)
 std::vector<uint8_t> captured, progress;
 std::string startedWith[std::size(kOptions)];   // the options the machine was started with
 
@@ -388,6 +389,8 @@ RETRO_API bool retro_load_game(const retro_game_info* game) {
         retroHostKey(down, keycode);
     }};
     environment(RETRO_ENVIRONMENT_SET_KEYBOARD_CALLBACK, &keyboard);
+    canDupe = false;
+    if (!environment(RETRO_ENVIRONMENT_GET_CAN_DUPE, &canDupe)) canDupe = false;
     static const retro_input_descriptor descriptors[] = {
         {0, RETRO_DEVICE_JOYPAD, 0, RETRO_DEVICE_ID_JOYPAD_UP, "Joystick 1 up"},
         {0, RETRO_DEVICE_JOYPAD, 0, RETRO_DEVICE_ID_JOYPAD_DOWN, "Joystick 1 down"},
@@ -446,9 +449,13 @@ RETRO_API void retro_run() {
     const retro_game_geometry now = geometry();
     if (now.base_width != before.base_width || now.base_height != before.base_height)
         environment(RETRO_ENVIRONMENT_SET_GEOMETRY, const_cast<retro_game_geometry*>(&now));
+    // A frame that drew nothing new (not shown, or the card's screen
+    // unchanged) shows the last picture again, without handing it over.
     const RetroPicture p = retroHostPicture();
-    if (showVideo) showVideo(p.pixels, static_cast<unsigned>(p.width), static_cast<unsigned>(p.height),
-                             static_cast<size_t>(p.width) * 4);
+    if (showVideo)
+        showVideo(p.fresh || !canDupe ? p.pixels : nullptr, static_cast<unsigned>(p.width),
+                  static_cast<unsigned>(p.height), static_cast<size_t>(p.width) * 4);
+    retroHostPictureShown();
     size_t frames = 0;
     const int16_t* samples = retroHostTakeSamples(frames);
     if (playSamples && frames) playSamples(samples, frames);

@@ -78,6 +78,7 @@ struct Frame {
 Frame pictureFrame;
 std::vector<uint32_t> picture(256 * 192, 0);
 int pictureWidth = 256, pictureHeight = 192;
+bool pictureFresh = true;   // the black one is new too
 unsigned noticesTold;   // noticesGiven() when the last one went to the frontend
 
 // A notice given since the last picture goes to the frontend's messages,
@@ -137,7 +138,8 @@ void retroHostKey(bool down, unsigned keycode) {
 const std::string& retroHostConsoleText() { return logConsole.written; }
 void retroHostClearConsoleText() { logConsole.written.clear(); }
 
-RetroPicture retroHostPicture() { return {picture.data(), pictureWidth, pictureHeight}; }
+RetroPicture retroHostPicture() { return {picture.data(), pictureWidth, pictureHeight, pictureFresh}; }
+void retroHostPictureShown() { pictureFresh = false; }
 
 const int16_t* retroHostTakeSamples(size_t& frames) {
     taken.swap(samples);
@@ -185,6 +187,7 @@ void hostPresent(const uint8_t* pixels, int width, int height, const uint8_t (*p
     }
     pictureWidth = f.width;
     pictureHeight = f.height;
+    pictureFresh = true;
     tellNotice();
 }
 

@@ -52,8 +52,10 @@ void retroHostClearConsoleText();
 struct RetroPicture {
     const uint32_t* pixels;
     int width, height;
+    bool fresh;   // drawn by the last frame (else the one before is shown again)
 };
 RetroPicture retroHostPicture();
+void retroHostPictureShown();   // the picture went to the frontend: no longer fresh
 
 // The samples the frame queued, as signed 16-bit stereo frames (left,
 // right) at kAudioRate; the next call starts from none again.

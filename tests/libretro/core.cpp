@@ -240,6 +240,7 @@ TEST_F(Core, FramesNeitherShownNorPlayedDrawAndSoundNothingAndTheMachineRunsTheS
     fe.setAudioVideoEnable(0);
     fe.run(60);
     EXPECT_TRUE(fe.seen().audio.empty());
+    EXPECT_EQ(fe.seen().framesDuped, 60u);   // the picture handed on again, not drawn
     fe.setAudioVideoEnable(3);
     fe.run(1);
     EXPECT_EQ(fe.seen().audio.size(), size_t(2 * kFrameSamples));
