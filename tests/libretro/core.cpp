@@ -237,14 +237,16 @@ TEST_F(Core, ToneComesOutAsEqualStereoSamplesAtItsPitch) {
 TEST_F(Core, FramesNeitherShownNorPlayedDrawAndSoundNothingAndTheMachineRunsTheSame) {
     withBios("busy");
     ASSERT_TRUE(start());
+    fe.run(1);
     fe.setAudioVideoEnable(0);
+    fe.clearAudio();
     fe.run(60);
     EXPECT_TRUE(fe.seen().audio.empty());
     EXPECT_EQ(fe.seen().framesDuped, 60u);   // the picture handed on again, not drawn
     fe.setAudioVideoEnable(3);
     fe.run(1);
     EXPECT_EQ(fe.seen().audio.size(), size_t(2 * kFrameSamples));
-    EXPECT_TRUE(samePicture(nativeFrame(content, "busy", 61), fe.seen().frame));
+    EXPECT_TRUE(samePicture(nativeFrame(content, "busy", 62), fe.seen().frame));
 }
 
 // The demo keeps joystick 1's directions at 0xC003 (PSG register 14, bits
