@@ -132,6 +132,20 @@ TEST(InstalledTree, HoldsTheProgramManPageDesktopEntryMimeTypesAndIcons) {
     EXPECT_FALSE(fs::exists(installedData("applications/mimeinfo.cache")));
 }
 
+// The libretro core where frontends look for cores, with its information
+// file beside it and where Debian's RetroArch reads them.
+TEST(InstalledTree, HoldsTheLibretroCoreAndItsInformationFile) {
+    if (!SVI_LIBRETRO_BUILT) GTEST_SKIP() << "configured with -DSVI_LIBRETRO=OFF";
+    const std::string folder = staged(SVI_FULL_LIBDIR) + "/libretro/";
+    EXPECT_TRUE(fs::is_regular_file(folder + "svi_libretro.so"));
+    for (const std::string& info : {folder + "svi_libretro.info", installedData("libretro/info/svi_libretro.info")}) {
+        const std::string text = readFile(info);
+        EXPECT_NE(text.find("supported_extensions = \"cas|rom|dsk|img\""), std::string::npos) << info;
+        EXPECT_NE(text.find("firmware0_path = \"SVI.ROM\""), std::string::npos) << info;
+        EXPECT_NE(text.find("supports_no_game = \"true\""), std::string::npos) << info;
+    }
+}
+
 TEST(ManPage, FormatsWithoutWarningsInEveryLocale) {
     for (const char* locale : {"LC_ALL=C", "LC_ALL=C.UTF-8"}) {
         // Only the warnings are kept: man's page goes to /dev/null.
