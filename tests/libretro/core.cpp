@@ -10,6 +10,7 @@
 
 #include "e2e/screenshot.h"
 #include "libretro/frontend.h"
+#include "support/check_disk.h"
 #include "support/run_svi.h"
 
 namespace {
@@ -342,6 +343,23 @@ TEST_F(Core, ATapeStartsItsFirstProgramAndWritesOnlyItsCopyInTheSaveFolder) {
     const std::string copy = readFile(saves.file("hello.cas"));
     EXPECT_GT(copy.size(), before.bytes.size());
     EXPECT_EQ(copy.compare(0, before.bytes.size(), before.bytes), 0);
+}
+
+// The check disk's program writes sector 5 of track 39 (disk_check.asm).
+TEST_F(Core, ADiskGoesInDriveOneWithTheCardAndItsWritesOnlyIntoItsCopy) {
+    withBios("disk_boot");
+    const std::string dsk = content.file("work.dsk");
+    writeFile(dsk, checkDisk());
+    const Stamp before = stamp(dsk);
+    ASSERT_TRUE(start(dsk));
+    fe.run(300);
+    EXPECT_TRUE(samePicture(nativeFrame(content, "disk_boot", 300, {"-fdc", "1", "-disk1", saves.file("work.dsk")}),
+                            fe.seen().frame));
+    fe.unloadGame();
+    EXPECT_TRUE(unchanged(before, dsk));
+    const std::string copy = readFile(saves.file("work.dsk"));
+    ASSERT_EQ(copy.size(), before.bytes.size());
+    EXPECT_NE(copy, before.bytes);
 }
 
 TEST_F(Core, ACartridgeIsPluggedInAndRuns) {
