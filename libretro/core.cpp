@@ -11,6 +11,7 @@
 // state (media/state.h).
 #include <libretro.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -224,16 +225,19 @@ bool canDupe;             // the frontend takes "the same picture again" (no pix
 std::vector<uint8_t> captured, progress;
 std::string startedWith[std::size(kOptions)];   // the options the machine was started with
 
-// Why the start failed: the lines after the last FAILED of the start-up
-// report, or its last line (an option refused), in one line.
+// Why the start failed: the line after the last FAILED of the start-up
+// report (the lines after it tell the program's options), or its last line
+// (an option refused).
 std::string failureText() {
     std::string text = retroHostConsoleText();
     while (!text.empty() && text.back() == '\n') text.pop_back();
     const size_t failed = text.rfind("FAILED\n");
-    if (failed != std::string::npos) text.erase(0, failed + 7);
-    else if (const size_t line = text.rfind('\n'); line != std::string::npos) text.erase(0, line + 1);
-    for (char& c : text)
-        if (c == '\n') c = ' ';
+    if (failed != std::string::npos) {
+        text.erase(0, failed + 7);
+        text.erase(std::min(text.size(), text.find('\n')));
+    } else if (const size_t line = text.rfind('\n'); line != std::string::npos) {
+        text.erase(0, line + 1);
+    }
     return text;
 }
 
@@ -250,6 +254,11 @@ bool startArgs(std::vector<std::string>& args) {
     }
     // The frontend paces the frames: the shell waits for no tick, and draws
     // and sounds only the frames the frontend shows and plays.
+    if (fileLength(bios.c_str()) < kBankSize) {
+        tell(std::string("svi cannot use the BASIC ROM ") + whyUnusable(bios.c_str(), kBankSize) +
+             "; it is a 32 KB file");
+        return false;
+    }
     args = {"svi", "-go", "-speed", "0", "-rewind", "0", "-rom", bios};
     args.insert(args.end(), {"-model", optionValue("svi_model"), "-cpu", optionValue("svi_cpu"), "-col80",
                              optionValue("svi_col80"), "-disksides", optionValue("svi_disksides"), "-sprite",

@@ -1,13 +1,25 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that svi's build, the program and its tests
-# need.  Safe to run again: it installs only what is missing, with sudo when
-# not run as root.
+# need; with --tests also those only the tests use (scripts/test.sh asks
+# for them; scripts/demo.sh does not).  Safe to run again: it installs only
+# what is missing, with sudo when not run as root.
+#
+# Use: scripts/setup.sh [--tests]
 set -euo pipefail
+
+tests=0
+for arg in "$@"; do
+  case $arg in
+    --tests) tests=1 ;;
+    *) echo "setup.sh: unknown option $arg (use: scripts/setup.sh [--tests])" >&2; exit 2 ;;
+  esac
+done
 
 packages=(
   build-essential cmake ninja-build pkg-config   # the build
   z80asm z80dasm                                  # the project's Z80 programs
   libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core   # window, sound, keyboard, text layer
+  retroarch-dev                                   # libretro.h, for the libretro core
   googletest libgtest-dev                         # the test suites
   xvfb xauth imagemagick libxtst6                 # tests of the real window, screenshots, keys typed there
   librsvg2-bin                                    # the icon's PNG sizes, drawn from its SVG
@@ -15,6 +27,11 @@ packages=(
   sox                                             # reading WAV recordings back in the tests
   clang libclang-rt-dev                           # the fuzz targets (libFuzzer comes with libclang-rt)
 )
+if [ "$tests" -eq 1 ]; then
+  packages+=(
+    retroarch dbus-daemon                         # RetroArch running the libretro core, on a session bus of its own
+  )
+fi
 
 missing=()
 for p in "${packages[@]}"; do

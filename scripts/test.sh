@@ -6,7 +6,7 @@
 # found a fault is tried again.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+scripts/setup.sh --tests
 cmake -S . -B build-check -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSVI_SANITIZE=ON -DSVI_WERROR=ON >/dev/null
 cmake --build build-check
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy

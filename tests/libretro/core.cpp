@@ -193,7 +193,22 @@ TEST_F(Core, ABasicRomTooShortIsRefusedWithItsReason) {
     writeFile(system.file("SVI.ROM"), std::string(1000, '\0'));
     EXPECT_FALSE(start());
     ASSERT_FALSE(fe.seen().messages.empty());
-    EXPECT_NE(fe.seen().messages.back().find("SVI.ROM"), std::string::npos) << fe.seen().messages.back();
+    const std::string& m = fe.seen().messages.back();
+    EXPECT_NE(m.find(system.file("SVI.ROM")), std::string::npos) << m;
+    EXPECT_NE(m.find("1000"), std::string::npos) << m;
+    EXPECT_EQ(m.find("-rom"), std::string::npos) << m;   // no option of the program's to give inside a frontend
+}
+
+// A start that fails after the ROM (a disk that is no disk) says the reason
+// and leaves nothing in: the tape, the disk and their claims go.
+TEST_F(Core, ContentThatCannotBeUsedIsRefusedWithItsReason) {
+    withBios("demo");
+    const std::string dsk = content.file("small.dsk");
+    writeFile(dsk, "not a disk");
+    EXPECT_FALSE(start(dsk));
+    ASSERT_FALSE(fe.seen().messages.empty());
+    EXPECT_NE(fe.seen().messages.back().find("svi cannot start"), std::string::npos) << fe.seen().messages.back();
+    EXPECT_NE(fe.seen().messages.back().find("SMALL.DSK"), std::string::npos) << fe.seen().messages.back();
 }
 
 // ---- Picture, sound, input -------------------------------------------------------
