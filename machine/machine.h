@@ -12,7 +12,15 @@
 // Smallest use: setupBanks() once, then resetHardware().
 #pragma once
 
+#include <cstdint>
+
 void resetHardware();
+
+// The -chips option: 0 the frame-timed chips, 1 the video chip drawn line
+// by line, the sound chip timed to the cycle and the parallel port as the
+// 8255 is.  The reset takes it to the chips (vdpExact, psgExact, ppiExact)
+// and the processor's frame (chipFrame).
+extern int16_t chips;
 
 // The 80-column card as at power-on, its window closed: part of the reset,
 // and of loading a machine image, which does not hold the card.

@@ -171,16 +171,20 @@ void doOut(uint8_t port, uint8_t value) {
     handler(port, value);
 }
 
+bool ppiExact;
+
+// The design's rule: any IN but 0x9A leaves row 8 selected.  The 8255
+// keeps port C as it was last written (-chips 1).
 int doIn(uint8_t port) {
     if (onCard(port)) {
-        IOreg = 8;
+        if (!ppiExact) IOreg = 8;
         return inCard(port);
     }
     const InPort handler = col80Port(port)                          ? col80In
                            : (port >= kInFirst && port <= kInLast) ? inTable[port - kInFirst]
                                                                    : inUndecoded;
     const int value = handler(port);
-    if (port != 0x9A) IOreg = 8;
+    if (port != 0x9A && !ppiExact) IOreg = 8;
     return value;
 }
 

@@ -43,6 +43,8 @@ extern int16_t traceIO;   // non-zero: trace undecoded port accesses
 extern int16_t tracePSG;  // non-zero: trace PSG register accesses
 extern int16_t col80Card;  // the -col80 option: non-zero, the 80-column card is plugged in
 extern uint8_t IOreg;   // selected keyboard row: low 4 bits of the last OUT 0x96, or 8 after an IN
+                        // (with ppiExact: only the last OUT 0x96, as the 8255's port C keeps it)
+extern bool ppiExact;   // -chips 1: the parallel port as the 8255 is
 
 extern bool fdcCard;     // the SV-801 disk card is fitted
 

@@ -12,6 +12,7 @@
 #include "host/files.h"
 #include "host/host.h"
 #include "host/notice.h"
+#include "machine/machine.h"
 #include "machine/memory.h"
 #include "machine/ports.h"
 #include "media/disk.h"
@@ -64,6 +65,7 @@ void drawStatus(float mhz) {
     at(52, 6, "%dk RAM + 16k VRAM\n", totalRAM);
     at(52, 7, "80-column card:    %s\n", col80Card ? "YES" : "NO");
     at(52, 8, "RS 232 interface:  NO\n");
+    at(52, 9, "Chips: %s\n", chips ? "exact (-chips 1)" : "frame-timed (-chips 0)");
     at(50, 10, "Cartridge: %s\n", orDash(cartName));
     at(50, 11, "Tape:      %s\n", orDash(getTapeName()));
     at(50, 12, "Disk A:    %s\n", orDash(diskDrive[0].name));

@@ -16,6 +16,7 @@
 #include "host/files.h"
 #include "host/host.h"
 #include "machine/keyboard.h"
+#include "machine/machine.h"
 #include "machine/memory.h"
 #include "machine/ports.h"
 #include "media/disk.h"
@@ -205,6 +206,8 @@ constexpr Option kOptions[] = {
      "picture shown first: 0 the video chip, 80 the\n80-column card (F8 switches) [0]"},
     {"-cpu", 1, [](char** a) { cpu = either("-cpu", a[0], 0, 1, 0); }, "N",
      "processor: 0 this core's own flag and timing rules,\n1 the published NMOS Z80 (every flag, T-states) [0]"},
+    {"-chips", 1, [](char** a) { chips = either("-chips", a[0], 0, 1, 0); }, "N",
+     "video and sound chips: 0 drawn and set once a frame,\n1 timed as the real parts: the picture line by line,\nthe sound chip to the cycle [0]"},
     {"-wav", 1, [](char** a) { copyField(wavName, a[0]); }, "FILE",
      "file for sample recordings as a WAV file (.WAV) that\nany player plays"},
     {"-pad", 1, [](char** a) { gamepads = either("-pad", a[0], 0, 1, 1); }, "N",

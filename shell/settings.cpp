@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "machine/keyboard.h"
+#include "machine/machine.h"
 #include "machine/memory.h"
 #include "machine/ports.h"
 #include "media/disk.h"
@@ -59,6 +60,7 @@ void resetSettings() {
     pal = video = 0;
     model = 328;
     cpu = 0;
+    chips = 0;
     ram16 = 0;
     std::memset(ram64, 0, sizeof ram64);
     joyDis[0] = joyDis[1] = 0;

@@ -11,6 +11,7 @@ uint8_t smpbuf[kSmpBufSize];
 int AYSoundRate = 22000;
 int AYBufSize = kSmpBufSize;
 AYState AYPSG;
+bool psgExact;
 
 namespace {
 

@@ -51,6 +51,7 @@ struct AYState {
     int32_t EnvelopeLevel = 15;      // envelope output for the current frame, 0..15
 };
 extern AYState AYPSG;
+extern bool psgExact;     // -chips 1: every register write takes effect at its T-state
 AYState* AYPSGptr();  // the whole record (the debugger and the image code)
 
 // The record's stored form (machine images): 328 bytes, every field after

@@ -12,6 +12,7 @@ uint8_t VRAM[16384];
 uint16_t VRAMptr;
 uint8_t VRAMflag;
 uint8_t intflag, spr5th, spr5thno, sprcoll;
+bool vdpExact;
 uint8_t intrq;
 int16_t traceVDP;
 int frames;

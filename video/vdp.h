@@ -24,6 +24,7 @@ extern uint8_t VRAM[16384];    // video RAM, 14-bit addresses
 extern uint16_t VRAMptr;       // bits 0-13 address, bit 14 write mode, bit 15 register write
 extern uint8_t VRAMflag;       // control-byte latch: 0 first byte next, 1 second byte next
 extern uint8_t intflag;        // frame flag (status bit 7), 0 or 1
+extern bool vdpExact;          // -chips 1: drawn line by line as the beam reaches each line
 extern uint8_t spr5th;         // fifth-sprite flag (status bit 6), 0 or 1
 extern uint8_t spr5thno;       // sprite that last hit the per-line limit (status bits 4-0)
 extern uint8_t sprcoll;        // sprite collision flag (status bit 5), 0 or 1

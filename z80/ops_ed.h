@@ -223,7 +223,7 @@ inline bool roundAgain(Code& in) {
         return false;
     } else {
         if (!running || quit || trace || brkAddr != -1 || (intrq && Z80_vars.rIFF) || Z80_vars.after ||
-            Z80_vars.cycles >= kTStatesPerFrame)
+            Z80_vars.cycles >= nmosFrame())
             return false;
         if (readMem(in.pc) != 0xED || readMem(static_cast<uint16_t>(in.pc + 1)) != Op) return false;
         Z80_vars.rR = static_cast<uint8_t>((Z80_vars.rR & 0x80) | ((Z80_vars.rR + 2) & 0x7F));

@@ -21,12 +21,19 @@ void startRunAfresh();      // the next runZ80 starts at the frame check, its co
 
 void selectCpu(int mode) { selectedCpu = mode == kCpuNmos ? kCpuNmos : kCpuOwn; }
 int cpuMode() { return selectedCpu; }
-uint32_t frameBudget() { return selectedCpu == kCpuNmos ? kTStatesPerFrame : ifreq; }
+bool chipFrame;
+
+uint32_t frameBudget() { return selectedCpu == kCpuNmos ? nmosFrame() : ifreq; }
+
+uint32_t chipTime() {
+    if (selectedCpu == kCpuNmos) return Z80_vars.cycles;
+    return static_cast<uint32_t>(uint64_t{static_cast<uint16_t>(Z80_vars.cycles)} * kChipFrameTStates / ifreq);
+}
 
 void addMachineCycles(int n) {
     if (selectedCpu == kCpuNmos) {
         // A refund (winding the tape) takes back no more than the frame has used.
-        int64_t t = int64_t{Z80_vars.cycles} + int64_t{n} * kTStatesPerFrame / ifreq;
+        int64_t t = int64_t{Z80_vars.cycles} + int64_t{n} * nmosFrame() / ifreq;
         Z80_vars.cycles = static_cast<uint32_t>(t < 0 ? 0 : t);
     } else
         Z80_vars.cycles = static_cast<uint16_t>(Z80_vars.cycles + n);
@@ -53,12 +60,12 @@ static_assert(kOffImode + 4 == kOffA && kOffAltHL + 2 == kOffI, "fields follow e
 // of a frame of mode 0, so that the field means the same in both modes.
 uint16_t storedCycles() {
     if (selectedCpu != kCpuNmos) return static_cast<uint16_t>(Z80_vars.cycles);
-    uint64_t scaled = uint64_t{Z80_vars.cycles} * ifreq / kTStatesPerFrame;
+    uint64_t scaled = uint64_t{Z80_vars.cycles} * ifreq / nmosFrame();
     return static_cast<uint16_t>(scaled > 0xFFFF ? 0xFFFF : scaled);
 }
 uint32_t loadedCycles(uint16_t stored) {
     if (selectedCpu != kCpuNmos) return stored;
-    return static_cast<uint32_t>(uint64_t{stored} * kTStatesPerFrame / ifreq);
+    return static_cast<uint32_t>(uint64_t{stored} * nmosFrame() / ifreq);
 }
 
 }  // namespace
@@ -207,7 +214,7 @@ bool monitorDue() { return trace || (brkAddr != -1 && Z80_vars.rPC == (brkAddr &
 // instruction that set `recheck` (a HALT and each pass do).
 template <class M>
 [[gnu::noinline]] uint32_t skipHalts(uint32_t count) {
-    constexpr uint32_t budget = M::nmos ? kTStatesPerFrame : ifreq;
+    const uint32_t budget = M::nmos ? nmosFrame() : ifreq;
     if ((intrq && Z80_vars.rIFF) || quit || monitorDue()) return 0;
     const uint32_t cost = z80::Cycles<M>::main[kHaltOpcode];
     const uint32_t c = Z80_vars.cycles;
@@ -264,7 +271,7 @@ void startRunAfresh() {
 // reached (and taken off) or, in mode 0, the stall guard's count.
 template <class M>
 bool frameDue(uint32_t& count) {
-    constexpr uint32_t budget = M::nmos ? kTStatesPerFrame : ifreq;
+    const uint32_t budget = M::nmos ? nmosFrame() : ifreq;
     if (Z80_vars.cycles >= budget) {
         Z80_vars.cycles = M::nmos ? Z80_vars.cycles - budget : static_cast<uint16_t>(Z80_vars.cycles - budget);
         if constexpr (M::nmos) Z80_vars.qStamp -= budget;

@@ -82,6 +82,22 @@ extern Z80Regs Z80_vars;
 constexpr int kZ80VarsSize = 33;    // bytes of the stored register block
 constexpr uint16_t ifreq = 16550;   // machine cycles per frame (0x40A6)
 constexpr uint32_t kTStatesPerFrame = 3579545 / 50;  // mode 1: the 3.579545 MHz clock / 50
+// With the exact chips (-chips 1) the frame is the video chip's: 313 lines
+// of 228 T-states (342 pixel clocks at 3/2 of the processor's clock), the
+// interrupt coming as its last active line is drawn.  Mode 1 then counts a
+// frame of kChipFrameTStates T-states instead of kTStatesPerFrame; mode 0
+// keeps its 16550 machine cycles, which the chips see scaled to the same
+// frame.
+constexpr uint32_t kChipLineTStates = 228;
+constexpr uint32_t kChipLines = 313;
+constexpr uint32_t kChipFrameTStates = kChipLineTStates * kChipLines;   // 71,364
+extern bool chipFrame;          // set by the machine's reset from -chips: the frame above
+inline uint32_t nmosFrame() { return chipFrame ? kChipFrameTStates : kTStatesPerFrame; }   // mode 1's frame
+// The point of the frame on the chips' clock, in T-states since the frame
+// began: mode 1's own count, mode 0's machine cycles scaled to
+// kChipFrameTStates.  May pass the frame's length by a few T-states at its
+// very end (the last instruction), never by a frame.
+uint32_t chipTime();
 constexpr uint8_t kAfterEI = 1, kAfterLdAIR = 2;  // bits of Z80Regs::after
 constexpr uint32_t kNoFlagResult = 0x80000000;      // a qStamp no instruction ends at
 
@@ -89,7 +105,7 @@ constexpr int kCpuOwn = 0, kCpuNmos = 1;  // the modes of selectCpu
 extern int16_t cpu;             // the -cpu option: the mode the machine's reset selects
 void selectCpu(int mode);       // kCpuOwn or kCpuNmos; takes effect at the next instruction
 int cpuMode();                  // the mode selected
-uint32_t frameBudget();         // ifreq in mode 0, kTStatesPerFrame in mode 1
+uint32_t frameBudget();         // ifreq in mode 0, kTStatesPerFrame in mode 1 (kChipFrameTStates with chipFrame)
 // Adds a cost given in machine cycles of mode 0 (the tape traps), scaled
 // to T-states in mode 1 so that it takes the same share of a frame.
 void addMachineCycles(int n);
