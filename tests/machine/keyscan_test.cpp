@@ -47,13 +47,18 @@ struct KeyscanCase {
     std::array<uint8_t, 11> rows;   // rows 0-10 as the program reads them
     uint8_t reg14, port98;
     uint8_t bank21Read, bank21Kept; // 0xC018 and 0xC01A
+    int16_t chips = 0;              // -chips
+    // 0xC010-0xC014: any IN but 0x9A selects row 8 with -chips 0; the
+    // 8255's port C keeps the last OUT 0x96 with -chips 1.
+    std::array<uint8_t, 5> select = {0xFF, 0x0F, 0x0F, 0x55, 0x08};
+    uint8_t rowLeft = 8;            // IOreg at the end
 };
 
 class Keyscan : public MachineTest, public testing::WithParamInterface<KeyscanCase> {};
 
 TEST_P(Keyscan, ProgramReadsThePortsAndSwitchesBanks) {
     const KeyscanCase& c = GetParam();
-    powerUp(c.model);
+    powerUp(c.model, c.chips);
     joy1 = c.joy1;
     joy2 = c.joy2;
     adjustParameters();
@@ -68,8 +73,7 @@ TEST_P(Keyscan, ProgramReadsThePortsAndSwitchesBanks) {
 
     for (int r = 0; r <= 10; ++r) EXPECT_EQ(readMem(kResults + r), c.rows[r]) << "row " << r;
     for (int r = 11; r < 16; ++r) EXPECT_EQ(readMem(kResults + r), high[r - 11]) << "row " << r;
-    const std::array<uint8_t, 5> select = {0xFF, 0x0F, 0x0F, 0x55, 0x08};  // 0xC010-0xC014
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(readMem(kResults + 0x10 + i), select[i]) << "select step " << i;
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(readMem(kResults + 0x10 + i), c.select[i]) << "select step " << i;
     EXPECT_EQ(readMem(0xC015), c.reg14);
     EXPECT_EQ(readMem(0xC016), c.port98);
     EXPECT_EQ(readMem(0xC017), 0xDF);
@@ -80,7 +84,7 @@ TEST_P(Keyscan, ProgramReadsThePortsAndSwitchesBanks) {
     EXPECT_EQ(readMem(0xC01C), 0xFD);
     EXPECT_EQ(BankSelect[0], Bank01);  // the program left the ROM selected
     EXPECT_EQ(PSGreg, 15);
-    EXPECT_EQ(IOreg, 8);
+    EXPECT_EQ(IOreg, c.rowLeft);
 }
 
 constexpr HeldKey kA{0x1E, kKeyPlain}, kOne{0x02, kKeyPlain}, kRightShift{0x36, kKeyPlain};
@@ -94,7 +98,10 @@ INSTANTIATE_TEST_SUITE_P(
         KeyscanCase{"SVI-318 has no bank 21", 318, 1, 2, {},
                     {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, 0xFF, 0x3F, 0xFF, 0xFF},
         KeyscanCase{"joystick 1 of type 3 withholds its keys", 328, 3, 2, {kUp, kSpace, kPad6},
-                    {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xBF, 0xFF}, 0x7E, 0x2F, 0x5A, 0x5A}),
+                    {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xBF, 0xFF}, 0x7E, 0x2F, 0x5A, 0x5A},
+        KeyscanCase{"the 8255 keeps the row select with -chips 1", 328, 1, 2, {kA},
+                    {0xFF, 0xFF, 0xFD, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, 0xFF, 0x3F, 0x5A, 0x5A, 1,
+                    {0x55, 0x0F, 0x0F, 0x55, 0x0F}, 0x0F}),
     caseName<KeyscanCase>);
 
 }  // namespace

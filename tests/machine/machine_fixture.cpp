@@ -6,14 +6,16 @@
 
 #include "host/lamps.h"
 #include "machine/keyboard.h"
+#include "machine/machine.h"
 #include "machine/memory.h"
 #include "machine/ports.h"
 #include "shell/init.h"
 #include "shell/settings.h"
 
-void MachineTest::powerUp(int machineModel) {
+void MachineTest::powerUp(int machineModel, int16_t chipsMode) {
     resetSettings();
     model = static_cast<int16_t>(machineModel);
+    chips = chipsMode;
     std::memset(Bank01, 0xFF, kBankSize);
     std::memset(Bank11, 0xFF, kBankSize);
     std::memset(Bank12, 0xFF, kBankSize);

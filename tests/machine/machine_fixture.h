@@ -20,7 +20,7 @@ struct HeldKey {
 class MachineTest : public testing::Test {
 protected:
     void SetUp() override { powerUp(328); }
-    void powerUp(int machineModel);
+    void powerUp(int machineModel, int16_t chipsMode = 0);   // chipsMode: -chips
 
     // Replaces the whole host key-state table by these keys.
     static void hold(const std::vector<HeldKey>& keys);
