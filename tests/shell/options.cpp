@@ -14,6 +14,7 @@
 #include "host/console.h"
 #include "host/files.h"
 #include "machine/keyboard.h"
+#include "machine/machine.h"
 #include "machine/memory.h"
 #include "machine/ports.h"
 #include "media/disk.h"
@@ -376,6 +377,7 @@ TEST_P(ToldValue, IsSaidOnOneLineWithTheValueUsed) {
 }
 
 int cpuMode() { return cpu; }
+int chipsSet() { return chips; }
 int sides() { return diskSidesAlternate; }
 int card80() { return col80Card; }
 int view() { return view80; }
@@ -396,6 +398,9 @@ INSTANTIATE_TEST_SUITE_P(
                     ToldCase{{"-CPU", "1x"}, cpuMode, 0, "-cpu 1x: not 0 or 1, so 0 is used\n"},
                     ToldCase{{"-cpu", ""}, cpuMode, 0, "-cpu : not 0 or 1, so 0 is used\n"},
                     ToldCase{{"-cpu", "1"}, cpuMode, 1, ""}, ToldCase{{"-cpu", "+1"}, cpuMode, 1, ""},
+                    ToldCase{{"-chips", "2"}, chipsSet, 0, "-chips 2: not 0 or 1, so 0 is used\n"},
+                    ToldCase{{"-chips", "exact"}, chipsSet, 0, "-chips exact: not 0 or 1, so 0 is used\n"},
+                    ToldCase{{"-chips", "1"}, chipsSet, 1, ""},
                     ToldCase{{"-disksides", "yes"}, sides, 0, "-disksides yes: not 0 or 1, so 0 is used\n"},
                     ToldCase{{"-disksides", "2"}, sides, 0, "-disksides 2: not 0 or 1, so 0 is used\n"},
                     ToldCase{{"-disksides", "1"}, sides, 1, ""},
