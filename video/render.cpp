@@ -3,6 +3,7 @@
 #include "video/render.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <type_traits>
 
@@ -230,18 +231,29 @@ void drawTo(int to) {
     beam.counted = std::max(beam.counted, to);
 }
 
+// Where the next line begins, from which the ports call again.
+void setDue() {
+    const uint32_t next = beam.lines >= kFrameLines ? UINT32_MAX : beam.lines * kLineTStates;
+    beamStatusDue = next;
+    beamWriteDue = beam.drawn < pictureLines(beam.lines) ? 0 : next;
+}
+
 }  // namespace
+
+uint32_t beamWriteDue, beamStatusDue;
 
 void beamBeforeWrite() {
     const int lines = linesBegun(vdpClock());
     noteLines(lines);
     drawTo(pictureLines(lines));
+    setDue();
 }
 
 void beamBeforeStatus() {
     const int lines = linesBegun(vdpClock());
     noteLines(lines);
     countTo(pictureLines(lines));
+    setDue();
 }
 
 void endFrameLines(bool drawn) {
@@ -252,10 +264,12 @@ void endFrameLines(bool drawn) {
     finished.staleFrom = beam.drawn;
     std::memcpy(finished.backdrop, beam.backdrop, sizeof finished.backdrop);
     beam = Beam{};
+    beamWriteDue = beamStatusDue = 0;
 }
 
 void resetBeam() {
     beam = Beam{};
+    beamWriteDue = beamStatusDue = 0;
     finished.valid = false;
 }
 

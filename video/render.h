@@ -45,6 +45,9 @@ void updateSpriteStatus();
 // above the picture and ending with its 192 lines.
 void beamBeforeWrite();    // draws the lines begun so far: a register or video RAM write follows
 void beamBeforeStatus();   // sets the status of the lines begun so far: a status read follows
+// The beam's clock from which each of the two has work again (the next
+// line's start); before it a call would do nothing.
+extern uint32_t beamWriteDue, beamStatusDue;
 // The frame's end: the rest of its lines noted and their status set,
 // drawn too when `drawn` (the frame is shown); the next frame begins.
 void endFrameLines(bool drawn);

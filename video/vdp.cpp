@@ -46,7 +46,7 @@ void resetVDP() {
 // After a write address the word points at the byte the next write fills;
 // a write in read mode moves on first.
 void vdpWriteData(uint8_t v) {
-    if (vdpExact) beamBeforeWrite();
+    if (vdpExact && vdpClock() >= beamWriteDue) beamBeforeWrite();
     if (VRAMptr & kWriteMode) {
         current() = v;
         ++VRAMptr;
@@ -84,14 +84,14 @@ void vdpWriteCtrl(uint8_t v) {
     if (!(VRAMptr & kRegisterWrite)) return;
     int r = (VRAMptr >> 8) & 0x3F;
     uint8_t value = VRAMptr & 0xFF;
-    if (vdpExact) beamBeforeWrite();
+    if (vdpExact && vdpClock() >= beamWriteDue) beamBeforeWrite();
     if (traceVDP) std::printf("%7d  VDP[%d] = %2x\n", frames, r, value);
     VDP[r] = value;
     if (!(VDP[1] & kIE)) intrq = 0;
 }
 
 uint8_t vdpReadStatus() {
-    if (vdpExact) beamBeforeStatus();
+    if (vdpExact && vdpClock() >= beamStatusDue) beamBeforeStatus();
     uint8_t status = static_cast<uint8_t>(intflag * 0x80 + spr5th * 0x40 + sprcoll * 0x20 + (spr5thno & 0x1F));
     sprcoll = 0;
     intrq = 0;
