@@ -15,6 +15,7 @@ int16_t chips;
 
 void resetHardware() {
     vdpExact = psgExact = ppiExact = chipFrame = chips != 0;
+    vdpClock = chipTime;
     clearCol80Card();
     for (uint8_t* bank : {Bank02, Bank21, Bank22, Bank31, Bank32}) std::memset(bank, 0xFF, kBankSize);
     std::memset(EmptyBank, 0xFF, kPageSize);

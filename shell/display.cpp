@@ -115,12 +115,16 @@ void presentFrame() {
 
 // With the 80-column card's screen shown the video chip's picture is not
 // seen; the card's is drawn only when it changed.
+// With the exact chips the frame's lines are drawn as the beam passed
+// them; a frame not shown is drawn only where the chip changed under it.
 void showFrame(bool wanted) {
-    if (wanted && !col80Shown()) {
+    const bool drawn = wanted && !col80Shown();
+    if (vdpExact) endFrameLines(drawn);
+    if (drawn) {
         updateVideo();
         pictureBehind = false;
     } else {
-        updateSpriteStatus();
+        if (!vdpExact) updateSpriteStatus();
         pictureBehind = true;
     }
     if (wanted) presentFrame();

@@ -33,6 +33,26 @@ void preparePage(int n) {
         std::memset(page + y * kDisplayWidth + kLeft - kBorderWidth, kBackdrop, kScreenWidth + 2 * kBorderWidth);
 }
 
+bool lined[2];   // the page's border was last drawn line by line
+
+// The border of the page at `start`, row by row: `colours` holds one index
+// for each of the kBorderLinesAround rows above the picture, its 192 rows
+// and the kBorderLinesAround rows below; none: all colour 16.
+void paintBorder(int start, const uint8_t* colours) {
+    uint8_t* page = displayMem + start;
+    const int top = pictureTop(), height = borderHeight();
+    auto colour = [colours](int y) { return colours ? colours[kBorderLinesAround + y] : kBackdrop; };
+    for (int y = -height; y < kScreenHeight + height; ++y) {
+        uint8_t* line = page + (top + y) * kDisplayWidth + kLeft - kBorderWidth;
+        if (y < 0 || y >= kScreenHeight) {
+            std::memset(line, colour(y), kScreenWidth + 2 * kBorderWidth);
+        } else {
+            std::memset(line, colour(y), kBorderWidth);
+            std::memset(line + kBorderWidth + kScreenWidth, colour(y), kBorderWidth);
+        }
+    }
+}
+
 void copyPicture(int start) {
     uint8_t* dst = displayMem + start + pictureTop() * kDisplayWidth + kLeft;
     for (int y = 0; y < kScreenHeight; ++y)
@@ -47,6 +67,7 @@ void initDisplay() {
     displayMode = video == 1 ? 1 : 0;
     for (int c = 0; c < 16; ++c) setColor(c, paletteColor(c));
     preparePage(0);
+    lined[0] = lined[1] = false;
     if (displayMode) {
         preparePage(1);
         setActivePage(1);
@@ -67,6 +88,17 @@ void setVisiblePage(int n) {
 }
 
 void flipScreen() {
+    if (lined[actPage]) {
+        paintBorder(actStart, nullptr);
+        lined[actPage] = false;
+    }
+    if (displayMode) modeXflip();
+    else copyPicture(actStart);
+}
+
+void flipScreenBordered(const uint8_t* colours) {
+    paintBorder(actStart, colours);
+    lined[actPage] = true;
     if (displayMode) modeXflip();
     else copyPicture(actStart);
 }

@@ -8,7 +8,9 @@
 // 16 (16 columns left and right; 4 rows above and below in mode 0, 12 in
 // mode 1); outside it the page is colour 0.  Entry 16 of the palette
 // follows the backdrop colour every frame, so the border changes colour
-// without being redrawn.
+// without being redrawn.  With the exact chips (-chips 1) the border is
+// drawn line by line instead (flipScreenBordered): each row in the colour
+// of the line the beam drew there.
 //
 // The host's part (its initVMode/exitVMode):
 //   on entering the emulation display: open a displayWidth() x
@@ -38,6 +40,13 @@ void setActivePage(int n);    // the page drawn next
 void setVisiblePage(int n);   // the page shown
 void flipScreen();     // puts vscr on the display: copied in place (mode 0) or by modeXflip (mode 1)
 void modeXflip();      // mode 1: vscr into the hidden page, then show it and draw the other next
+// Rows of border above and below the picture a line-by-line border gives:
+// as many as the taller page shows (mode 1).
+constexpr int kBorderLinesAround = 12;
+// flipScreen with the border drawn row by row: colours[kBorderLinesAround
+// + y] for picture row y (-12 to 203; the page shows -4 to 195 in mode 0),
+// the left and right parts of the rows beside the picture included.
+void flipScreenBordered(const uint8_t* colours);
 
 const uint8_t* shownPage();   // the page to show now
 int displayWidth();           // 320

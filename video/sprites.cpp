@@ -1,6 +1,7 @@
 // The sprite renderer.
 #include "video/sprites.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -22,6 +23,19 @@ constexpr uint8_t kEndMark = 0xD0;   // a Y of 0xD0 ends the attribute table
 constexpr uint8_t kEarlyClock = 0x80;
 constexpr uint8_t kSIZE = 0x02;      // register 1: 16 x 16 sprites
 constexpr uint8_t kMAG = 0x01;       // register 1: magnified sprites
+
+// The screen lines a pass works on, first to last - 1: the whole frame, or
+// the lines the beam drew from one state of the chip (-chips 1).
+int clipTop = 0, clipBottom = kScreenHeight;
+// The first piece a pass dropped at the limit, top line first, then the
+// lowest sprite: line * 32 + sprite.
+unsigned firstDrop;
+
+void dropped(int y) {
+    spr5th = 1;
+    spr5thno = curspr;
+    firstDrop = std::min(firstDrop, static_cast<unsigned>(y) << 5 | curspr);
+}
 
 // Pixel x of line y for a sprite of this colour.  A pixel an earlier
 // sprite owns is a collision; an earlier sprite of a visible colour keeps
@@ -103,27 +117,23 @@ void pieceByte(int x, int y, uint8_t bits, uint8_t color) {
 template <bool Magnified, bool Draw = true>
 void putPiece(int x, int top, uint16_t pattern, uint8_t color, int lines) {
     maxline = static_cast<uint8_t>((lines / (Magnified ? 4 : 2)) | chkfifth);
-    int first = top < 0 ? -top : 0;
-    int last = top + lines > kScreenHeight ? kScreenHeight - top : lines;
+    int first = std::max(clipTop - top, 0);
+    int last = std::min(clipBottom - top, lines);
     if (!Draw && sprcoll) {
         // Once a collision is found a status pass needs only the counts:
         // every line of the piece counted, or dropped at the limit.
-        bool dropped = false;
-        for (int y = top + first; y < top + last; ++y) {
-            dropped |= linecnt[y] == maxline;
+        int droppedAt = -1;
+        for (int y = top + last - 1; y >= top + first; --y) {
+            if (linecnt[y] == maxline) droppedAt = y;
             linecnt[y] = static_cast<uint8_t>(linecnt[y] + (linecnt[y] != maxline));
         }
-        if (dropped) {
-            spr5th = 1;
-            spr5thno = curspr;
-        }
+        if (droppedAt >= 0) dropped(droppedAt);
         return;
     }
     for (int i = first; i < last; ++i) {
         int y = top + i;
         if (linecnt[y] == maxline) {
-            spr5th = 1;
-            spr5thno = curspr;
+            dropped(y);
             continue;
         }
         ++linecnt[y];
@@ -138,15 +148,16 @@ void putPiece(int x, int top, uint16_t pattern, uint8_t color, int lines) {
     }
 }
 
-// Lower-numbered sprites are drawn first and keep their pixels.
+// Lower-numbered sprites are drawn first and keep their pixels.  The
+// status bits are only ever set here.
 template <bool Draw>
 void spritePass() {
-    if (Draw) std::memset(sprscr, 0, sizeof sprscr);
-    else std::memset(covered, 0, sizeof covered);
-    std::memset(linecnt, 0, sizeof linecnt);
+    const int rows = clipBottom - clipTop;
+    if (Draw) std::memset(sprscr + kScreenWidth * clipTop, 0, sizeof sprscr[0] * kScreenWidth * rows);
+    else std::memset(covered[clipTop], 0, sizeof covered[0] * rows);
+    std::memset(linecnt + clipTop, 0, rows);
     curspr = 0;
-    sprcoll = 0;
-    spr5th = 0;
+    firstDrop = ~0u;
     uint16_t attributes = (VDP[5] & 0x7F) * 0x80;
     uint16_t patterns = (VDP[6] & 7) * 0x800;
     bool size = VDP[1] & kSIZE, mag = VDP[1] & kMAG;
@@ -183,5 +194,36 @@ void putMagSprite(int x, int y, uint16_t pattern, uint8_t color, int lines) {
     putPiece<true>(x, y, pattern, color, lines);
 }
 
-void putSprites() { spritePass<true>(); }
-void spriteStatus() { spritePass<false>(); }
+namespace {
+
+// The whole frame: the status bits of this frame alone, the fifth sprite
+// the last one dropped.
+template <bool Draw>
+void framePass() {
+    sprcoll = 0;
+    spr5th = 0;
+    spritePass<Draw>();
+}
+
+// Lines first to last - 1, after the lines above them: the bits add to
+// those set since the status was read, and the fifth sprite's number is
+// that of the first line where one was dropped, kept until the flag is
+// cleared.
+template <bool Draw>
+void rowsPass(int first, int last) {
+    const uint8_t wasSet = spr5th, number = spr5thno;
+    clipTop = first;
+    clipBottom = last;
+    spritePass<Draw>();
+    clipTop = 0;
+    clipBottom = kScreenHeight;
+    if (wasSet) spr5thno = number;
+    else if (spr5th) spr5thno = firstDrop & 0x1F;
+}
+
+}  // namespace
+
+void putSprites() { framePass<true>(); }
+void spriteStatus() { framePass<false>(); }
+void putSpriteRows(int first, int last) { rowsPass<true>(first, last); }
+void spriteStatusRows(int first, int last) { rowsPass<false>(first, last); }

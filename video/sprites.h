@@ -8,10 +8,14 @@
 // status bits.  The limit counts 8- or 16-pixel pieces per line: with
 // `chkfifth` = 0 it is the chip's four sprites a line; the default 0x20
 // raises it so far that practically nothing is dropped.
-// Left out: the collision and fifth-sprite timing within the frame.
+// With the exact chips (-chips 1) the lines are drawn in runs, each from
+// the chip as it was when the beam reached them (video/render.h): the bits
+// are then set by the run that holds the line where they happen, and the
+// fifth sprite named is the first one dropped on the first such line.
 //
 // Use: putSprites() after the screen mode has drawn vscr, or spriteStatus()
-// in its place when the frame is not drawn.
+// in its place when the frame is not drawn; putSpriteRows() and
+// spriteStatusRows() for a run of lines.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +34,11 @@ void putSprites();   // all 32 sprites, with the status bits spr5th, spr5thno, s
 // The same status bits and line counts as putSprites, with vscr and sprscr
 // left as they are: for a frame whose picture nobody sees.
 void spriteStatus();
+// The same for screen lines first to last - 1 only, with the status bits
+// added to what they hold (cleared by the status read and at the frame's
+// first sprite line, video/render.h).
+void putSpriteRows(int first, int last);
+void spriteStatusRows(int first, int last);
 
 // One piece 8 pixels wide, `lines` (8 or 16) lines from pattern address `pattern`.
 void putSprite(int x, int y, uint16_t pattern, uint8_t color, int lines);

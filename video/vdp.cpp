@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "base/state_io.h"
+#include "video/render.h"
 
 uint8_t VDP[64];
 uint8_t VRAM[16384];
@@ -13,6 +14,7 @@ uint16_t VRAMptr;
 uint8_t VRAMflag;
 uint8_t intflag, spr5th, spr5thno, sprcoll;
 bool vdpExact;
+uint32_t (*vdpClock)() = [] { return uint32_t{0}; };
 uint8_t intrq;
 int16_t traceVDP;
 int frames;
@@ -38,11 +40,13 @@ void resetVDP() {
     spr5thno = spr5th = sprcoll = 0;
     intflag = 0;
     intrq = 0;
+    resetBeam();
 }
 
 // After a write address the word points at the byte the next write fills;
 // a write in read mode moves on first.
 void vdpWriteData(uint8_t v) {
+    if (vdpExact && vdpClock() >= beamWriteDue) beamBeforeWrite();
     if (VRAMptr & kWriteMode) {
         current() = v;
         ++VRAMptr;
@@ -80,12 +84,14 @@ void vdpWriteCtrl(uint8_t v) {
     if (!(VRAMptr & kRegisterWrite)) return;
     int r = (VRAMptr >> 8) & 0x3F;
     uint8_t value = VRAMptr & 0xFF;
+    if (vdpExact && vdpClock() >= beamWriteDue) beamBeforeWrite();
     if (traceVDP) std::printf("%7d  VDP[%d] = %2x\n", frames, r, value);
     VDP[r] = value;
     if (!(VDP[1] & kIE)) intrq = 0;
 }
 
 uint8_t vdpReadStatus() {
+    if (vdpExact && vdpClock() >= beamStatusDue) beamBeforeStatus();
     uint8_t status = static_cast<uint8_t>(intflag * 0x80 + spr5th * 0x40 + sprcoll * 0x20 + (spr5thno & 0x1F));
     sprcoll = 0;
     intrq = 0;
@@ -129,4 +135,5 @@ void loadVdpState(const VdpState& s) {
     spr5thno = s.fifthNumber;
     sprcoll = s.collision;
     intrq = s.interrupt;
+    resetBeam();
 }

@@ -12,7 +12,9 @@
 // request line `intrq`, which the CPU reads between instructions.
 //
 // Use: resetVDP() once; the port handlers per access; updateVideo()
-// (video/render.h) and then vdpFrameEnd() once per emulated frame.
+// (video/render.h) and then vdpFrameEnd() once per emulated frame.  With
+// vdpExact a register write, a video RAM write and a status read first
+// bring the picture up to the beam (video/render.h).
 #pragma once
 
 #include <cstdint>
@@ -25,6 +27,9 @@ extern uint16_t VRAMptr;       // bits 0-13 address, bit 14 write mode, bit 15 r
 extern uint8_t VRAMflag;       // control-byte latch: 0 first byte next, 1 second byte next
 extern uint8_t intflag;        // frame flag (status bit 7), 0 or 1
 extern bool vdpExact;          // -chips 1: drawn line by line as the beam reaches each line
+// With vdpExact: the beam's time, T-states since the frame began (the
+// processor's chipTime(), set by the machine's reset; 0 until then).
+extern uint32_t (*vdpClock)();
 extern uint8_t spr5th;         // fifth-sprite flag (status bit 6), 0 or 1
 extern uint8_t spr5thno;       // sprite that last hit the per-line limit (status bits 4-0)
 extern uint8_t sprcoll;        // sprite collision flag (status bit 5), 0 or 1
