@@ -48,6 +48,7 @@
 //   smpbuf (or, with psgExact, the AYExactSamples() samples of exactbuf).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 constexpr int kSmpBufSize = 440;      // samples per frame at normal speed
@@ -127,3 +128,15 @@ class StateReader;
 void savePSGState(StateWriter& w);
 const uint8_t* readPSGState(StateReader& r);   // where the record lies in the state
 void loadPSGState(const uint8_t* record);
+// The cycle-timed chip's own part (format version 2, written with
+// psgExact): the registers as its generators have them, their counters,
+// output bits, the noise shift register and the envelope's step, the point
+// of the tick in the frame, the band-limited steps' sum and the tail they
+// leave to the next frame's samples, the high-pass's history and the
+// writes that belong to the next frame.  At most kExactPSGStateMost bytes.
+constexpr size_t kExactPSGStateMost = 14 + 15 + 4 + 4 + 4 + 1 + 1 + 4 + 8 + 4 + 8 + 32 * 8 + 2 + 8192 * 6;
+void saveExactPSGState(StateWriter& w);
+void readExactPSGState(StateReader& r);   // into staging, checked
+// The part read (read) or, for a state without one, the generators
+// at rest on the registers loadPSGState put back.
+void loadExactPSGState(bool read);

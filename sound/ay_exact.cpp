@@ -327,3 +327,88 @@ void AYExactFrame(bool heardToo) {
     const int count = AYExactSamples();
     runFrame(heardToo ? exactbuf : scratch, count);
 }
+
+// ---- In a full machine state ------------------------------------------------------
+
+namespace {
+Exact staged;   // a state's part, read and checked before it reaches the chip
+}  // namespace
+
+void saveExactPSGState(StateWriter& w) {
+    w.bytes(chip.regs, sizeof chip.regs);
+    for (int x = 0; x < 3; ++x) {
+        w.u32(chip.toneCount[x]);
+        w.flag(chip.toneBit[x] != 0);
+    }
+    w.u32(chip.noiseCount);
+    w.u32(chip.noiseShifter);
+    w.u32(chip.envCount);
+    w.u8(chip.envStep);
+    w.u8(static_cast<uint8_t>(chip.firstTick));
+    w.i32(chip.level);
+    w.i64(chip.sum);
+    w.i32(chip.dcIn);
+    w.i64(chip.dcOut);
+    for (int64_t v : chip.tail) w.i64(v);
+    w.u16(static_cast<uint16_t>(chip.writes));
+    for (int i = 0; i < chip.writes; ++i) {
+        w.u32(chip.log[i].time);
+        w.u8(chip.log[i].reg);
+        w.u8(chip.log[i].value);
+    }
+}
+
+void readExactPSGState(StateReader& r) {
+    Exact& s = staged;
+    const uint8_t* regs = r.bytes(sizeof s.regs);
+    if (regs) std::memcpy(s.regs, regs, sizeof s.regs);
+    for (int x = 0; x < 3; ++x) {
+        s.toneCount[x] = r.u32();
+        r.atMost(s.toneCount[x], 0xFFFu, "a tone's count");
+        s.toneBit[x] = r.flag("a tone's output");
+    }
+    s.noiseCount = r.u32();
+    r.atMost(s.noiseCount, 62u, "the noise's count");
+    s.noiseShifter = r.u32();
+    r.range(s.noiseShifter, 1u, 0x1FFFFu, "the noise shift register");
+    s.envCount = r.u32();
+    r.atMost(s.envCount, 2u * 0xFFFF, "the envelope's count");
+    s.envStep = r.u8();
+    r.atMost(s.envStep, uint8_t{31}, "the envelope's step");
+    s.firstTick = r.u8();
+    r.atMost(s.firstTick, kTickTStates - 1, "the first tick");
+    s.level = r.i32();
+    r.range(s.level, 0, 3 * kLevelTop, "the output level");
+    s.sum = r.i64();
+    s.dcIn = r.i32();
+    s.dcOut = r.i64();
+    for (int64_t& v : s.tail) v = r.i64();
+    // The sums are checked against the levels they can reach (a step's
+    // ringing included), so that no sample overflows.
+    constexpr int64_t kSumMost = int64_t{4} * kLevelTop << kSumShift;
+    r.range(s.sum, -kSumMost, kSumMost, "the steps' sum");
+    for (int64_t v : s.tail) r.range(v, -kSumMost, kSumMost, "a step's tail");
+    r.range(s.dcIn, -4 * kLevelTop, 4 * kLevelTop, "the high-pass's input");
+    r.range(s.dcOut, int64_t{-8} * kLevelTop << 16, int64_t{8} * kLevelTop << 16, "the high-pass's output");
+    s.writes = r.u16();
+    r.atMost(s.writes, kMostWrites, "the writes waiting");
+    if (!r.ok()) return;
+    for (int i = 0; i < s.writes; ++i) {
+        s.log[i].time = r.u32();
+        r.atMost(s.log[i].time, 2 * kPSGFrameTStates, "a write's time");
+        s.log[i].reg = r.u8();
+        r.atMost(s.log[i].reg, uint8_t{13}, "a write's register");
+        s.log[i].value = r.u8();
+    }
+}
+
+void loadExactPSGState(bool read) {
+    if (read) {
+        chip = staged;
+        return;
+    }
+    // A state made without it: the generators at rest on the registers,
+    // stepping to their level in the first frame.
+    AYExactReset();
+    std::memcpy(chip.regs, AYPSG.Registers, sizeof chip.regs);
+}
