@@ -134,7 +134,7 @@ void loadPSGState(const uint8_t* record);
 // of the tick in the frame, the band-limited steps' sum and the tail they
 // leave to the next frame's samples, the high-pass's history and the
 // writes that belong to the next frame.  At most kExactPSGStateMost bytes.
-constexpr size_t kExactPSGStateMost = 14 + 15 + 4 + 4 + 4 + 1 + 1 + 4 + 8 + 4 + 8 + 32 * 8 + 2 + 8192 * 6;
+constexpr size_t kExactPSGStateMost = 14 + 15 + 4 + 4 + 4 + 1 + 1 + 4 + 8 + 4 + 8 + 32 * 4 + 2 + 8192 * 6;
 void saveExactPSGState(StateWriter& w);
 void readExactPSGState(StateReader& r);   // into staging, checked
 // The part read (read) or, for a state without one, the generators

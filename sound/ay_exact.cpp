@@ -39,16 +39,15 @@ const int32_t* levels() {
 // over kTaps samples by a windowed-sinc low-pass (Kaiser window, beta 8,
 // cut off at 20 kHz) sampled at the step's position within a sample: the
 // taps of the two nearest of kPhases + 1 phases, weighted by where the step
-// lies between them to 1/kFrac.  The samples are the running sum of what
-// the steps added, and each phase's taps sum to exactly kOne, so a level
-// that stays is exact.
+// lies between them.  The samples are the running sum of what the steps
+// added; each phase's taps sum to 1, and at each frame's end the sum with
+// the tail left for the next frame is set back to the level it must reach,
+// so that rounding never builds up.  In floats, which the compiler does
+// four or eight at a time.
 constexpr int kTaps = 32;
 constexpr int kPhases = 512;
-constexpr int kOneShift = 24;
-constexpr int32_t kOne = 1 << kOneShift;
-constexpr int kFracShift = 12;
+constexpr int kFracShift = 12;   // where a step lies between two phases, to 1/4096
 constexpr int64_t kFrac = 1 << kFracShift;
-constexpr int kSumShift = kOneShift + kFracShift;
 constexpr double kCutoff = 20000.0 / kExactRate;   // cycles per sample
 constexpr double kBeta = 8.0;
 
@@ -61,7 +60,7 @@ double besselI0(double x) {
     return sum;
 }
 
-using Kernel = int32_t[kPhases + 1][kTaps];
+using Kernel = float[kPhases + 1][kTaps];
 const Kernel& kernel() {
     static Kernel table;
     static bool made = false;
@@ -77,13 +76,7 @@ const Kernel& kernel() {
             tap[k] = 2 * kCutoff * sinc * window;
             sum += tap[k];
         }
-        int32_t total = 0, biggest = 0;
-        for (int k = 0; k < kTaps; ++k) {
-            table[p][k] = static_cast<int32_t>(std::lround(tap[k] / sum * kOne));
-            total += table[p][k];
-            if (table[p][k] > table[p][biggest]) biggest = k;
-        }
-        table[p][biggest] += kOne - total;
+        for (int k = 0; k < kTaps; ++k) table[p][k] = static_cast<float>(tap[k] / sum);
     }
     made = true;
     return table;
@@ -113,15 +106,15 @@ struct Exact {
     uint8_t envStep;           // 0..31 along the shape
     uint32_t firstTick;        // T-states from the frame's start to its first tick, 0..15
     int32_t level;             // the output level the steps have reached
-    int64_t sum;               // the running sum of the steps, kOne * kFrac per level unit
+    double sum;                // the running sum of the steps, in level units
     int32_t dcIn;              // the high-pass's last input, in level units
     int64_t dcOut;             // its last output, << 16
-    int64_t tail[kTaps];       // what the last frame's steps add to the next samples
+    float tail[kTaps];         // what the last frame's steps add to the next samples
     int writes;                // writes waiting in log
     Write log[kMostWrites];
 };
 Exact chip;
-int64_t steps[kExactBufSize + kTaps];
+float steps[kExactBufSize + kTaps];
 
 constexpr uint8_t kEnvShapes[16][32] = {
 #define DOWN 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0
@@ -160,6 +153,10 @@ uint32_t advance(uint32_t& count, uint32_t period, uint32_t d) {
         return 0;
     }
     const uint32_t after = d - first;
+    if (after < period) {   // the common case: no division
+        count = after;
+        return 1;
+    }
     count = after % period;
     return 1 + after / period;
 }
@@ -220,12 +217,12 @@ void applyWrite(const Write& w) {
 // A step of the level at T-state t of the frame into the frame's count samples.
 inline void addStep(int32_t delta, uint32_t t, int count) {
     const uint64_t at = uint64_t{t} * static_cast<uint64_t>(count) * (kPhases * kFrac) / kPSGFrameTStates;
-    int64_t* to = steps + at / (kPhases * kFrac);
+    float* to = steps + at / (kPhases * kFrac);
     const uint32_t phase = static_cast<uint32_t>(at >> kFracShift) % kPhases;
-    const int64_t late = static_cast<int64_t>(at & (kFrac - 1));
-    const int32_t* a = kernel()[phase];
-    const int32_t* b = kernel()[phase + 1];
-    const int64_t da = delta * (kFrac - late), db = delta * late;
+    const float late = static_cast<float>(at & (kFrac - 1)) * (1.0f / kFrac);
+    const float* a = kernel()[phase];
+    const float* b = kernel()[phase + 1];
+    const float da = static_cast<float>(delta) * (1 - late), db = static_cast<float>(delta) * late;
     for (int i = 0; i < kTaps; ++i) to[i] += da * a[i] + db * b[i];
 }
 
@@ -234,7 +231,7 @@ inline void addStep(int32_t delta, uint32_t t, int count) {
 // as steps; then the samples.
 void runFrame(int16_t* out, int count) {
     std::memcpy(steps, chip.tail, sizeof chip.tail);
-    std::memset(steps + kTaps, 0, sizeof(int64_t) * static_cast<size_t>(count));
+    std::memset(steps + kTaps, 0, sizeof(float) * static_cast<size_t>(count));
     const uint32_t end = kPSGFrameTStates;
     uint32_t t = chip.firstTick;
     int w = 0;
@@ -273,20 +270,24 @@ void runFrame(int16_t* out, int count) {
     }
     chip.writes = left;
 
-    int64_t sum = chip.sum, dcOut = chip.dcOut;
+    double sum = chip.sum;
+    int64_t dcOut = chip.dcOut;
     int32_t dcIn = chip.dcIn;
     for (int i = 0; i < count; ++i) {
         sum += steps[i];
-        const int32_t x = static_cast<int32_t>(sum >> kSumShift);
+        const int32_t x = static_cast<int32_t>(std::floor(sum));
         dcOut += (int64_t{x - dcIn} << 16) - (dcOut >> kDcShift);
         dcIn = x;
         const int64_t y = dcOut >> 16;
         out[i] = static_cast<int16_t>(y > 32767 ? 32767 : y < -32768 ? -32768 : y);
     }
+    std::memcpy(chip.tail, steps + count, sizeof chip.tail);
+    double reached = sum;
+    for (float v : chip.tail) reached += v;
+    chip.tail[kTaps - 1] += static_cast<float>(chip.level - reached);
     chip.sum = sum;
     chip.dcOut = dcOut;
     chip.dcIn = dcIn;
-    std::memcpy(chip.tail, steps + count, sizeof chip.tail);
 }
 
 int16_t scratch[kExactBufSize];
@@ -346,10 +347,16 @@ void saveExactPSGState(StateWriter& w) {
     w.u8(chip.envStep);
     w.u8(static_cast<uint8_t>(chip.firstTick));
     w.i32(chip.level);
-    w.i64(chip.sum);
+    uint64_t sumBits;
+    std::memcpy(&sumBits, &chip.sum, sizeof sumBits);
+    w.u64(sumBits);
     w.i32(chip.dcIn);
     w.i64(chip.dcOut);
-    for (int64_t v : chip.tail) w.i64(v);
+    for (float v : chip.tail) {
+        uint32_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        w.u32(bits);
+    }
     w.u16(static_cast<uint16_t>(chip.writes));
     for (int i = 0; i < chip.writes; ++i) {
         w.u32(chip.log[i].time);
@@ -379,15 +386,20 @@ void readExactPSGState(StateReader& r) {
     r.atMost(s.firstTick, kTickTStates - 1, "the first tick");
     s.level = r.i32();
     r.range(s.level, 0, 3 * kLevelTop, "the output level");
-    s.sum = r.i64();
+    const uint64_t sumBits = r.u64();
+    std::memcpy(&s.sum, &sumBits, sizeof s.sum);
     s.dcIn = r.i32();
     s.dcOut = r.i64();
-    for (int64_t& v : s.tail) v = r.i64();
+    for (float& v : s.tail) {
+        const uint32_t bits = r.u32();
+        std::memcpy(&v, &bits, sizeof v);
+    }
     // The sums are checked against the levels they can reach (a step's
-    // ringing included), so that no sample overflows.
-    constexpr int64_t kSumMost = int64_t{4} * kLevelTop << kSumShift;
-    r.range(s.sum, -kSumMost, kSumMost, "the steps' sum");
-    for (int64_t v : s.tail) r.range(v, -kSumMost, kSumMost, "a step's tail");
+    // ringing included), so that no sample overflows; NaN is out of range.
+    constexpr double kSumMost = 4.0 * kLevelTop;
+    if (!(s.sum >= -kSumMost && s.sum <= kSumMost)) r.damaged("the steps' sum");
+    for (float v : s.tail)
+        if (!(v >= -kSumMost && v <= kSumMost)) r.damaged("a step's tail");
     r.range(s.dcIn, -4 * kLevelTop, 4 * kLevelTop, "the high-pass's input");
     r.range(s.dcOut, int64_t{-8} * kLevelTop << 16, int64_t{8} * kLevelTop << 16, "the high-pass's output");
     s.writes = r.u16();
