@@ -1,7 +1,9 @@
-// The audio stream: unsigned 8-bit mono samples at 22000 Hz, one frame's
+// The audio stream: unsigned 8-bit mono samples at 22000 Hz (or signed
+// 16-bit ones at 48,000 Hz for the cycle-timed sound chip), one frame's
 // block at a time, into SDL's queue of the device.  The queue is held to
-// kAudioQueueSamples, so "a free buffer" is room for one more block, and
-// the emulation waiting for it follows the sound card's clock.
+// kAudioQueueSamples (in proportion to the rate), so "a free buffer" is
+// room for one more block, and the emulation waiting for it follows the
+// sound card's clock.
 //
 // A stream starts with kAudioCushionSamples of silence queued, as a sound
 // card's stream buffers hold silence before they are first filled, and gets
@@ -26,15 +28,26 @@ namespace {
 constexpr int kDeviceSamples = 256;
 
 SDL_AudioDeviceID device;   // the stream's device, 0 while there is none
-int blockSamples;           // one frame's block, 110 to 440 samples
+int blockSamples;           // one frame's block, 110 to 440 samples (240 to 960 at 48,000 Hz)
+
+// The stream's format.
+struct Format {
+    int rate = kAudioRate;
+    int bytes = 1;   // per sample: 1 unsigned, 2 signed
+    int queue() const { return kAudioQueueSamples * (rate / 1000) / (kAudioRate / 1000); }
+    int cushion() const { return kAudioCushionSamples * (rate / 1000) / (kAudioRate / 1000); }
+};
+Format format;
 
 void queueSilence() {
-    static const std::array<uint8_t, kAudioCushionSamples> silence = [] {
+    static const std::array<uint8_t, kAudioCushionSamples> silence8 = [] {
         std::array<uint8_t, kAudioCushionSamples> s;
         s.fill(0x80);   // the middle of unsigned 8-bit samples
         return s;
     }();
-    SDL_QueueAudio(device, silence.data(), kAudioCushionSamples);
+    static const std::array<uint8_t, 2 * kAudioCushionSamples * kExactAudioRate / kAudioRate + 2> silence16{};
+    if (format.bytes == 1) SDL_QueueAudio(device, silence8.data(), kAudioCushionSamples);
+    else SDL_QueueAudio(device, silence16.data(), static_cast<Uint32>(2 * format.cushion()));
 }
 
 // ALSA prints its own lines on standard error when it finds no device
@@ -70,10 +83,10 @@ bool audioReady() {
     return false;
 }
 
-SDL_AudioDeviceID openDevice() {
+SDL_AudioDeviceID openDevice(const Format& f = Format{}) {
     SDL_AudioSpec want{};
-    want.freq = kAudioRate;
-    want.format = AUDIO_U8;
+    want.freq = f.rate;
+    want.format = f.bytes == 1 ? AUDIO_U8 : AUDIO_S16SYS;
     want.channels = 1;
     want.samples = kDeviceSamples;
     // No changes allowed: SDL converts to whatever the card wants.
@@ -101,10 +114,12 @@ bool hostAudioProbe() {
     return true;
 }
 
-bool hostAudioStart(int samples) {
+bool hostAudioStart(int samples, int rate, int bits) {
     hostAudioStop();
-    if (!audioReady() || !(device = openDevice())) return false;
-    blockSamples = std::clamp(samples, 1, kAudioQueueSamples - kAudioCushionSamples);
+    format.rate = rate > 0 ? rate : kAudioRate;
+    format.bytes = bits == 16 ? 2 : 1;
+    if (!audioReady() || !(device = openDevice(format))) return false;
+    blockSamples = std::clamp(samples, 1, format.queue() - format.cushion());
     queueSilence();
     SDL_PauseAudioDevice(device, 0);
     return true;
@@ -117,13 +132,13 @@ void hostAudioStop() {
 
 bool hostAudioActive() { return device && SDL_GetAudioDeviceStatus(device) == SDL_AUDIO_PLAYING; }
 
-int hostAudioQueued() { return device ? static_cast<int>(SDL_GetQueuedAudioSize(device)) : 0; }
+int hostAudioQueued() { return device ? static_cast<int>(SDL_GetQueuedAudioSize(device)) / format.bytes : 0; }
 
-bool hostAudioFree() { return !hostAudioActive() || hostAudioQueued() + blockSamples <= kAudioQueueSamples; }
+bool hostAudioFree() { return !hostAudioActive() || hostAudioQueued() + blockSamples <= format.queue(); }
 
 void hostAudioQueue(const uint8_t* samples, int count) {
     if (!hostAudioActive() || count <= 0) return;
     if (hostAudioQueued() == 0) queueSilence();
-    if (hostAudioQueued() + count > kAudioQueueSamples) return;
-    SDL_QueueAudio(device, samples, static_cast<Uint32>(count));
+    if (hostAudioQueued() + count > format.queue()) return;
+    SDL_QueueAudio(device, samples, static_cast<Uint32>(count * format.bytes));
 }

@@ -151,18 +151,24 @@ const char* hostPadName(int n);      // the pad on joystick n (1 or 2), or nullp
 // text is valid during the call only).
 void hostSetDropHandler(void (*onDrop)(const char* path));
 
-// Audio: unsigned 8-bit mono at 22000 Hz in blocks of blockSamples, into a
-// queue bounded to kAudioQueueSamples (80 ms of sound, 4 blocks at normal
-// speed).  A stream starts with kAudioCushionSamples of silence queued (40
-// ms), and gets them again when it ran dry.
+// Audio: mono samples in blocks of blockSamples, into a queue bounded to
+// kAudioQueueSamples at kAudioRate (80 ms of sound, 4 blocks at normal
+// speed), in proportion at another rate.  A stream starts with
+// kAudioCushionSamples of silence queued (40 ms, in proportion too), and
+// gets them again when it ran dry.  The stream is unsigned 8-bit at
+// kAudioRate (the frame-timed sound chip) unless hostAudioStart is given
+// another rate and bits: the cycle-timed chip (-chips 1) plays signed
+// 16-bit samples in the host's byte order at kExactAudioRate.  Counts are
+// in samples either way; a 16-bit block is handed over as its bytes.
 constexpr int kAudioRate = 22000;
+constexpr int kExactAudioRate = 48000;
 constexpr int kAudioQueueSamples = 1760;
 constexpr int kAudioCushionSamples = 880;
 bool hostAudioProbe();               // can a stream be had at all
-bool hostAudioStart(int blockSamples);
+bool hostAudioStart(int blockSamples, int rate = kAudioRate, int bits = 8);   // bits: 8 or 16
 void hostAudioStop();
 bool hostAudioActive();              // the stream (its voice) still exists
-// Room for one more block: queued + blockSamples <= kAudioQueueSamples.
+// Room for one more block: queued + blockSamples <= the queue's bound.
 // True as well when the stream is gone, so that no wait hangs on it.
 bool hostAudioFree();
 // Queues count samples; a block that finds no room is dropped.

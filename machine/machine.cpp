@@ -13,9 +13,11 @@
 
 int16_t chips;
 
+static_assert(kPSGFrameTStates == kChipFrameTStates, "the sound chip's writes are timed in the processor's frame");
+
 void resetHardware() {
     vdpExact = psgExact = ppiExact = chipFrame = chips != 0;
-    vdpClock = chipTime;
+    vdpClock = psgClock = chipTime;
     clearCol80Card();
     for (uint8_t* bank : {Bank02, Bank21, Bank22, Bank31, Bank32}) std::memset(bank, 0xFF, kBankSize);
     std::memset(EmptyBank, 0xFF, kPageSize);

@@ -21,7 +21,11 @@
 namespace {
 
 constexpr uint8_t kMagic[8] = {'S', 'V', 'I', 'S', 'T', 'A', 'T', 'E'};
-constexpr uint16_t kVersion = 1;
+// Version 2 adds the cycle-timed sound chip's part at the end; a machine
+// with the frame-timed chips (-chips 0) writes version 1, its states the
+// same bytes as before, and either version is read.
+constexpr uint16_t kVersion = 2;
+uint16_t versionWritten() { return psgExact ? 2 : 1; }
 
 // ---- The header: the machine a state fits --------------------------------------
 
@@ -148,7 +152,7 @@ struct Part {
 constexpr Part kCpuPart{"CPU ", "processor"}, kRamPart{"RAM ", "RAM"}, kPortPart{"PORT", "port latches"},
     kKeysPart{"KEYS", "keyboard"}, kVdpPart{"VDP ", "video chip"}, kPsgPart{"PSG ", "sound chip"},
     kCol80Part{"C80 ", "80-column card"}, kTapePart{"TAPE", "cassette"}, kFdcPart{"FDC ", "disk controller"},
-    kDiskPart{"DISK", "drives"};
+    kDiskPart{"DISK", "drives"}, kExactPsgPart{"PSGX", "cycle-timed sound chip"};
 
 std::string bytesText(size_t n) { return std::to_string(n) + (n == 1 ? " byte" : " bytes"); }
 
@@ -174,6 +178,7 @@ struct Staging {
     TapeState tape;
     FdcState fdc;
     DiskState disks;
+    bool exactPsg;   // the state has the cycle-timed sound chip's part
 };
 Staging staging;
 
@@ -206,7 +211,8 @@ bool readPart(StateReader& r, const Part& p, std::string& why, Read read) {
     return false;
 }
 
-bool readParts(StateReader& r, Staging& s, std::string& why) {
+bool readParts(StateReader& r, uint16_t version, Staging& s, std::string& why) {
+    s.exactPsg = version >= 2;
     return readPart(r, kCpuPart, why, [&](StateReader& p) { readZ80State(p, s.cpu); }) &&
            readPart(r, kRamPart, why, [&](StateReader& p) { readMemoryState(p, s.ram); }) &&
            readPart(r, kPortPart, why, [&](StateReader& p) { readPortsState(p, s.ports); }) &&
@@ -220,7 +226,8 @@ bool readParts(StateReader& r, Staging& s, std::string& why) {
                     }) &&
            readPart(r, kTapePart, why, [&](StateReader& p) { readTapeState(p, s.tape); }) &&
            readPart(r, kFdcPart, why, [&](StateReader& p) { readFdcState(p, s.fdc); }) &&
-           readPart(r, kDiskPart, why, [&](StateReader& p) { readDiskState(p, s.disks); });
+           readPart(r, kDiskPart, why, [&](StateReader& p) { readDiskState(p, s.disks); }) &&
+           (!s.exactPsg || readPart(r, kExactPsgPart, why, [&](StateReader& p) { readExactPSGState(p); }));
 }
 
 // The memory map follows from the banks, register 15 and the window, and
@@ -233,6 +240,7 @@ void apply(const Staging& s) {
     loadKeyboardState(s.keys);
     loadVdpState(s.vdp);
     loadPSGState(s.psg);
+    loadExactPSGState(s.exactPsg);
     loadCol80State(s.col80);
     loadTapeState(s.tape);
     loadFdcState(s.fdc);
@@ -244,7 +252,8 @@ void apply(const Staging& s) {
 
 // A file is read whole, up to one byte more than the largest state.
 constexpr size_t kLargest = 42 + 10 * 8 + kZ80StateSize + 5 * kBankSize + 18 + 420 + 16456 + kAYStateSize + 2072 +
-                            8 + kTapeSize + 66 + kFdcTrackBytesMFM + kDiskDrives * (1 + kDiskSizeDS);
+                            8 + kTapeSize + 66 + kFdcTrackBytesMFM + kDiskDrives * (1 + kDiskSizeDS) +
+                            8 + kExactPSGStateMost;
 std::vector<uint8_t> fileBytes;
 std::vector<uint8_t> captured;
 std::string refusal;
@@ -258,7 +267,7 @@ void captureState(std::vector<uint8_t>& out) {
     out.clear();
     StateWriter w(out);
     w.bytes(kMagic, sizeof kMagic);
-    w.u16(kVersion);
+    w.u16(versionWritten());
     writeFit(w, thisMachine());
     writePart(w, kCpuPart, saveZ80State);
     writePart(w, kRamPart, saveMemoryState);
@@ -270,6 +279,7 @@ void captureState(std::vector<uint8_t>& out) {
     writePart(w, kTapePart, saveTapeState);
     writePart(w, kFdcPart, saveFdcState);
     writePart(w, kDiskPart, saveDiskState);
+    if (versionWritten() >= 2) writePart(w, kExactPsgPart, saveExactPSGState);
 }
 
 namespace {
@@ -288,8 +298,8 @@ bool readState(const uint8_t* data, size_t size, std::string& why) {
     }
     r.bytes(sizeof kMagic);
     const uint16_t version = r.u16();
-    if (r.ok() && version != kVersion) {
-        why = "format version " + std::to_string(version) + "; this svi reads version " + std::to_string(kVersion);
+    if (r.ok() && (version < 1 || version > kVersion)) {
+        why = "format version " + std::to_string(version) + "; this svi reads versions 1 and " + std::to_string(kVersion);
         return false;
     }
     const Fit fit = readFit(r);
@@ -303,7 +313,7 @@ bool readState(const uint8_t* data, size_t size, std::string& why) {
     }
     why = misfit(fit, thisMachine());
     if (!why.empty()) return false;
-    if (!readParts(r, staging, why)) return false;
+    if (!readParts(r, version, staging, why)) return false;
     if (r.left()) {
         why = "has " + bytesText(r.left()) + " after its last part";
         return false;

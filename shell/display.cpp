@@ -167,8 +167,11 @@ void setEmuMode(int16_t on) {
         // A fresh key-state table: every key held before counts as released.
         hostClearKeys();
         updateCapsLock();
-        if (snd && !hostAudioStart(samplesPerFrame())) snd = 0;
         AYInit(kAudioRate, samplesPerFrame(), smpbuf);
+        // The cycle-timed chip plays its own 48,000 Hz 16-bit stream.
+        if (snd && !(psgExact ? hostAudioStart(AYExactSamples(), kExactAudioRate, 16)
+                              : hostAudioStart(samplesPerFrame())))
+            snd = 0;
     } else {
         exitVMode();
         hostClearKeys();

@@ -43,18 +43,24 @@ bool pictureWanted() { return !unthrottled() || hostPictureDue() || trace || brk
 // Someone hears or records the frame's samples: the sound card, -smp, -wav.
 bool soundUsed() { return (snd && hostAudioActive()) || smpName[0] || wavName[0]; }
 
-// The frame's samples (AYBufSize of them: 440 / speed) to the audio stream:
-// never more than one block.
+// The frame's samples (AYBufSize of them: 440 / speed; with the
+// cycle-timed chip its AYExactSamples(), 960 / speed, of 16 bits) to the
+// audio stream: never more than one block.
+void queueFrameSamples() {
+    if (psgExact) hostAudioQueue(reinterpret_cast<const uint8_t*>(exactbuf), AYExactSamples());
+    else hostAudioQueue(smpbuf, AYBufSize);
+}
+
 void feedAudio() {
     if (!snd || !hostAudioActive()) return;
     if (unthrottled()) {
-        if (hostAudioFree()) hostAudioQueue(smpbuf, AYBufSize);
+        if (hostAudioFree()) queueFrameSamples();
         return;
     }
     // Throttled: wait for room, which ties the emulation to the sound
     // card's clock as well as to the tick; F12 breaks the wait.
     while (!hostAudioFree() && !quitKeyHeld()) hostWaitSlice();
-    if (hostAudioFree()) hostAudioQueue(smpbuf, AYBufSize);
+    if (hostAudioFree()) queueFrameSamples();
 }
 
 }  // namespace

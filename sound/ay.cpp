@@ -12,6 +12,7 @@ int AYSoundRate = 22000;
 int AYBufSize = kSmpBufSize;
 AYState AYPSG;
 bool psgExact;
+uint32_t (*psgClock)();
 
 namespace {
 
@@ -255,6 +256,7 @@ void AYResetChip() {
     AYPSG.NoiseBit = 0;
     AYPSG.NoiseShifter = 1;
     AYPSG.EnvelopeLevel = 15;
+    AYExactReset();
 }
 
 // Levels hold 5 bits (bit 4: follow the envelope), the shape 4 bits.  A
@@ -270,11 +272,13 @@ void AYWriteReg(int n, int v) {
         AYPSG.EnvelopeCounter = 0;
         AYPSG.Registers[13] &= 0x0F;
     }
+    if (psgExact) AYExactWrite(n, AYPSG.Registers[n]);
 }
 
 int AYReadReg(int n) { return AYPSG.Registers[n & 0xFF]; }
 
 void AYUpdate() {
+    if (psgExact) AYExactFrame(true);
     uint8_t* out = AYPSG.SampleBuffer;
     if (!out) return;
     if (AYSoundRate <= 0) {  // not initialised: silence rather than a division by zero
@@ -286,6 +290,7 @@ void AYUpdate() {
 }
 
 void AYAdvance() {
+    if (psgExact) AYExactFrame(false);
     if (!AYPSG.SampleBuffer || AYSoundRate <= 0) return;
     setUpFrame();
     skipSamples(AYBufSize);

@@ -1,17 +1,42 @@
 // General Instrument AY-3-8910 programmable sound generator.
 //
 // Emulates the register file (256 bytes: the chip's 16 registers and 240
-// more that are only stored), three square-wave tone channels, a 32-bit
-// noise shift register, the envelope generator with its sixteen shapes, and
-// a mixer that turns one video frame (1/50 s of machine time) into a block
-// of unsigned 8-bit mono samples (silence = 128).  Everything is integer
-// arithmetic; levels are linear in the 4-bit register values.
+// more that are only stored) and the chip's sound in two ways, chosen by
+// psgExact (the machine's reset sets it from -chips):
 //
-// Leaves out: the chip's logarithmic volume curve, output filtering and any
-// timing inside a frame: register writes take effect at the next frame, and
-// the envelope level is constant within a frame.  Registers 14 and 15 (the
-// chip's I/O ports: joysticks and bank selection) are stored and read back
-// but never looked at here; the machine core gives them their meaning.
+// Frame-timed (-chips 0): three square-wave tone channels, a 32-bit noise
+// shift register, the envelope generator with its sixteen shapes, and a
+// mixer that turns one video frame (1/50 s of machine time) into a block
+// of unsigned 8-bit mono samples at 22000 Hz (silence = 128).  Everything
+// is integer arithmetic; levels are linear in the 4-bit register values.
+// It leaves out the chip's logarithmic volume curve, output filtering and
+// any timing inside a frame: register writes take effect at the next
+// frame, and the envelope level is constant within a frame.
+//
+// Cycle-timed (-chips 1), besides the above (which still makes the -smp
+// samples): every write to registers 0-13 is logged with the T-state of the
+// frame it happens at (psgClock), and at the frame's end the generators run
+// through the frame's 71,364 T-states at their own rate, one tick every 16
+// T-states (an eighth of the chip's 1,789,772.5 Hz clock), taking each write
+// at the first tick at or after it: a tone of period P flips every P ticks
+// (clock / (16 x P) Hz), the noise is the chip's 17-bit shift register
+// (x^17 + x^14 + 1) shifted every 2 x P ticks, the envelope steps every
+// 2 x P ticks (a 16-step ramp of 256 x P clocks) and restarts only on a
+// write to register 13.  A channel sounds its level while its tone and
+// noise bits (each 1 when turned off in register 7) are both 1; the levels
+// are the chip's logarithmic ones, 3 dB a step.  Each change of the summed
+// level goes into the output as a band-limited step (a Kaiser-windowed sinc
+// of 32 samples at 512 phases, cut off at 20 kHz), so tones above 24 kHz
+// leave nothing and none folds back; a high-pass of 7.5 Hz takes off the
+// DC.  The output is 16-bit signed mono at 48,000 Hz, 960 samples a frame
+// (AYExactSamples: 960 / speed): the frame's 71,364 T-states (1/50.16 s of
+// the machine's clock) fill exactly 960 samples, so the output never drifts
+// from the frames; paced at 50 frames a second it sounds 0.32% (5.5 cents)
+// below the chip's nominal pitch, as the whole machine runs 0.32% slow.
+//
+// Registers 14 and 15 (the chip's I/O ports: joysticks and bank selection)
+// are stored and read back but never looked at here; the machine core gives
+// them their meaning.
 //
 // Ports (decoded by machine/ports): OUT 0x88 latches the register number,
 // OUT 0x8C writes it through AYWriteReg, IN 0x90 reads it through AYReadReg.
@@ -20,9 +45,10 @@
 //   AYInit(22000, 440, smpbuf);  AYResetChip();
 //   AYWriteReg(n, v) whenever the program writes a register;
 //   AYUpdate() once per frame, then play or record the AYBufSize bytes of
-//   smpbuf.
+//   smpbuf (or, with psgExact, the AYExactSamples() samples of exactbuf).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 constexpr int kSmpBufSize = 440;      // samples per frame at normal speed
@@ -52,6 +78,20 @@ struct AYState {
 };
 extern AYState AYPSG;
 extern bool psgExact;     // -chips 1: every register write takes effect at its T-state
+
+// ---- The cycle-timed chip (psgExact) ----------------------------------
+constexpr int kExactRate = 48000;        // its samples per second
+constexpr int kExactBufSize = 960;       // samples per frame at normal speed
+constexpr uint32_t kPSGFrameTStates = 71364;   // the frame its writes are timed in
+extern int16_t exactbuf[kExactBufSize];  // the frame's samples, 16-bit signed
+int AYExactSamples();                    // samples per AYUpdate: 960 * AYBufSize / 440
+// The T-state of the frame a write happens at (the machine's reset sets it
+// to the processor's chipTime); none: 0.
+extern uint32_t (*psgClock)();
+// Its parts that AYResetChip, AYWriteReg, AYUpdate and AYAdvance call.
+void AYExactReset();                      // registers 0, generators at rest, no writes waiting
+void AYExactWrite(int n, uint8_t value);  // logged at psgClock(); registers 14 and up ignored
+void AYExactFrame(bool heard);            // the frame; heard: its samples into exactbuf
 AYState* AYPSGptr();  // the whole record (the debugger and the image code)
 
 // The record's stored form (machine images): 328 bytes, every field after
@@ -88,3 +128,15 @@ class StateReader;
 void savePSGState(StateWriter& w);
 const uint8_t* readPSGState(StateReader& r);   // where the record lies in the state
 void loadPSGState(const uint8_t* record);
+// The cycle-timed chip's own part (format version 2, written with
+// psgExact): the registers as its generators have them, their counters,
+// output bits, the noise shift register and the envelope's step, the point
+// of the tick in the frame, the band-limited steps' sum and the tail they
+// leave to the next frame's samples, the high-pass's history and the
+// writes that belong to the next frame.  At most kExactPSGStateMost bytes.
+constexpr size_t kExactPSGStateMost = 14 + 15 + 4 + 4 + 4 + 1 + 1 + 4 + 8 + 4 + 8 + 32 * 4 + 2 + 8192 * 6;
+void saveExactPSGState(StateWriter& w);
+void readExactPSGState(StateReader& r);   // into staging, checked
+// The part read (read) or, for a state without one, the generators
+// at rest on the registers loadPSGState put back.
+void loadExactPSGState(bool read);

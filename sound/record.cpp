@@ -23,8 +23,13 @@ namespace {
 // stay the same and the counter never overflows.
 constexpr int kPSGFramesWrap = kPSGBlockRecords * (INT_MAX / kPSGBlockRecords / 2);
 
-constexpr uint32_t kWAVRate = 22000;
 uint32_t WAVsamples;   // samples in the WAV file, as its header counts them once written
+
+// The recording's kind: the frame-timed chip's 22000 Hz unsigned 8-bit
+// samples, or the cycle-timed chip's (-chips 1) 48,000 Hz signed 16-bit
+// ones, little-endian.
+uint32_t WAVrate() { return psgExact ? kExactRate : 22000; }
+uint32_t WAVbytes() { return psgExact ? 2 : 1; }   // per sample
 
 // The RIFF/WAVE header of a file of n samples: the RIFF chunk (the size
 // of what follows its size field), the 16-byte PCM format chunk, and the
@@ -32,16 +37,16 @@ uint32_t WAVsamples;   // samples in the WAV file, as its header counts them onc
 // sample count needs no pad byte after it.
 void WAVheader(uint8_t (&h)[kWAVHeaderSize], uint32_t n) {
     std::memcpy(h, "RIFF\0\0\0\0WAVEfmt ", 16);
-    putLE32(h + 4, 36 + n);
+    putLE32(h + 4, 36 + n * WAVbytes());
     putLE32(h + 16, 16);          // format chunk size
     putLE16(h + 20, 1);           // PCM
     putLE16(h + 22, 1);           // channels
-    putLE32(h + 24, kWAVRate);    // samples per second
-    putLE32(h + 28, kWAVRate);    // bytes per second
-    putLE16(h + 32, 1);           // bytes per sample frame
-    putLE16(h + 34, 8);           // bits per sample: unsigned, silence 128
+    putLE32(h + 24, WAVrate());   // samples per second
+    putLE32(h + 28, WAVrate() * WAVbytes());   // bytes per second
+    putLE16(h + 32, static_cast<uint16_t>(WAVbytes()));   // bytes per sample frame
+    putLE16(h + 34, static_cast<uint16_t>(8 * WAVbytes()));   // bits per sample: 8 unsigned (silence 128) or 16 signed
     std::memcpy(h + 36, "data", 4);
-    putLE32(h + 40, n);
+    putLE32(h + 40, n * WAVbytes());
 }
 
 // A header of svi's kind: everything but the two sizes as WAVheader makes it.
@@ -120,10 +125,12 @@ long samplesHeld() {
     }
     if (size == 0) return kNewWAV;
     if (got != sizeof header || !isOurWAVheader(header)) {
-        refuseWAV("%s is not a WAV recording of 22000 Hz 8-bit mono samples; it is left as it is", wavName);
+        refuseWAV(psgExact ? "%s is not a WAV recording of 48000 Hz 16-bit mono samples; it is left as it is"
+                           : "%s is not a WAV recording of 22000 Hz 8-bit mono samples; it is left as it is",
+                  wavName);
         return kOtherFile;
     }
-    return size - kWAVHeaderSize;
+    return (size - kWAVHeaderSize) / static_cast<long>(WAVbytes());
 }
 
 int createWAVtelling() {
@@ -158,7 +165,7 @@ int continueWAVfile() {
         notice("%s", wavWhy);
         return 0;
     }
-    if (held > static_cast<long>(kWAVMaxSamples)) {
+    if (held > static_cast<long>(kWAVMaxSamples / WAVbytes())) {
         notice("%s is as long as a WAV file can be; it is left as it is", wavName);
         return 0;
     }
@@ -168,11 +175,17 @@ int continueWAVfile() {
 
 void saveWAVbuf() {
     if (!wavName[0] || !AYBuffer()) return;
-    const uint32_t n = static_cast<uint32_t>(AYBufSize);
-    if (n > kWAVMaxSamples - WAVsamples) return stopWAV("it is as long as a WAV file can be");
+    const uint32_t n = static_cast<uint32_t>(psgExact ? AYExactSamples() : AYBufSize);
+    if (n > kWAVMaxSamples / WAVbytes() - WAVsamples) return stopWAV("it is as long as a WAV file can be");
     uint8_t header[kWAVHeaderSize];
     WAVheader(header, WAVsamples + n);
-    if (!appendFileUpdatingHeader(wavName, AYBuffer(), n, header, sizeof header)) return stopWAV(fileError());
+    static uint8_t bytes[2 * kExactBufSize];
+    const uint8_t* samples = AYBuffer();
+    if (psgExact) {
+        for (uint32_t i = 0; i < n; ++i) putLE16(bytes + 2 * i, static_cast<uint16_t>(exactbuf[i]));
+        samples = bytes;
+    }
+    if (!appendFileUpdatingHeader(wavName, samples, n * WAVbytes(), header, sizeof header)) return stopWAV(fileError());
     WAVsamples += n;
 }
 

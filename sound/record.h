@@ -11,7 +11,9 @@
 //
 // A .WAV file holds the same samples as a standard RIFF/WAVE file that
 // any player plays: a 44-byte header (PCM, mono, 22000 Hz, 8-bit unsigned)
-// and the samples.  Each frame's append rewrites the header's two sizes in
+// and the samples; with the cycle-timed chip (psgExact, -chips 1) its
+// samples instead (48,000 Hz, 16-bit signed little-endian, AYExactSamples
+// a frame).  The .SMP file keeps the frame-timed chip's samples either way.  Each frame's append rewrites the header's two sizes in
 // the same open, just after the samples, so the file is whole and playable
 // after every frame: a program killed at any moment leaves at worst the
 // samples of one frame past the counted data, where players do not look.
@@ -55,7 +57,7 @@ void saveSMPbuf();         // append the frame's samples (none without smpName);
                            // stops the recording: smpName becomes empty
 
 constexpr int kWAVHeaderSize = 44;
-// The most samples a WAV file counts: its RIFF size, 36 + samples, is 32 bits.
+// The most bytes of samples a WAV file counts: its RIFF size, 36 + them, is 32 bits.
 constexpr uint32_t kWAVMaxSamples = 0xFFFFFFFFu - 36;
 // wavName as a WAV file without samples, written whole: 1 ok, 0 failed
 // (fileError says why).
@@ -67,7 +69,8 @@ int createWAVfile();
 int startWAVfile();
 const char* wavRefusal();  // one line naming the file, without a newline
 // wavName for a recording that goes on after what it holds: a WAV file of
-// svi's kind (PCM, mono, 8 bits, 22000 Hz, samples last) continues after
+// svi's kind (PCM, mono, 8 bits, 22000 Hz, samples last; with psgExact
+// 16 bits, 48,000 Hz) continues after
 // its samples, however many its header counts; a missing or empty file
 // is created.  0 for any other file, which is left as it is, or one that
 // cannot be written; a notice says why.

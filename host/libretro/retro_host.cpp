@@ -245,7 +245,7 @@ void hostSetDropHandler(void (*)(const char*)) {}
 // The frontend plays what each frame made: the samples wait here until
 // the core hands them on after the frame.
 bool hostAudioProbe() { return true; }
-bool hostAudioStart(int) {
+bool hostAudioStart(int, int, int) {   // the core runs the frame-timed chip: 22000 Hz, 8 bits
     samples.clear();
     return true;
 }

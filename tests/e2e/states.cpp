@@ -73,7 +73,11 @@ TEST_P(SplitRun, EndsWhereTheWholeRunEnds) {
 INSTANTIATE_TEST_SUITE_P(States, SplitRun,
                          testing::Values(Program{"busy", "busy", {}, false}, Program{"demo_cpu1", "demo", {"-cpu", "1"}, false},
                                          Program{"disk_boot", "disk_boot", {}, true},
-                                         Program{"col80", "col80", {"-col80", "1"}, false}),
+                                         Program{"col80", "col80", {"-col80", "1"}, false},
+                                         // The cycle-timed sound chip's part: a sample played across the
+                                         // frames' ends, the tune of the busy program in mode 0.
+                                         Program{"sample_chips1", "psg_sample", {"-chips", "1", "-cpu", "1"}, false},
+                                         Program{"busy_chips1", "busy", {"-chips", "1"}, false}),
                          [](const testing::TestParamInfo<Program>& i) { return std::string(i.param.name); });
 
 // What ends the start: the designed "Loading ... FAILED" and the reason,
@@ -113,7 +117,7 @@ const Refused kRefused[] = {
      "S.STA: made with 64k RAM (bank 02, 21); this machine has 96k RAM (bank 02, 21, 22) (-ram16, -ram64)\n"},
     {"another_cpu", {"-cpu", "1"}, madeHere, "S.STA: made with -cpu 0; this machine runs -cpu 1\n"},
     {"cut_short", {}, cutShort, "S.STA: cut short: its RAM part is 65536 bytes, "},
-    {"another_version", {}, otherVersion, "S.STA: format version 7; this svi reads version 1\n"},
+    {"another_version", {}, otherVersion, "S.STA: format version 7; this svi reads versions 1 and 2\n"},
 };
 
 class RefusedState : public testing::TestWithParam<Refused> {};

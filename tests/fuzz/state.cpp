@@ -14,6 +14,7 @@
 
 #include "fuzz/harness.h"
 #include "host/host.h"
+#include "machine/machine.h"
 #include "machine/memory.h"
 #include "machine/ports.h"
 #include "media/disk.h"
@@ -59,6 +60,7 @@ void setUpMachineFor(const uint8_t* data, size_t size) {
         if (ram & 8) ram64[k++] = 22;
         if (ram & 16) ram64[k++] = 32;
         cpu = data[13] == 1 ? 1 : 0;
+        chips = data[8] == 2 ? 1 : 0;   // version 2: the cycle-timed sound chip's part
         col80Card = data[15] == 1;
         fdcCard = data[16] == 1;
     }

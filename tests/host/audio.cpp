@@ -118,6 +118,37 @@ TEST_F(DiskAudio, FreeMeansRoomForOneMoreBlock) {
     hostAudioStop();
 }
 
+// The cycle-timed sound chip's stream, 16-bit at 48,000 Hz: the disk
+// driver writes what the device was opened with, so the blocks arrive as
+// their bytes after a cushion of 40 ms of 16-bit silence, and the queue
+// holds 80 ms of it (3,840 samples: 2 blocks of 960 past the cushion).
+TEST_F(DiskAudio, SixteenBitStreamAt48kHzHoldsItsBlocksAndItsBound) {
+    start(500);
+    ASSERT_TRUE(hostAudioStart(960, kExactAudioRate, 16));
+    EXPECT_EQ(hostAudioQueued(), 1920);
+    std::vector<int16_t> b(960);
+    for (int i = 0; i < 960; ++i) b[i] = static_cast<int16_t>(i * 61 - 30000);
+    int blocks = 0;
+    while (hostAudioFree() && blocks < 100) {
+        hostAudioQueue(reinterpret_cast<const uint8_t*>(b.data()), 960);
+        ++blocks;
+    }
+    EXPECT_EQ(blocks, 2);
+    EXPECT_EQ(hostAudioQueued(), 3840);
+    hostAudioStop();
+    hostShutdown();
+    start(1);
+    ASSERT_TRUE(hostAudioStart(960, kExactAudioRate, 16));
+    hostAudioQueue(reinterpret_cast<const uint8_t*>(b.data()), 960);
+    ASSERT_TRUE(waitUntilPlayed());
+    hostAudioStop();
+    const std::string out = played();
+    const std::string silence(2 * 1920, '\0');
+    const std::string expected(reinterpret_cast<const char*>(b.data()), 2 * 960);
+    EXPECT_EQ(out.substr(0, silence.size()), silence);
+    EXPECT_NE(out.find(expected, silence.size()), std::string::npos) << "the samples did not reach the device";
+}
+
 TEST(HostAudio, WithoutAStreamNothingWaitsAndNothingIsQueued) {
     ASSERT_TRUE(hostInit()) << hostError();
     EXPECT_FALSE(hostAudioActive());

@@ -392,7 +392,7 @@ const Refusal kRefusals[] = {
     {"wrong magic", [](Layout& l) { l.bytes[3] = 'X'; }, "not a machine state (it does not begin with SVISTATE)"},
     {"a machine image", [](Layout& l) { l.bytes.assign(180675, 0); }, "not a machine state"},
     {"header cut short", [](Layout& l) { l.bytes.resize(20); }, "cut short: 20 bytes, less than a state's header"},
-    {"another version", [](Layout& l) { l.bytes[8] = 2; }, "format version 2; this svi reads version 1"},
+    {"another version", [](Layout& l) { l.bytes[8] = 3; }, "format version 3; this svi reads versions 1 and 2"},
     {"another model",
      [](Layout&) {
          model = 318;
