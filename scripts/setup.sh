@@ -1,17 +1,22 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that svi's build, the program and its tests
 # need; with --tests also those only the tests use (scripts/test.sh asks
-# for them; scripts/demo.sh does not).  Safe to run again: it installs only
-# what is missing, with sudo when not run as root.
+# for them; scripts/demo.sh does not), with --web what the browser build
+# needs (scripts/web.sh).  Safe to run again: it installs only what is
+# missing, with sudo when not run as root.
 #
-# Use: scripts/setup.sh [--tests]
+#   scripts/setup.sh          the desktop build
+#   scripts/setup.sh --tests  also RetroArch and the browser build and browser of the tests
+#   scripts/setup.sh --web    also what the browser build needs (scripts/web.sh)
 set -euo pipefail
 
 tests=0
+web=0
 for arg in "$@"; do
   case $arg in
-    --tests) tests=1 ;;
-    *) echo "setup.sh: unknown option $arg (use: scripts/setup.sh [--tests])" >&2; exit 2 ;;
+    --tests) tests=1; web=1 ;;
+    --web) web=1 ;;
+    *) echo "setup.sh: unknown option $arg (use: scripts/setup.sh [--tests] [--web])" >&2; exit 2 ;;
   esac
 done
 
@@ -30,6 +35,13 @@ packages=(
 if [ "$tests" -eq 1 ]; then
   packages+=(
     retroarch dbus-daemon                         # RetroArch running the libretro core, on a session bus of its own
+  )
+fi
+if [ "$web" -eq 1 ]; then
+  packages+=(
+    emscripten                                    # the compiler of the browser build (its acorn comes with node-acorn)
+    python3                                       # the web server of scripts/web.sh
+    chromium                                      # the browser of the page's tests
   )
 fi
 
