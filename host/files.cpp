@@ -749,6 +749,16 @@ bool writeThroughTemporary(const char* name, Write write) {
     return true;
 }
 
+// Where the data and the holes of a file begin.  A system that cannot
+// tell (the browser's files) has no holes: all of it is data.
+#if defined(SEEK_DATA) && defined(SEEK_HOLE)
+off_t dataFrom(int fd, off_t pos, off_t) { return ::lseek(fd, pos, SEEK_DATA); }
+off_t holeFrom(int fd, off_t pos, off_t) { return ::lseek(fd, pos, SEEK_HOLE); }
+#else
+off_t dataFrom(int, off_t pos, off_t) { return pos; }
+off_t holeFrom(int, off_t, off_t end) { return end; }
+#endif
+
 // Copies the bytes of src from offset from to its end into dst at the same
 // offsets, through a small buffer.  Holes are skipped and stay holes, so a
 // huge sparse file costs neither memory nor disk.
@@ -757,12 +767,12 @@ bool copyTail(int src, off_t from, int dst) {
     off_t end = ::lseek(src, 0, SEEK_END);
     if (end < 0) return false;
     for (off_t pos = from; pos < end;) {
-        off_t data = ::lseek(src, pos, SEEK_DATA);
+        off_t data = dataFrom(src, pos, end);
         if (data < 0) {
             if (errno == ENXIO) break;  // nothing but a hole up to the end
             return false;
         }
-        off_t hole = ::lseek(src, data, SEEK_HOLE);
+        off_t hole = holeFrom(src, data, end);
         if (hole < 0) return false;
         for (pos = data; pos < hole;) {
             size_t want = static_cast<size_t>(std::min<off_t>(hole - pos, sizeof chunk));

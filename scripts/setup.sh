@@ -2,7 +2,18 @@
 # Installs the Debian packages that svi's build, the program and its tests
 # need.  Safe to run again: it installs only what is missing, with sudo when
 # not run as root.
+#
+#   scripts/setup.sh          the desktop build and its tests
+#   scripts/setup.sh --web    also what the browser build needs (scripts/web.sh)
 set -euo pipefail
+
+web=0
+for arg in "$@"; do
+  case "$arg" in
+    --web) web=1 ;;
+    *) echo "usage: scripts/setup.sh [--web]" >&2; exit 2 ;;
+  esac
+done
 
 packages=(
   build-essential cmake ninja-build pkg-config   # the build
@@ -15,6 +26,13 @@ packages=(
   sox                                             # reading WAV recordings back in the tests
   clang libclang-rt-dev                           # the fuzz targets (libFuzzer comes with libclang-rt)
 )
+if [ "$web" -eq 1 ]; then
+  packages+=(
+    emscripten                                    # the compiler of the browser build (its acorn comes with node-acorn)
+    python3                                       # the web server of scripts/web.sh
+    chromium                                      # the browser of the page's tests
+  )
+fi
 
 missing=()
 for p in "${packages[@]}"; do
