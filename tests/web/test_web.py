@@ -44,7 +44,7 @@ SNAP_CASES = [
     SnapCase("screen_mc", "screen_mc", 60, ["-sound", "0"]),
     SnapCase("screen_text", "screen_text", 60, ["-sound", "0"]),
     SnapCase("busy", "busy", 400, ["-sound", "0"]),         # every chip at work, sprites past the limit
-    SnapCase("typed", "echo_keys", 200, ["-sound", "0", "-type", "Hello, web!\\n"]),
+    SnapCase("typed", "echo_keys", 200, ["-sound", "0", "-type", "Hello,web!\\n"]),   # args split on spaces
 ]
 
 # What the key test types, as KeyboardEvent.code and Shift, and the same
@@ -56,6 +56,7 @@ KEYS_FRAMES = 300   # six seconds at normal speed: room to type before the run e
 
 # Window sizes for the picture's proportion: wide, tall, small, large.
 VIEWPORTS = [(1280, 800), (700, 1000), (640, 360), (1920, 1080)]
+GRIP = 20   # CSS pixels at the canvas's bottom right corner left to the page's resize grip
 
 
 def snap_of(files):
@@ -152,11 +153,21 @@ class Runs(PageTest):
                          f"the run ended before the keys were typed: {KEYS_FRAMES} frames are too few")
         self.page.wait_for("window.svi.done === true", timeout=RUN_SECONDS)
         self.assertEqual(self.page.evaluate("window.svi.status"), 0, "\n".join(self.printed()))
-        status, output, files = webpage.run_native(
-            ["-rom", f"{webpage.ROMS}/echo_keys.rom", "-sound", "0", "-speed", "0", "-frames", str(KEYS_FRAMES),
-             "-snap", "shot.bmp", "-type", TYPED_TEXT])
-        self.assertEqual(status, 0, output)
-        self.assertSamePicture(snap_of(files), self.read_file(SHOT), "keys typed")
+        shot = self.read_file(SHOT)
+        # The cursor blinks from the last key on, sixteen frames shown and
+        # sixteen hidden, so the page's last frame is one of two pictures:
+        # those of the native run with -type at the same frame count and
+        # sixteen frames later.
+        natives = []
+        for frames in (KEYS_FRAMES, KEYS_FRAMES + 16):
+            status, output, files = webpage.run_native(
+                ["-rom", f"{webpage.ROMS}/echo_keys.rom", "-sound", "0", "-speed", "0", "-frames", str(frames),
+                 "-snap", "shot.bmp", "-type", TYPED_TEXT])
+            self.assertEqual(status, 0, output)
+            natives.append(snap_of(files))
+        self.assertNotEqual(natives[0], natives[1], "the cursor did not blink")
+        if shot != natives[1]:
+            self.assertSamePicture(natives[0], shot, "keys typed")
         self.assertNoErrors()
 
     def test_missing_file_is_named(self):
@@ -238,18 +249,25 @@ class Picture(PageTest):
                 largest = min(vw, vh * 4 / 3)
                 self.assertGreaterEqual(box["width"], largest / 2, f"the canvas uses little of the window: {box}")
                 shot = read_png(self.page.screenshot())
-                sizes = self.page.evaluate("(() => { const c = document.getElementById('screen');"
-                                           " return [c.width, c.height]; })()")
-                grids = [tuple(sizes), (320, 200), (320, 240), (sizes[0] // 2, sizes[1] // 2)]
-                shown = [g for g in grids if g[0] >= expected.width and g[1] >= expected.height
+                width, height = self.page.evaluate("(() => { const c = document.getElementById('screen');"
+                                                   " return [c.width, c.height]; })()")
+                # The canvas's pixels either square (its width across the
+                # box, the rest of the box's height the frame around it) or
+                # stretched to fill the box.
+                grids = [(width, width * 3 // 4), (width, height)]
+                shown = [g for g in grids if g[1] >= expected.height
                          and self.find(expected, self.logical_picture(shot, box, *g))]
-                self.assertTrue(shown, f"the program's picture is not on the canvas (grids tried: {grids})")
-                picture = self.logical_picture(shot, box, *shown[0])
-                inner = set()
+                self.assertTrue(shown, f"the program's picture is not on the canvas ({width}x{height}, "
+                                       f"sampled as {grids})")
+                colours = self.logical_picture(shot, box, *shown[0]).colours()
+                odd = {}
                 for y in range(int(box["y"]) + 2, int(box["y"] + box["height"]) - 2):
                     for x in range(int(box["x"]) + 2, int(box["x"] + box["width"]) - 2):
-                        inner.add(shot.at(x, y))
-                self.assertLessEqual(inner, picture.colours(), "colours between the pixels: the scaling is smooth")
+                        if x >= box["x"] + box["width"] - GRIP and y >= box["y"] + box["height"] - GRIP:
+                            continue   # the corner that resizes the box
+                        if shot.at(x, y) not in colours:
+                            odd.setdefault(shot.at(x, y), (x, y))
+                self.assertEqual(odd, {}, "colours between the pixels (colour: first place): the scaling is smooth")
         self.assertGreater(max(widths), min(widths) * 1.5, f"the canvas does not follow the window: {widths}")
         self.assertNoErrors()
 
@@ -262,8 +280,11 @@ class FirstScreen(PageTest):
         the file button; a ROM chosen there runs, and a returning user
         starts at once with it (kept in the browser)."""
         self.open()
+        # The file input shows itself or through its label.
         self.page.wait_for("(() => { const e = document.getElementById('rom-input');"
-                           " return e && e.type === 'file'; })()", timeout=LOAD_SECONDS)
+                           " return e && e.type === 'file' && [e, ...e.labels].some("
+                           "(s) => s.getClientRects().length > 0 && s.getBoundingClientRect().width > 0); })()",
+                           timeout=LOAD_SECONDS)
         text = self.page.evaluate("document.body.innerText")
         self.assertIn("ROM", text)
         self.assertRegex(text, r"(?i)\byour own\b|\bown file\b|\buser's own\b")
