@@ -4,9 +4,61 @@
 // Module.sviHost; the page (page.js) makes one and hands it the elements.
 'use strict';
 
-// Sound as the machine makes it: unsigned 8-bit mono samples.
-const kAudioRate = 22000;
-const kAudioRing = 16384;   // samples the queue holds at most (the program keeps it to 1760)
+// The sound's queue on the browser's audio thread: the machine's samples
+// (22000 Hz, mono) resampled to the context's rate by straight lines
+// between samples; a queue that ran dry holds its last value.  It tells
+// the page how many samples it holds, and up to which block, every 256
+// frames it plays.
+const kSoundWorklet = `
+const kRate = 22000, kRing = 16384;
+class SviSound extends AudioWorkletProcessor {
+  constructor() {
+    super();
+    this.ring = new Float32Array(kRing);
+    this.read = 0;
+    this.count = 0;
+    this.phase = 0;
+    this.last = 0;
+    this.seq = 0;
+    this.played = 0;
+    this.port.onmessage = (e) => {
+      this.seq = e.data.seq;
+      if (e.data.clear) {
+        this.count = 0;
+        this.phase = 0;
+        return;
+      }
+      for (const v of e.data.samples) {
+        if (this.count === kRing) break;
+        this.ring[(this.read + this.count++) % kRing] = v;
+      }
+    };
+  }
+  process(inputs, outputs) {
+    const out = outputs[0][0], step = kRate / sampleRate;
+    for (let i = 0; i < out.length; ++i) {
+      if (this.count >= 2) {
+        const a = this.ring[this.read], b = this.ring[(this.read + 1) % kRing];
+        this.last = a + (b - a) * this.phase;
+        this.phase += step;
+        while (this.phase >= 1 && this.count >= 2) {
+          this.phase -= 1;
+          this.read = (this.read + 1) % kRing;
+          --this.count;
+        }
+      }
+      out[i] = this.last * 0.5;
+    }
+    this.played += out.length;
+    if (this.played >= 256) {
+      this.played = 0;
+      this.port.postMessage({count: this.count, seq: this.seq});
+    }
+    return true;
+  }
+}
+registerProcessor('svi-sound', SviSound);
+`;
 
 class SviHost {
   // screen: the canvas; box: the element around it (its background shows
@@ -27,11 +79,10 @@ class SviHost {
     this.channel.port1.onmessage = () => { const go = this.turns.shift(); if (go) go(); };
     // Sound: none until a key or a click lets the page play.
     this.audio = null;
-    this.ring = new Float32Array(kAudioRing);
-    this.ringRead = 0;
-    this.ringCount = 0;
-    this.phase = 0;
-    this.last = 0;
+    this.sound = null;         // the worklet's node, once it is there
+    this.sent = 0;             // blocks sent to it so far
+    this.pending = [];         // those it has not counted yet: {seq, count}
+    this.heldByWorklet = 0;    // samples it held when it last told
     this.keyName = 0;   // a buffer in the program's memory for a key's code
     this.listen();
   }
@@ -67,44 +118,42 @@ class SviHost {
   firstFrame() { this.onFirstFrame(); }
 
   // ---- The sound ------------------------------------------------------------
+  // The queue lives in an audio worklet (kSoundWorklet), which plays it on
+  // the browser's audio thread; it tells how much it holds every few
+  // milliseconds, and the blocks sent since count on top of that.
   audioStart() { return typeof AudioContext === 'function' ? 1 : 0; }
-  audioStop() { this.ringCount = 0; this.phase = 0; }
-  audioRunning() { return this.audio && this.audio.state === 'running' ? 1 : 0; }
-  audioQueued() { return this.ringCount; }
+  audioStop() {
+    this.pending = [];
+    this.heldByWorklet = 0;
+    if (this.sound) this.sound.port.postMessage({clear: true, seq: ++this.sent});
+  }
+  audioRunning() { return this.sound && this.audio.state === 'running' ? 1 : 0; }
+  audioQueued() { return this.heldByWorklet + this.pending.reduce((n, p) => n + p.count, 0); }
   audioQueue(samples) {
-    for (let i = 0; i < samples.length && this.ringCount < kAudioRing; ++i) {
-      this.ring[(this.ringRead + this.ringCount++) % kAudioRing] = (samples[i] - 128) / 128;
-    }
+    const block = new Float32Array(samples.length);
+    for (let i = 0; i < samples.length; ++i) block[i] = (samples[i] - 128) / 128;
+    this.pending.push({seq: ++this.sent, count: block.length});
+    this.sound.port.postMessage({samples: block, seq: this.sent}, [block.buffer]);
   }
   // The first key or click: browsers let a page play only from then on.
   startSound() {
-    if (this.audio || typeof AudioContext !== 'function') {
-      if (this.audio && this.audio.state === 'suspended') this.audio.resume();
+    if (this.audio) {
+      if (this.audio.state === 'suspended') this.audio.resume();
       return;
     }
+    if (typeof AudioContext !== 'function' || typeof AudioWorkletNode !== 'function') return;
     this.audio = new AudioContext();
-    const node = this.audio.createScriptProcessor(1024, 0, 1);
-    node.onaudioprocess = (e) => this.play(e.outputBuffer.getChannelData(0));
-    node.connect(this.audio.destination);
+    const url = URL.createObjectURL(new Blob([kSoundWorklet], {type: 'text/javascript'}));
+    this.audio.audioWorklet.addModule(url).then(() => {
+      const node = new AudioWorkletNode(this.audio, 'svi-sound', {numberOfInputs: 0, outputChannelCount: [1]});
+      node.port.onmessage = (e) => {
+        this.heldByWorklet = e.data.count;
+        this.pending = this.pending.filter((p) => p.seq > e.data.seq);
+      };
+      node.connect(this.audio.destination);
+      this.sound = node;
+    }, () => {});
     if (this.audio.state === 'suspended') this.audio.resume();
-  }
-  // The queue at 22000 Hz, resampled to the context's rate by straight
-  // lines between samples; a queue that ran dry holds its last value.
-  play(out) {
-    const step = kAudioRate / this.audio.sampleRate;
-    for (let i = 0; i < out.length; ++i) {
-      if (this.ringCount >= 2) {
-        const a = this.ring[this.ringRead], b = this.ring[(this.ringRead + 1) % kAudioRing];
-        this.last = a + (b - a) * this.phase;
-        this.phase += step;
-        while (this.phase >= 1 && this.ringCount >= 2) {
-          this.phase -= 1;
-          this.ringRead = (this.ringRead + 1) % kAudioRing;
-          --this.ringCount;
-        }
-      }
-      out[i] = this.last * 0.5;
-    }
   }
 
   // ---- The gamepads ---------------------------------------------------------

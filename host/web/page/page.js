@@ -316,7 +316,8 @@ async function scripted(text) {
   const args = text.split(' ').filter((a) => a !== '');
   if (!args.some((a) => a.toLowerCase() === '-go')) args.unshift('-go');
   $('machine').hidden = false;
-  makeHost();
+  $('media-buttons').hidden = true;   // the arguments name the media
+  connectKeyButtons(makeHost());
   try {
     await loadProgram();
   } catch (e) {
@@ -341,9 +342,10 @@ async function scripted(text) {
   await finish(status);
 }
 
-// The last lines the program printed, for a message over the picture.
+// The last lines the program printed, for a message over the picture:
+// what went wrong, not the steps of the start that went well.
 function lastLines() {
-  return logLines.filter((l) => l.trim() !== '').slice(-4).join('\n');
+  return logLines.filter((l) => l.trim() !== '' && !/\.\.\. OK$/.test(l)).slice(-4).join('\n');
 }
 
 // ---- Interactive: the first screen, the machine, its media --------------------------------
@@ -487,8 +489,11 @@ function kindOf(name) {
   return {cas: 'tape', rom: 'cart', dsk: 'disk1', img: 'image'}[ext] || '';
 }
 
-function connectButtons(host) {
-  const refocus = () => $('screen').focus();
+const refocus = () => $('screen').focus();
+
+// The page's buttons for the keys the browser keeps, the paste and the
+// full screen.
+function connectKeyButtons(host) {
   for (const b of document.querySelectorAll('#key-buttons button[data-key]')) {
     b.addEventListener('click', () => {
       host.tap(b.dataset.key, b.dataset.mods ? b.dataset.mods.split(' ') : []);
@@ -505,6 +510,11 @@ function connectButtons(host) {
     }
   });
   $('full-screen').addEventListener('click', () => { host.toggleFullScreen(); refocus(); });
+}
+
+// The media buttons, the drops on the picture and the restarts.
+function connectButtons(host) {
+  connectKeyButtons(host);
   for (const input of document.querySelectorAll('#media-buttons input[data-media]')) {
     input.addEventListener('change', () => {
       if (input.files[0]) putIn(input.dataset.media, input.files[0]);
