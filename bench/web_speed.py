@@ -4,7 +4,8 @@ same machine in the same run: the busy program (roms/busy.asm), -speed 0
 -sound 0, run to -frames N by build/svi and by the page (build-web/) in
 headless Chromium.  Each is run to two frame counts and the difference is
 timed, so that starting (the process, the page, compiling svi.wasm) does
-not count; the best of a few tries is kept.  Prints frames a second, times
+not count; the best of a few tries is kept.  The page's run is timed by
+the console's own times of its first line and of "Emulation stopped".  Prints frames a second, times
 real time (50 frames a second), and the ratio of the page to the native
 program.
 
@@ -40,21 +41,19 @@ def native_seconds(frames):
     return seconds
 
 
-# The page's own clock when the run has ended, in ms since its navigation
-# began; svi.done is looked at between the page's own tasks.
-DONE_AT = """new Promise(resolve => {
-  const look = () => (window.svi && window.svi.done) ? resolve(performance.now()) : setTimeout(look, 0);
-  look();
-})"""
-
-
 def page_seconds(page, server, frames):
+    """From the program's first line to its "Emulation stopped" line, by
+    the times the page's console gave them (nothing polls the page while
+    it runs)."""
+    page.console.clear()
     page.navigate(server.url(args=args("roms", frames)), timeout=60)
-    ended = page.evaluate(DONE_AT, timeout=600) / 1000
+    page.wait_for("window.svi && window.svi.done === true", timeout=600, interval=0.2)
     status = page.evaluate("window.svi.status")
-    if status != 0:
+    lines = [m for m in page.console if m.source == "console"]
+    stopped = [m for m in lines if m.text.startswith("Emulation stopped")]
+    if status != 0 or not stopped:
         sys.exit(f"the page ended with {status}: {[m.text for m in page.console]}")
-    return ended
+    return (stopped[0].time - lines[0].time) / 1000
 
 
 def rate(seconds_of, short, long, tries):
@@ -83,10 +82,10 @@ def main():
 
     print(f"The busy program, -speed 0 -sound 0, {short} and {long} frames (best of {tries}; "
           "the difference timed):")
-    print(f"  native {webpage.SVI}: {native:10.0f} frames/s, {native / FRAME_RATE:7.1f} times real time "
+    print(f"  {'native ' + os.path.relpath(webpage.SVI, webpage.SOURCE):25s}: {native:8.0f} frames/s, {native / FRAME_RATE:6.1f} times real time "
           f"({n_short:.3f} s and {n_long:.3f} s)")
-    print(f"  page in headless Chromium: {web:10.0f} frames/s, {web / FRAME_RATE:7.1f} times real time "
-          f"({w_short:.3f} s and {w_long:.3f} s after navigation began)")
+    print(f"  page in headless Chromium: {web:8.0f} frames/s, {web / FRAME_RATE:6.1f} times real time "
+          f"({w_short:.3f} s and {w_long:.3f} s)")
     print(f"  page / native: {web / native:.2f} (the goal: at least 0.50)")
 
 

@@ -334,11 +334,11 @@ def key_info(code, shift=False):
 class ConsoleMessage:
     """One line the page logged: its level ("log", "info", "warning",
     "error", "debug", "verbose"), its text, where it came from
-    ("console", "exception" or the Log domain's source, e.g. "network") and
-    the URL it names, if any."""
+    ("console", "exception" or the Log domain's source, e.g. "network"),
+    the URL it names, if any, and when (ms since 1970, the page's clock)."""
 
-    def __init__(self, level, text, source, url=""):
-        self.level, self.text, self.source, self.url = level, text, source, url
+    def __init__(self, level, text, source, url="", time=0.0):
+        self.level, self.text, self.source, self.url, self.time = level, text, source, url, time
 
     def __repr__(self):
         return f"[{self.source}:{self.level}] {self.text}" + (f" ({self.url})" if self.url else "")
@@ -381,15 +381,16 @@ class Page:
         if method == "Runtime.consoleAPICalled":
             level = CONSOLE_LEVELS.get(params["type"], params["type"])
             text = " ".join(remote_text(a) for a in params.get("args", []))
-            self.console.append(ConsoleMessage(level, text, "console"))
+            self.console.append(ConsoleMessage(level, text, "console", time=params.get("timestamp", 0.0)))
         elif method == "Log.entryAdded":
             e = params["entry"]
             self.console.append(ConsoleMessage(e["level"], e.get("text", ""), e.get("source", "other"),
-                                               e.get("url", "")))
+                                               e.get("url", ""), e.get("timestamp", 0.0)))
         elif method == "Runtime.exceptionThrown":
             d = params["exceptionDetails"]
             text = d.get("exception", {}).get("description") or d.get("text", "exception")
-            self.console.append(ConsoleMessage("error", text, "exception", d.get("url", "")))
+            self.console.append(ConsoleMessage("error", text, "exception", d.get("url", ""),
+                                               params.get("timestamp", 0.0)))
         self.events.append((method, params))
 
     def _receive(self, deadline):
