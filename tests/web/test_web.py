@@ -52,7 +52,8 @@ SNAP_CASES = [
 TYPED_KEYS = [("KeyS", False), ("KeyV", False), ("KeyI", False), ("Space", False), ("Digit3", False),
               ("Digit1", True), ("Enter", False), ("KeyO", True), ("KeyK", False)]
 TYPED_TEXT = "svi 3!\\nOk"
-KEYS_FRAMES = 300   # six seconds at normal speed: room to type before the run ends
+KEYS_FRAMES = 400   # eight seconds at normal speed: room to type before the run ends
+KEY_HOLD = 0.2      # seconds a key is held (ten frames: the program scans once a frame, repeats after 30)
 
 # Window sizes for the picture's proportion: wide, tall, small, large.
 VIEWPORTS = [(1280, 800), (700, 1000), (640, 360), (1920, 1080)]
@@ -147,8 +148,8 @@ class Runs(PageTest):
         self.page.wait_for("window.svi && window.svi.ready === true", timeout=LOAD_SECONDS)
         self.page.pump(0.5)   # the program is up and reads the keyboard
         for code, shift in TYPED_KEYS:
-            self.page.press(code, shift=shift, hold=0.08)
-            self.page.pump(0.08)
+            self.page.press(code, shift=shift, hold=KEY_HOLD)
+            self.page.pump(KEY_HOLD / 2)
         self.assertFalse(self.page.evaluate("window.svi.done"),
                          f"the run ended before the keys were typed: {KEYS_FRAMES} frames are too few")
         self.page.wait_for("window.svi.done === true", timeout=RUN_SECONDS)
