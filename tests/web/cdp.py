@@ -8,7 +8,8 @@ wait for one to become true, read what the page logged, type keys, take a
 screenshot, measure an element and set the viewport.
 
 Every wait has a timeout, and the browser is killed when the Browser is
-closed (it is a context manager), whatever happened in between:
+closed (it is a context manager), whatever happened in between, or when
+this process ends, however it ends:
 
     with Browser() as browser:
         page = browser.page()
@@ -554,17 +555,22 @@ class Page:
 # ---------------------------------------------------------------------------
 # The browser process.
 
+PR_SET_PDEATHSIG = 1
 PR_SET_CHILD_SUBREAPER = 36
+LIBC = ctypes.CDLL(None, use_errno=True)
+
+
+def die_with_parent():
+    """In the child before chromium starts: it is killed when this process
+    ends, however it ends (even killed itself, with no cleanup run)."""
+    LIBC.prctl(PR_SET_PDEATHSIG, signal.SIGKILL, 0, 0, 0)
 
 
 def adopt_orphans():
     """Makes this process the reaper of its orphaned descendants (Linux),
     so that the helpers chromium leaves behind can be waited for here and
     do not stay zombies under an init that reaps nothing."""
-    try:
-        ctypes.CDLL(None, use_errno=True).prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0)
-    except (OSError, AttributeError):
-        pass
+    LIBC.prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0)
 
 
 def reap_group(pgid, timeout):
@@ -611,7 +617,8 @@ class Browser:
         try:
             # A session of its own, so that the browser's helpers go with it.
             self.process = subprocess.Popen(args, stdin=subprocess.DEVNULL, stdout=self.log,
-                                            stderr=subprocess.STDOUT, start_new_session=True)
+                                            stderr=subprocess.STDOUT, start_new_session=True,
+                                            preexec_fn=die_with_parent)
         except BaseException:
             self.log.close()
             shutil.rmtree(self.profile, ignore_errors=True)
