@@ -287,6 +287,27 @@ struct Tables {
 };
 extern template struct Tables<Own>;   // both are defined in tables.cpp
 extern template struct Tables<Nmos>;
+
+// How an opcode reaches its handler: by the tables, or (a build with
+// SVI_Z80_SWITCH_DISPATCH, the one for WebAssembly) through a switch over
+// the opcode whose cases call the same handlers of the same tables, which
+// the compiler then inlines there.  In WebAssembly every indirect call
+// costs the callee a frame of its own and a check of its type, more than
+// most handlers' own work.  Both run the same instructions.
+#ifdef SVI_Z80_SWITCH_DISPATCH
+constexpr bool kSwitchDispatch = true;
+#else
+constexpr bool kSwitchDispatch = false;
+#endif
+// The main table's handler of op, through the switch (tables.cpp).
+template <class M>
+Code runBySwitch(uint8_t op, Code in);
+// The main table's handler of op, called.
+template <class M>
+inline Code runOpcode(uint8_t op, Code in) {
+    if constexpr (kSwitchDispatch) return runBySwitch<M>(op, in);
+    else return Tables<M>::optable[op](in);
+}
 // This core's DD CB / FD CB tables; the chip's is laid out by chipIndexedCB.
 extern const IndexedHandler DDCBoptable[256];
 extern const IndexedHandler FDCBoptable[256];

@@ -11,6 +11,38 @@
 
 namespace z80 {
 
+// ---- Dispatch ---------------------------------------------------------------------
+// The handler of op in table, called: by the table, or through a switch
+// whose cases the compiler resolves to the handlers of the table's
+// constant slots (z80/cpu.h, kSwitchDispatch).
+
+#define SVI_Z80_CASE(n) case n: return table[n](in);
+#define SVI_Z80_ROW(h)                                                                                        \
+    SVI_Z80_CASE(0x##h##0) SVI_Z80_CASE(0x##h##1) SVI_Z80_CASE(0x##h##2) SVI_Z80_CASE(0x##h##3)                \
+    SVI_Z80_CASE(0x##h##4) SVI_Z80_CASE(0x##h##5) SVI_Z80_CASE(0x##h##6) SVI_Z80_CASE(0x##h##7)                \
+    SVI_Z80_CASE(0x##h##8) SVI_Z80_CASE(0x##h##9) SVI_Z80_CASE(0x##h##A) SVI_Z80_CASE(0x##h##B)                \
+    SVI_Z80_CASE(0x##h##C) SVI_Z80_CASE(0x##h##D) SVI_Z80_CASE(0x##h##E) SVI_Z80_CASE(0x##h##F)
+
+template <const Handler (&table)[256]>
+inline Code dispatch(uint8_t op, Code in) {
+    if constexpr (kSwitchDispatch) {
+        switch (op) {
+            SVI_Z80_ROW(0) SVI_Z80_ROW(1) SVI_Z80_ROW(2) SVI_Z80_ROW(3) SVI_Z80_ROW(4) SVI_Z80_ROW(5)
+            SVI_Z80_ROW(6) SVI_Z80_ROW(7) SVI_Z80_ROW(8) SVI_Z80_ROW(9) SVI_Z80_ROW(A) SVI_Z80_ROW(B)
+            SVI_Z80_ROW(C) SVI_Z80_ROW(D) SVI_Z80_ROW(E) SVI_Z80_ROW(F)
+        }
+    }
+    return table[op](in);
+}
+
+#undef SVI_Z80_ROW
+#undef SVI_Z80_CASE
+
+template <class M>
+Code runBySwitch(uint8_t op, Code in) {
+    return dispatch<Tables<M>::optable>(op, in);
+}
+
 // ---- Prefixes -------------------------------------------------------------------
 //   CB op        iCB, then CBoptable        R + 2
 //   ED op        iED, then EDoptable        R + 2
@@ -23,14 +55,14 @@ template <class M>
 Code iCB(Code in) {
     uint8_t op = opcode<M>(in);
     addCycles<M>(Cycles<M>::cb[op]);
-    return Tables<M>::CBoptable[op](in);
+    return dispatch<Tables<M>::CBoptable>(op, in);
 }
 
 template <class M>
 Code iED(Code in) {
     uint8_t op = opcode<M>(in);
     addCycles<M>(Cycles<M>::ed[op]);
-    return Tables<M>::EDoptable[op](in);
+    return dispatch<Tables<M>::EDoptable>(op, in);
 }
 
 // After DD or FD: the next byte, looked up in the prefix's table.  A
@@ -70,20 +102,20 @@ template <class M>
     }
     return in;
 }
-template <class M>
-static Code afterIndexPrefix(Code in, const Handler* table) {
+template <class M, const Handler (&table)[256]>
+static Code afterIndexPrefix(Code in) {
     uint8_t op = opcode<M>(in);
     addCycles<M>(Cycles<M>::xx[op]);
     if (isIndexPrefix(op)) return walkPrefixes<M>(in, op);
-    return table[op](in);
+    return dispatch<table>(op, in);
 }
 template <class M>
 Code iIX(Code in) {
-    return afterIndexPrefix<M>(in, Tables<M>::DDoptable);
+    return afterIndexPrefix<M, Tables<M>::DDoptable>(in);
 }
 template <class M>
 Code iIY(Code in) {
-    return afterIndexPrefix<M>(in, Tables<M>::FDoptable);
+    return afterIndexPrefix<M, Tables<M>::FDoptable>(in);
 }
 
 // DD CB d op: d, then the operation byte, which adds its cycles but no R
@@ -489,5 +521,7 @@ const uint16_t tstatesXXCB[256] = {
 // The tables of both modes.
 template struct Tables<Own>;
 template struct Tables<Nmos>;
+template Code runBySwitch<Own>(uint8_t, Code);
+template Code runBySwitch<Nmos>(uint8_t, Code);
 
 }  // namespace z80

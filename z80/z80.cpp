@@ -165,7 +165,7 @@ uint16_t execute(uint16_t pc) {
     z80::Code in{pc};
     uint8_t op = z80::opcode<M>(in);
     z80::addCycles<M>(z80::Cycles<M>::main[op]);
-    return z80::Tables<M>::optable[op](in).pc;
+    return z80::runOpcode<M>(op, in).pc;
 }
 // One pass of the chip's halt: the byte at PC is fetched (an M1, R counts)
 // and a NOP runs in its place, PC unchanged.  It sets `recheck`, as the

@@ -505,8 +505,8 @@ void hostSetKeyHandlers(void (*onKey)(int key, bool down), void (*onReleaseAll)(
 void hostPumpEvents() {
     runTimers();
     pollPads();
-    // A handler may queue nothing, but the loop takes events by index in
-    // case one does.
+    // The events that came until now; any a handler makes wait for the
+    // next pump.
     std::vector<Event> taken;
     taken.swap(events);
     for (const Event& e : taken) dispatch(e);

@@ -135,8 +135,10 @@ class SviHost {
     this.pending.push({seq: ++this.sent, count: block.length});
     this.sound.port.postMessage({samples: block, seq: this.sent}, [block.buffer]);
   }
-  // The first key or click: browsers let a page play only from then on.
+  // The first key or click: browsers let a page play only from then on
+  // (a key a script dispatches is no user's, and starts nothing).
   startSound() {
+    if (navigator.userActivation && !navigator.userActivation.isActive) return;
     if (this.audio) {
       if (this.audio.state === 'suspended') this.audio.resume();
       return;
@@ -210,8 +212,10 @@ class SviHost {
       if (down && !e.ctrlKey && !e.metaKey && e.key && [...e.key].length === 1) ch = e.key.codePointAt(0);
       if (this.key(e.code, down, e.repeat, ch)) e.preventDefault();
     };
-    document.addEventListener('keydown', (e) => onKey(e, true));
-    document.addEventListener('keyup', (e) => onKey(e, false));
+    // In the capture phase: a key dispatched to the canvas reaches the
+    // program whether or not it bubbles.
+    document.addEventListener('keydown', (e) => onKey(e, true), true);
+    document.addEventListener('keyup', (e) => onKey(e, false), true);
     document.addEventListener('pointerdown', () => this.startSound());
     window.addEventListener('blur', () => { if (this.running) this.module._webReleaseKeys(); });
     document.addEventListener('paste', (e) => {
