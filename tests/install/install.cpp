@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -180,6 +181,34 @@ TEST(Documentation, ListsEveryOptionOfHelpInItsOrder) {
     ASSERT_NE(std::find(listed.begin(), listed.end(), "-NAME"), listed.end()) << help.output;
     EXPECT_EQ(optionColumn(manSection(renderedManPage(), "OPTIONS"), 7, 23), listed) << "the man page";
     EXPECT_EQ(readmeOptions(), listed) << "the README";
+}
+
+// The web page finds the files a run reads in its arguments by the options'
+// arguments (host/web/page/page.js): each option of `svi -help` that takes
+// arguments is there with as many, and none that takes none.
+TEST(Documentation, WebPageKnowsTheArgumentsOfEveryOption) {
+    SviRun help = runProgram(installedSvi(), {"-help"});
+    const std::string page = readFile(SVI_WEB_PAGE_SCRIPT);
+    std::map<std::string, int> known;   // option -> arguments, as the page has them
+    const std::regex entry("'(-[a-z0-9]+)': ('[^']*'|[0-9]+)");
+    for (auto it = std::sregex_iterator(page.begin(), page.end(), entry); it != std::sregex_iterator(); ++it) {
+        const std::string value = (*it)[2];
+        const int count = value[0] == '\'' ? 1 : std::stoi(value);
+        known[(*it)[1]] = std::max(known[(*it)[1]], count);   // -bin: a file option, and 2 arguments
+    }
+    ASSERT_FALSE(known.empty()) << "no option table in " << SVI_WEB_PAGE_SCRIPT;
+    for (const std::string& line : optionColumn(help.output, 2, 20)) {
+        std::istringstream words(line);
+        std::string option, word;
+        words >> option;
+        if (option == "-NAME" || option == "--") continue;
+        int arguments = 0;
+        while (words >> word) ++arguments;
+        std::string lower = option;
+        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (arguments) EXPECT_EQ(known.count(lower) ? known[lower] : 0, arguments) << option;
+        else EXPECT_FALSE(known.count(lower)) << option << " takes no argument";
+    }
 }
 
 // The closing list of `svi -help` is the hot-key table, as the README's

@@ -45,6 +45,10 @@ SNAP_CASES = [
     SnapCase("screen_text", "screen_text", 60, ["-sound", "0"]),
     SnapCase("busy", "busy", 400, ["-sound", "0"]),         # every chip at work, sprites past the limit
     SnapCase("typed", "echo_keys", 200, ["-sound", "0", "-type", "Hello,web!\\n"]),   # args split on spaces
+    # The exact chips: the backdrop split at its line, and the cycle-timed
+    # sound chip's 48 kHz stream through the page's worklet.
+    SnapCase("exact_split", "split_backdrop_60", 30, ["-sound", "0", "-chips", "1", "-cpu", "1"]),
+    SnapCase("exact_demo", "demo", 150, ["-chips", "1"]),
 ]
 
 # What the key test types, as KeyboardEvent.code and Shift, and the same
