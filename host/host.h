@@ -40,6 +40,7 @@
 // SDL_VIDEODRIVER names the driver (dummy: no window on purpose).
 bool hostInit();
 void hostShutdown();
+const char* hostName();          // what svi runs on, as the banner says it: "SDL2"
 const char* hostError();         // why the last host operation failed
 
 // Shows text in a message box with an OK button (SDL's simple message box)

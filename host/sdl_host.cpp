@@ -37,6 +37,7 @@ void setHostError(const char* what) {
 }
 
 const char* hostError() { return errorText; }
+const char* hostName() { return "SDL2"; }
 
 void catchInterrupt(bool on) {
     if (on == catching) return;

@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
     // The banner before the host, so that what the libraries may say
     // while SDL starts comes after it.
     cprintf("SVI-318/328 emulator v%s\n", emuVersion);
-    cprintf("Spectravideo SVI-318 and SVI-328 on SDL2\n\n");
+    cprintf("Spectravideo SVI-318 and SVI-328 on %s\n\n", hostName());
     if (!hostInit()) {
         cprintf("%s\n", hostError());
         return 1;

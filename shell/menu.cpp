@@ -32,7 +32,6 @@
 
 namespace {
 
-constexpr char kCredit[] = "Spectravideo SVI-318/328 on SDL2";
 
 void at(int col, int row, const char* format, ...) __attribute__((format(printf, 3, 4)));
 void at(int col, int row, const char* format, ...) {
@@ -51,9 +50,9 @@ const char* orDash(const char* name) { return name[0] ? shownName(name) : "-"; }
 void drawTitle() {
     Console& c = console();
     c.setColors(kWhite, kBlue);
-    char row[81];
-    std::snprintf(row, sizeof row, "SVI-318/328 emulator v%-5s%*s", emuVersion,
-                  80 - 27, kCredit);
+    char credit[54], row[81];   // the credit fills the row up to column 80
+    std::snprintf(credit, sizeof credit, "Spectravideo SVI-318/328 on %s", hostName());
+    std::snprintf(row, sizeof row, "SVI-318/328 emulator v%-5s%*s", emuVersion, 80 - 27, credit);
     at(1, 1, "%s", row);
     c.setColors(kLightGrey, kBlack);
 }

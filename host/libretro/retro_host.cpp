@@ -161,6 +161,7 @@ void hostShutdown() {
 }
 
 const char* hostError() { return "no such service inside a libretro frontend"; }
+const char* hostName() { return "a libretro frontend"; }
 bool hostShowError(const char*, const char*) { return false; }
 
 void hostSetTimerHandlers(void (*onTick)(), void (*)()) { tickHandler = onTick; }

@@ -408,6 +408,7 @@ void hostShutdown() {
 }
 
 const char* hostError() { return "the browser has no such service"; }
+const char* hostName() { return "a web browser"; }
 bool hostShowError(const char*, const char*) { return false; }
 
 void hostSetTimerHandlers(void (*onTick)(), void (*onSecond)()) {
