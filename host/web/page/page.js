@@ -313,19 +313,27 @@ async function finish(status) {
 // ---- Scripted: ?args=... ----------------------------------------------------------------
 // The arguments as given (split on spaces), -go implied; every file they
 // read fetched from beside the page first.
+
+// The program's code (svi.js, svi.wasm) loaded; false, said in the log and
+// over the picture, when it cannot be.
+async function programLoaded() {
+  try {
+    await loadProgram();
+    return true;
+  } catch (e) {
+    log(e.message);
+    showMessage(e.message);
+    return false;
+  }
+}
+
 async function scripted(text) {
   const args = text.split(' ').filter((a) => a !== '');
   if (!args.some((a) => a.toLowerCase() === '-go')) args.unshift('-go');
   $('machine').hidden = false;
   $('media-buttons').hidden = true;   // the arguments name the media
   connectKeyButtons(makeHost());
-  try {
-    await loadProgram();
-  } catch (e) {
-    log(e.message);
-    showMessage(e.message);
-    return finish(1);
-  }
+  if (!(await programLoaded())) return finish(1);
   for (const file of filesOf(args)) {
     const why = await fetchFile(file);
     if (why === null) continue;
@@ -392,13 +400,7 @@ async function interactive() {
   const host = makeHost();
   $('machine').hidden = false;
   showFileList();
-  try {
-    await loadProgram();
-  } catch (e) {
-    log(e.message);
-    showMessage(e.message);
-    return finish(1);
-  }
+  if (!(await programLoaded())) return finish(1);
   // The files kept from before, then the ROM, in the emulator's folder.
   for (const [path, file] of await storage.all('files')) writeFile(path, file.data);
   writeFile('SVI.ROM', rom.data);
