@@ -25,6 +25,7 @@
 #include "host/files.h"
 #include "host/host.h"
 #include "host/libretro/retro_host.h"
+#include "machine/machine.h"
 #include "machine/memory.h"
 #include "machine/ports.h"
 #include "media/disk.h"
@@ -76,6 +77,10 @@ constexpr CoreOption kOptions[] = {
     {"svi_cpu", "Processor", "This core's own flag and timing rules, or the published NMOS Z80 (every flag, "
      "T-states). Applies at the next reset.",
      {{"0", "This core's own rules"}, {"1", "The published NMOS Z80"}}, true},
+    {"svi_chips", "Chips", "The video and sound chips drawn and set once a frame, or timed as the real parts: the "
+     "picture line by line, the sound chip to the cycle at 48,000 Hz, the parallel port as the 8255. Applies at the "
+     "next reset.",
+     {{"0", "Frame-timed"}, {"1", "Timed as the real parts"}}, true},
     {"svi_col80", "80-column card", "The SV-806 80-column card plugged in or not. Applies at the next reset.",
      {{"0", "Not plugged in"}, {"1", "Plugged in"}}, true},
     {"svi_disksides", "Disk sides order", "How 346,112-byte disk images hold their two sides. Applies at the next "
@@ -260,7 +265,8 @@ bool startArgs(std::vector<std::string>& args) {
         return false;
     }
     args = {"svi", "-go", "-speed", "0", "-rewind", "0", "-rom", bios};
-    args.insert(args.end(), {"-model", optionValue("svi_model"), "-cpu", optionValue("svi_cpu"), "-col80",
+    args.insert(args.end(), {"-model", optionValue("svi_model"), "-cpu", optionValue("svi_cpu"), "-chips",
+                             optionValue("svi_chips"), "-col80",
                              optionValue("svi_col80"), "-disksides", optionValue("svi_disksides"), "-sprite",
                              optionValue("svi_sprites"), "-view", optionValue("svi_screen")});
     const std::string ram = optionValue("svi_ram");
@@ -384,7 +390,7 @@ RETRO_API void retro_get_system_info(retro_system_info* info) {
 
 RETRO_API void retro_get_system_av_info(retro_system_av_info* info) {
     info->geometry = geometry();
-    info->timing = {50.0, static_cast<double>(kAudioRate)};
+    info->timing = {50.0, static_cast<double>(chips ? kExactAudioRate : kAudioRate)};
 }
 
 RETRO_API bool retro_load_game(const retro_game_info* game) {

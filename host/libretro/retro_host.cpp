@@ -96,6 +96,7 @@ void tellNotice() {
 
 constexpr size_t kMostFrames = 4 * 2048;   // stereo frames kept between two takes
 std::vector<int16_t> samples;
+int streamBits = 8;
 std::vector<int16_t> taken;
 
 uint8_t padOf(int port) {
@@ -246,8 +247,11 @@ void hostSetDropHandler(void (*)(const char*)) {}
 // The frontend plays what each frame made: the samples wait here until
 // the core hands them on after the frame.
 bool hostAudioProbe() { return true; }
-bool hostAudioStart(int, int, int) {   // the core runs the frame-timed chip: 22000 Hz, 8 bits
+// The stream: kAudioRate unsigned 8-bit samples (the frame-timed chip), or
+// signed 16-bit ones in the host's order (the cycle-timed chip, -chips 1).
+bool hostAudioStart(int, int, int bits) {
     samples.clear();
+    streamBits = bits == 16 ? 16 : 8;
     return true;
 }
 void hostAudioStop() { samples.clear(); }
@@ -256,7 +260,9 @@ bool hostAudioFree() { return true; }
 
 void hostAudioQueue(const uint8_t* from, int count) {
     for (int i = 0; i < count && samples.size() < 2 * kMostFrames; ++i) {
-        const auto s = static_cast<int16_t>((from[i] - 128) * 256);
+        int16_t s;
+        if (streamBits == 16) std::memcpy(&s, from + 2 * i, 2);
+        else s = static_cast<int16_t>((from[i] - 128) * 256);
         samples.push_back(s);
         samples.push_back(s);
     }

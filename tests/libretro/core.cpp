@@ -144,7 +144,7 @@ TEST_P(Options, AreDeclaredWithTheProgramsDefaults) {
     withBios("demo");
     ASSERT_TRUE(start());
     const std::vector<std::pair<std::string, std::string>> wanted = {
-        {"svi_model", "328"}, {"svi_ram", "standard"}, {"svi_cpu", "0"},      {"svi_col80", "0"},
+        {"svi_model", "328"}, {"svi_ram", "standard"}, {"svi_cpu", "0"},      {"svi_chips", "0"}, {"svi_col80", "0"},
         {"svi_disksides", "0"}, {"svi_sprites", "0"},  {"svi_screen", "0"}};
     for (const auto& [key, first] : wanted) {
         if (GetParam() == 0) {
@@ -248,6 +248,26 @@ TEST_F(Core, ToneComesOutAsEqualStereoSamplesAtItsPitch) {
     }
     // 440.4 Hz for one second.
     EXPECT_NEAR(rises, 440, 3);
+}
+
+// With the exact chips the sound is the cycle-timed chip's 48,000 Hz, 960
+// samples a frame, whose frame of 71,364 T-states plays 0.32 % low.
+TEST_F(Core, ExactChipsSoundAt48kHz) {
+    withBios("tone");
+    fe.setOption("svi_chips", "1");
+    ASSERT_TRUE(start());
+    EXPECT_DOUBLE_EQ(fe.avInfo().timing.sample_rate, 48000.0);
+    fe.run(10);
+    fe.clearAudio();
+    fe.run(50);
+    const std::vector<int16_t>& a = fe.seen().audio;
+    ASSERT_EQ(a.size(), size_t(2 * 50 * 960));
+    int rises = 0;
+    for (size_t i = 0; i + 1 < a.size() / 2; ++i) {
+        ASSERT_EQ(a[2 * i], a[2 * i + 1]) << "frame " << i;
+        if (a[2 * i] < 0 && a[2 * i + 2] >= 0) ++rises;
+    }
+    EXPECT_NEAR(rises, 439, 3);
 }
 
 TEST_F(Core, FramesNeitherShownNorPlayedDrawAndSoundNothingAndTheMachineRunsTheSame) {
