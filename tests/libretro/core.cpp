@@ -440,6 +440,7 @@ struct StateCase {
     const char* bios;
     const char* tape;    // content, or none
     int before;          // frames run before the state is taken
+    bool exactChips = false;
 };
 
 class States : public Core, public testing::WithParamInterface<StateCase> {};
@@ -448,6 +449,7 @@ class States : public Core, public testing::WithParamInterface<StateCase> {};
 // states, every state of the one size the core gives.
 TEST_P(States, PutBackRunTheSameFramesAndSamples) {
     withBios(GetParam().bios);
+    if (GetParam().exactChips) fe.setOption("svi_chips", "1");
     std::string cas;
     if (GetParam().tape) {
         cas = content.file("t.cas");
@@ -472,7 +474,9 @@ INSTANTIATE_TEST_SUITE_P(, States,
                          testing::Values(StateCase{"BusyProgram", "busy", nullptr, 30},
                                          StateCase{"DemoWithItsTune", "demo", nullptr, 100},
                                          // Taken while autorun waits for BASIC and types.
-                                         StateCase{"WhileAutorunTypes", "mini_basic", "hello", 40}),
+                                         StateCase{"WhileAutorunTypes", "mini_basic", "hello", 40},
+                                         // the cycle-timed sound chip's own part, the demo's tune at 48 kHz
+                                         StateCase{"DemoWithExactChips", "demo", nullptr, 100, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Core, AStateThatIsNotOneIsRefusedAndChangesNothing) {
