@@ -21,7 +21,7 @@
 #include "host/host.h"
 #include "host/lamps.h"
 #include "host/notice.h"
-#include "video/font80.h"
+#include "base/own_font.h"
 
 // ---- The page's half (host/web/page/host.js) ---------------------------------
 
@@ -180,7 +180,7 @@ constexpr uint8_t kPcColors[16][3] = {
 };
 constexpr int kCellW = 8, kCellH = 16;   // a cell: a glyph of svi's own font, its 8 lines doubled
 
-// The glyph of svi's own font (video/font80.h) for a code page 437 byte:
+// The glyph of svi's own font (base/own_font.h) for a code page 437 byte:
 // the printable ASCII set, the block elements as its block graphics, a
 // blank for the rest.
 int glyphOf(uint8_t ch) {
@@ -232,7 +232,7 @@ private:
         const uint32_t bg = 0xFF000000u | b[2] << 16 | b[1] << 8 | b[0];
         const int code = glyphOf(cell.ch);
         for (int y = 0; y < kCellH; ++y) {
-            const uint8_t bits = ownFont80[font80Offset(code, y / 2)];
+            const uint8_t bits = ownGlyphLine(code, y / 2);
             uint32_t* to = rgba.data() + static_cast<size_t>((row - 1) * kCellH + y) * stride + (col - 1) * kCellW;
             for (int x = 0; x < kCellW; ++x) to[x] = (bits & (0x80 >> x)) ? fg : bg;
         }
