@@ -233,42 +233,41 @@ INSTANTIATE_TEST_SUITE_P(, Frames,
                                          PictureCase{"screen_mc", 30}, PictureCase{"busy", 77}),
                          [](const auto& info) { return std::string(info.param.rom); });
 
-TEST_F(Core, ToneComesOutAsEqualStereoSamplesAtItsPitch) {
+// The tone ROM's 440.4 Hz in both channels, for one second: the frame-timed
+// chip's 22000 Hz, 440 samples a frame, or the exact chips' 48,000 Hz, 960
+// samples a frame, whose frame of 71,364 T-states plays 0.32 % low.
+struct ToneCase {
+    const char* name;
+    const char* chips;
+    double rate;
+    size_t frameSamples;
+    int rises;   // rising zero crossings in 50 frames
+};
+
+class Tone : public Core, public testing::WithParamInterface<ToneCase> {};
+
+TEST_P(Tone, ComesOutAsEqualStereoSamplesAtItsPitch) {
     withBios("tone");
+    fe.setOption("svi_chips", GetParam().chips);
     ASSERT_TRUE(start());
+    EXPECT_DOUBLE_EQ(fe.avInfo().timing.sample_rate, GetParam().rate);
     fe.run(10);
     fe.clearAudio();
     fe.run(50);
     const std::vector<int16_t>& a = fe.seen().audio;
-    ASSERT_EQ(a.size(), size_t(2 * 50 * kFrameSamples));
+    ASSERT_EQ(a.size(), 2 * 50 * GetParam().frameSamples);
     int rises = 0;
     for (size_t i = 0; i + 1 < a.size() / 2; ++i) {
         ASSERT_EQ(a[2 * i], a[2 * i + 1]) << "frame " << i;
         if (a[2 * i] < 0 && a[2 * i + 2] >= 0) ++rises;
     }
-    // 440.4 Hz for one second.
-    EXPECT_NEAR(rises, 440, 3);
+    EXPECT_NEAR(rises, GetParam().rises, 3);
 }
 
-// With the exact chips the sound is the cycle-timed chip's 48,000 Hz, 960
-// samples a frame, whose frame of 71,364 T-states plays 0.32 % low.
-TEST_F(Core, ExactChipsSoundAt48kHz) {
-    withBios("tone");
-    fe.setOption("svi_chips", "1");
-    ASSERT_TRUE(start());
-    EXPECT_DOUBLE_EQ(fe.avInfo().timing.sample_rate, 48000.0);
-    fe.run(10);
-    fe.clearAudio();
-    fe.run(50);
-    const std::vector<int16_t>& a = fe.seen().audio;
-    ASSERT_EQ(a.size(), size_t(2 * 50 * 960));
-    int rises = 0;
-    for (size_t i = 0; i + 1 < a.size() / 2; ++i) {
-        ASSERT_EQ(a[2 * i], a[2 * i + 1]) << "frame " << i;
-        if (a[2 * i] < 0 && a[2 * i + 2] >= 0) ++rises;
-    }
-    EXPECT_NEAR(rises, 439, 3);
-}
+INSTANTIATE_TEST_SUITE_P(, Tone,
+                         testing::Values(ToneCase{"FrameTimed", "0", 22000.0, size_t(kFrameSamples), 440},
+                                         ToneCase{"ExactChips", "1", 48000.0, 960, 439}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Core, FramesNeitherShownNorPlayedDrawAndSoundNothingAndTheMachineRunsTheSame) {
     withBios("busy");
