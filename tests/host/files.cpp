@@ -16,12 +16,14 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "host/files.h"
 #include "shell/helpers.h"
 #include "support/fifo.h"
+#include "support/file_size_limit.h"
 #include "support/run_svi.h"
 
 namespace {
@@ -142,16 +144,10 @@ TEST_F(Files, NewFileGetsTheUsualPermissions) {
 // A write that breaks off (here at a file-size limit, as on a full disk)
 // keeps the old file and leaves no temporary file.
 TEST_F(Files, FailedWriteLeavesTheOldFile) {
-    auto old = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved;
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit small = saved;
-    small.rlim_cur = 3;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    std::optional<FileSizeLimit> full(std::in_place, 3);
     bool written = writeFileAtomic("CARTS\\GAME.ROM", "lost data", 9);
     std::string why = fileError();
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, old);
+    full.reset();
     EXPECT_FALSE(written);
     EXPECT_EQ(why, std::strerror(EFBIG));
     EXPECT_EQ(readFile("Carts/Game.Rom"), "mixed");
@@ -319,16 +315,10 @@ TEST_F(Files, AppendsToAnOpenFileAreWholeOrNone) {
     int file = openAppend("take.rep");
     ASSERT_GE(file, 0) << fileError();
     EXPECT_TRUE(appendTo(file, "abc", 3));
-    auto old = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved;
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit small = saved;
-    small.rlim_cur = 5;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    std::optional<FileSizeLimit> full(std::in_place, 5);
     const bool appended = appendTo(file, "defg", 4);
     std::string why = fileError();
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, old);
+    full.reset();
     EXPECT_FALSE(appended);
     EXPECT_EQ(why, std::strerror(EFBIG));
     EXPECT_EQ(readFile("take.rep"), "abc");

@@ -178,10 +178,13 @@ struct AspectCase {
     int winW, winH;     // the window it is shown in
 };
 
-class Letterbox : public HostWindow, public ::testing::WithParamInterface<std::tuple<AspectCase, Path>> {
+// A window test of a table of cases, each on both of the window's drawing
+// paths (the renderer's and the direct one).
+template <class Case>
+class OnEitherPath : public HostWindow, public ::testing::WithParamInterface<std::tuple<Case, Path>> {
 protected:
     void SetUp() override {
-        takePath(std::get<Path>(GetParam()));
+        takePath(std::get<Path>(this->GetParam()));
         HostWindow::SetUp();
     }
     void TearDown() override {
@@ -189,6 +192,8 @@ protected:
         takePath(Path::Direct);
     }
 };
+
+class Letterbox : public OnEitherPath<AspectCase> {};
 
 // The bars around the picture take the frame's colour (the backdrop's
 // entry 16 around the video chip's picture), and follow it when it changes.
@@ -448,17 +453,7 @@ struct FrameCase {
     int winW, winH;
 };
 
-class OverlaysInTheFrame : public HostWindow, public ::testing::WithParamInterface<std::tuple<FrameCase, Path>> {
-protected:
-    void SetUp() override {
-        takePath(std::get<Path>(GetParam()));
-        HostWindow::SetUp();
-    }
-    void TearDown() override {
-        HostWindow::TearDown();
-        takePath(Path::Direct);
-    }
-};
+class OverlaysInTheFrame : public OnEitherPath<FrameCase> {};
 
 TEST_P(OverlaysInTheFrame, NeverCoverThePicture) {
     const FrameCase& k = std::get<FrameCase>(GetParam());

@@ -20,6 +20,8 @@
 #include "shell/settings.h"
 #include "sound/ay.h"
 #include "support/named_parts.h"
+#include "support/file_size_limit.h"
+#include "support/noise.h"
 #include "support/run_svi.h"
 #include "video/vdp.h"
 #include "z80/z80.h"
@@ -71,26 +73,11 @@ testing::AssertionResult sameState(const Parts& want, const Parts& got) {
     return testing::AssertionFailure() << "the machine differs:" << differ;
 }
 
-// A 32-bit xorshift: a different byte stream for every seed.
-struct Noise {
-    uint32_t x;
-    uint32_t next() {
-        x ^= x << 13;
-        x ^= x >> 17;
-        x ^= x << 5;
-        return x;
-    }
-    uint8_t byte() { return static_cast<uint8_t>(next() >> 11); }
-    void fill(uint8_t* p, size_t n) {
-        for (size_t i = 0; i < n; ++i) p[i] = byte();
-    }
-};
-
 // Every stored field gets values of its own from the seed; the memory map
 // and the lamp follow register 15 as they do in the running machine.  The
 // ROM, the cartridge and the sprite flags are left as they are.
 void fillStoredState(uint32_t seed) {
-    Noise n{seed * 2654435761u + 1};
+    Noise n(seed);
     for (uint8_t* bank : {Bank02, Bank21, Bank22, Bank31, Bank32}) n.fill(bank, kBankSize);
     n.fill(VRAM, sizeof VRAM);
     n.fill(VDP, sizeof VDP);
@@ -402,28 +389,6 @@ TEST_F(ImageTest, SavingIntoAMissingFolderWritesNothing) {
     saveImage(file("NOWHERE/A.IMG").c_str());
     EXPECT_TRUE(folderEntries(dir.path()).empty());
 }
-
-// A full disk: the file-size limit stops the write part-way.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &old_);
-        oldSignal_ = signal(SIGXFSZ, SIG_IGN);
-        rlimit lim = old_;
-        lim.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &lim);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        signal(SIGXFSZ, oldSignal_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit old_{};
-    void (*oldSignal_)(int) = nullptr;
-};
 
 TEST_F(ImageTest, AFailedSaveKeepsThePreviousImage) {
     fillStoredState(10);

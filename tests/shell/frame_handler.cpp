@@ -72,6 +72,27 @@ protected:
         syncFlag = 1;
         interrupt();
     }
+
+    // One frame while the user presses key again and again, as a user
+    // does until what the frame opened (the menu, the help) has closed: a
+    // key pressed before it opened is dropped.
+    static void frameWhileUserPresses(SDL_Scancode key) {
+        std::atomic<bool> closed{false};
+        std::thread user([&] {
+            while (!closed) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                SDL_Event e{};
+                e.type = SDL_KEYDOWN;
+                e.key.state = SDL_PRESSED;
+                e.key.keysym.scancode = key;
+                e.key.keysym.sym = SDL_GetKeyFromScancode(key);
+                SDL_PushEvent(&e);
+            }
+        });
+        frame();
+        closed = true;
+        user.join();
+    }
 };
 
 TEST_F(FrameHandler, F12QuitsAtOnce) {
@@ -250,23 +271,7 @@ class MenuKey : public FrameHandler, public testing::WithParamInterface<SDL_Scan
 TEST_P(MenuKey, LeavesTheMenu) {
     push(SDL_SCANCODE_F10, true);
     push(SDL_SCANCODE_F10, false);
-    // The user presses the key while the menu shows, again and again
-    // until it has closed: a key pressed before the menu opened is dropped.
-    std::atomic<bool> closed{false};
-    std::thread user([&] {
-        while (!closed) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            SDL_Event e{};
-            e.type = SDL_KEYDOWN;
-            e.key.state = SDL_PRESSED;
-            e.key.keysym.scancode = GetParam();
-            e.key.keysym.sym = SDL_GetKeyFromScancode(GetParam());
-            SDL_PushEvent(&e);
-        }
-    });
-    frame();
-    closed = true;
-    user.join();
+    frameWhileUserPresses(GetParam());
     EXPECT_EQ(emuActive, 1) << "back in the emulation display";
     EXPECT_EQ(quit, 0);
     EXPECT_NE(windowConsole().rowText(3).find("MAIN MENU"), std::string::npos) << "the menu was shown";
@@ -696,21 +701,7 @@ TEST_F(FrameHandler, PauseStopsTheMachineUntilPauseAgainAndTheHotKeysAct) {
 TEST_F(FrameHandler, ShiftF10ListsTheHotKeysUntilAnyKey) {
     push(SDL_SCANCODE_LSHIFT, true);
     push(SDL_SCANCODE_F10, true);
-    std::atomic<bool> closed{false};
-    std::thread user([&] {
-        while (!closed) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            SDL_Event e{};
-            e.type = SDL_KEYDOWN;
-            e.key.state = SDL_PRESSED;
-            e.key.keysym.scancode = SDL_SCANCODE_RETURN;
-            e.key.keysym.sym = SDLK_RETURN;
-            SDL_PushEvent(&e);
-        }
-    });
-    frame();
-    closed = true;
-    user.join();
+    frameWhileUserPresses(SDL_SCANCODE_RETURN);
     EXPECT_EQ(emuActive, 1) << "back in the emulation display";
     EXPECT_EQ(quit, 0);
     const GridConsole& c = windowConsole();

@@ -41,6 +41,7 @@
 #include "shell/replay.h"
 #include "shell/run_loop.h"
 #include "shell/settings.h"
+#include "support/file_size_limit.h"
 #include "support/run_svi.h"
 #include "support/sdl_events.h"
 #include "support/virtual_pad.h"
@@ -449,17 +450,13 @@ TEST_F(RecordedInputs, AFailedAppendStopsTheRecordingAndKeepsItsFrames) {
     for (int f = 0; f < 40; ++f) frame();
     struct stat st;
     ASSERT_EQ(stat("F.REP", &st), 0);
-    rlimit old;
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    rlimit full = old;
-    full.rlim_cur = static_cast<rlim_t>(st.st_size);
-    auto oldHandler = signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
-    testing::internal::CaptureStderr();
-    for (int f = 0; f < 20; ++f) frame();
-    const std::string said = testing::internal::GetCapturedStderr();
-    setrlimit(RLIMIT_FSIZE, &old);
-    signal(SIGXFSZ, oldHandler);
+    std::string said;
+    {
+        FileSizeLimit full(static_cast<rlim_t>(st.st_size));
+        testing::internal::CaptureStderr();
+        for (int f = 0; f < 20; ++f) frame();
+        said = testing::internal::GetCapturedStderr();
+    }
     EXPECT_EQ(said, "Cannot append to the replay F.REP: File too large; it holds the first 40 frames\n");
     EXPECT_EQ(readFile("F.REP").size(), static_cast<size_t>(st.st_size)) << "no part of a frame is left";
     setEmuMode(0);

@@ -104,6 +104,33 @@ void sendKey(XCalls& x, Display* d, KeySym sym, bool down) {
     x.sync(d, False);
 }
 
+// F12 pressed on the X server's keyboard as the user ends the run: what svi
+// printed and its status, the display closed.
+SviRun endWithF12(XCalls& x, Display* d, SviProcess& svi) {
+    sendKey(x, d, XK_F12, true);
+    SviRun run = svi.finish(60);
+    sendKey(x, d, XK_F12, false);
+    x.close(d);
+    return run;
+}
+
+// The frames a run said it ran ("Emulation stopped after N frames"), -1
+// when it said nothing.
+int framesRun(const std::string& output) {
+    const std::string said = "Emulation stopped after ";
+    const size_t at = output.find(said);
+    return at == std::string::npos ? -1 : std::stoi(output.substr(at + said.size()));
+}
+
+// The replay `name` run headless (away from the X server, whose D-Bus
+// session SDL would open) for frames frames on the ROM, its last picture
+// written as REPLAYED.BMP.
+SviRun replayHeadless(const TempDir& dir, const std::string& rom, const std::string& name, int frames) {
+    return runSvi({"-rom", romPath(rom), "-sound", "0", "-speed", "0", "-go", "-replay", name, "-frames",
+                   std::to_string(frames), "-snap", "replayed"},
+                  "", dir.path(), {"DISPLAY="});
+}
+
 TEST_F(ReplayInTheWindow, TypesTheKeysAgainAndTheirF12EndsNothing) {
     if (!started) return;
     XCalls x;
@@ -126,24 +153,13 @@ TEST_F(ReplayInTheWindow, TypesTheKeysAgainAndTheirF12EndsNothing) {
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    key(XK_F12, true);
-    SviRun recorded = svi.finish(60);
-    key(XK_F12, false);
-    x.close(d);
+    SviRun recorded = endWithF12(x, d, svi);
     ASSERT_EQ(recorded.status, 0) << recorded.output;
-    const std::string said = "Emulation stopped after ";
-    const size_t at = recorded.output.find(said);
-    ASSERT_NE(at, std::string::npos) << recorded.output;
-    const int frames = std::stoi(recorded.output.substr(at + said.size()));
+    const int frames = framesRun(recorded.output);
+    ASSERT_GT(frames, 0) << recorded.output;
 
-    // The replay, headless (away from the X server, whose D-Bus session
-    // SDL would open): at the same frame the same picture.
-    auto replay = [&](int n) {
-        return runSvi({"-rom", romPath("echo_keys"), "-sound", "0", "-speed", "0", "-go", "-replay", "typed",
-                       "-frames", std::to_string(n), "-snap", "replayed"},
-                      "", dir.path(), {"DISPLAY="});
-    };
-    SviRun same = replay(frames);
+    // The replay: at the same frame the same picture.
+    SviRun same = replayHeadless(dir, "echo_keys", "typed", frames);
     EXPECT_EQ(same.status, 0) << same.output;
     EXPECT_EQ(readFile(dir.file("REPLAYED.BMP")), readFile(dir.file("RECORDED.BMP")));
     Picture shot;
@@ -157,9 +173,9 @@ TEST_F(ReplayInTheWindow, TypesTheKeysAgainAndTheirF12EndsNothing) {
     EXPECT_TRUE(samePixels(want, shot)) << "the keys typed in the window";
 
     // Run on past the recorded F12.
-    SviRun on = replay(frames + 50);
+    SviRun on = replayHeadless(dir, "echo_keys", "typed", frames + 50);
     EXPECT_EQ(on.status, 0) << on.output;
-    EXPECT_NE(on.output.find(said + std::to_string(frames + 50) + " frames"), std::string::npos) << on.output;
+    EXPECT_EQ(framesRun(on.output), frames + 50) << on.output;
 }
 
 // The reset, the quick save and load and the pause, pressed on the X
@@ -204,10 +220,7 @@ TEST_F(ReplayInTheWindow, ResetQuickLoadAndPauseKeysInTheWindow) {
     tap(XK_Pause, 300);
     tap(XK_Pause, 100);
     tap(XK_e, 300);
-    key(XK_F12, true);
-    SviRun recorded = svi.finish(60);
-    key(XK_F12, false);
-    x.close(d);
+    SviRun recorded = endWithF12(x, d, svi);
     ASSERT_EQ(recorded.status, 0) << recorded.output;
     const std::string& out = recorded.output;
     size_t at = 0;
@@ -216,10 +229,8 @@ TEST_F(ReplayInTheWindow, ResetQuickLoadAndPauseKeysInTheWindow) {
         at = out.find(said, at);
         ASSERT_NE(at, std::string::npos) << said << " in " << out;
     }
-    const std::string stopped = "Emulation stopped after ";
-    const size_t end = out.find(stopped);
-    ASSERT_NE(end, std::string::npos) << out;
-    const int frames = std::stoi(out.substr(end + stopped.size()));
+    const int frames = framesRun(out);
+    ASSERT_GT(frames, 0) << out;
 
     Picture shot;
     ASSERT_TRUE(readShot(dir.file("RECORDED.BMP"), shot));
@@ -230,9 +241,7 @@ TEST_F(ReplayInTheWindow, ResetQuickLoadAndPauseKeysInTheWindow) {
     want.box(26, 16, 31, 23, shot.at(26, 16));   // the cursor after "abe"
     EXPECT_TRUE(samePixels(want, shot)) << "the keys after the quick load";
 
-    SviRun replayed = runSvi({"-rom", romPath("echo_keys"), "-sound", "0", "-speed", "0", "-go", "-replay", "keys",
-                              "-frames", std::to_string(frames), "-snap", "replayed"},
-                             "", dir.path(), {"DISPLAY="});
+    SviRun replayed = replayHeadless(dir, "echo_keys", "keys", frames);
     EXPECT_EQ(replayed.status, 0) << replayed.output;
     EXPECT_EQ(readFile(dir.file("REPLAYED.BMP")), readFile(dir.file("RECORDED.BMP")));
 }
@@ -245,12 +254,6 @@ int spineCount(const std::string& state) {
     const size_t at = state.find(rom.substr(0x100, 8));
     if (at == std::string::npos || at + 0x12 > state.size()) return -1;
     return static_cast<unsigned char>(state[at + 0x10]) | static_cast<unsigned char>(state[at + 0x11]) << 8;
-}
-
-int framesRun(const std::string& output) {
-    const std::string said = "Emulation stopped after ";
-    const size_t at = output.find(said);
-    return at == std::string::npos ? -1 : std::stoi(output.substr(at + said.size()));
 }
 
 TEST_F(ReplayInTheWindow, HoldingEndTakesTheProgramsFrameCountBackAndOn) {
@@ -275,10 +278,7 @@ TEST_F(ReplayInTheWindow, HoldingEndTakesTheProgramsFrameCountBackAndOn) {
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
     key(XK_End, false);
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-    key(XK_F12, true);
-    SviRun run = svi.finish(60);
-    key(XK_F12, false);
-    x.close(d);
+    SviRun run = endWithF12(x, d, svi);
     ASSERT_EQ(run.status, 0) << run.output;
 
     // "Rewound 0.7 seconds": the frames it went back, to a tenth of a second.

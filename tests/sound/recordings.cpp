@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -18,6 +19,7 @@
 #include "host/files.h"
 #include "sound/ay.h"
 #include "sound/record.h"
+#include "support/file_size_limit.h"
 #include "support/run_svi.h"
 
 namespace {
@@ -444,26 +446,18 @@ TEST_F(Recording, WavStopsAtTheLargestSizeItsHeaderCounts) {
 // recording goes on.
 class FullDisk : public Recording {
 protected:
-    void SetUp() override {
-        Recording::SetUp();
-        oldSignal_ = std::signal(SIGXFSZ, SIG_IGN);   // a write past the limit fails instead
-        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_), 0);
-    }
     void TearDown() override {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, oldSignal_);
+        full_.reset();
         Recording::TearDown();
     }
     // Files may grow to limit bytes from now on.
     void limit(rlim_t bytes) {
-        rlimit l = old_;
-        l.rlim_cur = bytes;
-        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &l), 0);
+        full_.reset();
+        full_.emplace(bytes);
     }
-    void unlimit() { ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old_), 0); }
+    void unlimit() { full_.reset(); }
 
-    rlimit old_{};
-    void (*oldSignal_)(int) = SIG_DFL;
+    std::optional<FileSizeLimit> full_;
 };
 
 TEST_F(FullDisk, PsgBlockThatDoesNotFitIsTakenBack) {
