@@ -213,8 +213,7 @@ bool monitorDue() { return trace || (brkAddr != -1 && Z80_vars.rPC == (brkAddr &
 // Out of line: the loop calls it only at a HALT reached after an
 // instruction that set `recheck` (a HALT and each pass do).
 template <class M>
-[[gnu::noinline]] uint32_t skipHalts(uint32_t count) {
-    const uint32_t budget = M::nmos ? nmosFrame() : ifreq;
+[[gnu::noinline]] uint32_t skipHalts(uint32_t count, uint32_t budget) {
     if ((intrq && Z80_vars.rIFF) || quit || monitorDue()) return 0;
     const uint32_t cost = z80::Cycles<M>::main[kHaltOpcode];
     const uint32_t c = Z80_vars.cycles;
@@ -268,10 +267,10 @@ void startRunAfresh() {
 }
 
 // The frame check: true when the loop stops for the frame, the budget
-// reached (and taken off) or, in mode 0, the stall guard's count.
+// (frameBudget(), which only a reset changes: the caller reads it once)
+// reached and taken off, or, in mode 0, the stall guard's count.
 template <class M>
-bool frameDue(uint32_t& count) {
-    const uint32_t budget = M::nmos ? nmosFrame() : ifreq;
+bool frameDue(uint32_t& count, uint32_t budget) {
     if (Z80_vars.cycles >= budget) {
         Z80_vars.cycles = M::nmos ? Z80_vars.cycles - budget : static_cast<uint16_t>(Z80_vars.cycles - budget);
         if constexpr (M::nmos) Z80_vars.qStamp -= budget;
@@ -295,6 +294,7 @@ Z80Stop stop(Z80Stop why, Resume next, uint32_t count) {
 template <class M>
 [[gnu::noinline]] Z80Stop run() {
     uint32_t count = sinceFrame;   // a local copy: it stays in a register while the loop runs
+    const uint32_t budget = M::nmos ? nmosFrame() : ifreq;
     z80::running = true;
     switch (resumeAt) {
         case Resume::FrameCheck: break;
@@ -302,7 +302,7 @@ template <class M>
         case Resume::Instruction: goto instruction;
     }
     for (;;) {
-        if (frameDue<M>(count)) return stop(Z80Stop::Frame, Resume::InterruptCheck, 0);
+        if (frameDue<M>(count, budget)) return stop(Z80Stop::Frame, Resume::InterruptCheck, 0);
     interruptCheck : {
         // The chip accepts no interrupt right after EI.
         uint8_t last = 0;
@@ -315,7 +315,7 @@ template <class M>
         if (monitorDue()) return stop(Z80Stop::Monitor, Resume::Instruction, count);
     instruction:
         recheck = false;
-        if (uint32_t passes = halted<M>(Z80_vars.rPC) ? skipHalts<M>(count) : 0) {
+        if (uint32_t passes = halted<M>(Z80_vars.rPC) ? skipHalts<M>(count, budget) : 0) {
             if constexpr (!M::nmos) count += passes - 1;   // the frame checks between the passes
         } else {
             step<M>();
@@ -326,7 +326,7 @@ template <class M>
             uint16_t pc = Z80_vars.rPC;
             do {
                 do {
-                    if (frameDue<M>(count)) return stop(Z80Stop::Frame, Resume::InterruptCheck, 0);
+                    if (frameDue<M>(count, budget)) return stop(Z80Stop::Frame, Resume::InterruptCheck, 0);
                     pc = execute<M>(pc);
                     Z80_vars.rPC = pc;
                     // Told to the compiler, which then lays the loop out
