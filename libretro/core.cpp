@@ -200,14 +200,19 @@ bool copyForWrites(const std::string& content, const std::string& saveDir, std::
         tell(std::string("svi cannot read ") + content + ": " + fileError());
         return false;
     }
+    // The whole file, however much of it the machine uses: a tape keeps
+    // what lies past its 512 KB.  A file far larger than any is refused.
+    constexpr size_t kMostContent = 64u << 20;
     std::vector<uint8_t> bytes;
     uint8_t block[65536];
     size_t n;
-    while ((n = std::fread(block, 1, sizeof block, f)) > 0 && bytes.size() <= 16u << 20) bytes.insert(bytes.end(), block, block + n);
+    while (bytes.size() <= kMostContent && (n = std::fread(block, 1, sizeof block, f)) > 0)
+        bytes.insert(bytes.end(), block, block + n);
     const bool failed = std::ferror(f) != 0;
     std::fclose(f);
-    if (failed) {
-        tell(std::string("svi cannot read ") + content);
+    if (failed || bytes.size() > kMostContent) {
+        tell(std::string("svi cannot read ") + content +
+             (failed ? "" : ": it is longer than 64 MB, which no SVI tape, disk or image is"));
         return false;
     }
     if (!writeFileAtomic(copy.c_str(), bytes.data(), bytes.size())) {

@@ -379,6 +379,18 @@ TEST_F(Core, ATapeStartsItsFirstProgramAndWritesOnlyItsCopyInTheSaveFolder) {
     EXPECT_EQ(copy.compare(0, before.bytes.size(), before.bytes), 0);
 }
 
+// The copy is the whole file: a tape longer than the 512 KB the machine
+// uses keeps the rest, as the program keeps it.
+TEST_F(Core, TheCopyOfALongTapeIsTheWholeFile) {
+    withBios("mini_basic");
+    const std::string cas = content.file("long.cas");
+    writeFile(cas, readFile(tape("hello")) + std::string(600000, '\x55'));
+    ASSERT_TRUE(start(cas));
+    fe.run(5);
+    fe.unloadGame();
+    EXPECT_EQ(readFile(saves.file("long.cas")), readFile(cas));
+}
+
 // The check disk's program writes sector 5 of track 39 (disk_check.asm).
 TEST_F(Core, ADiskGoesInDriveOneWithTheCardAndItsWritesOnlyIntoItsCopy) {
     withBios("disk_boot");
@@ -506,9 +518,26 @@ TEST_F(Core, MemoryMapsAreTheMainRamAndTheVideoRam) {
     fe.run(1);
     EXPECT_EQ(ram(0xC011), 0x40);
     EXPECT_EQ(ram(0xC010), 1);
-    fe.memory(RETRO_MEMORY_VIDEO_RAM)[0x1234] = 0xA5;
+}
+
+// A poke into the video RAM shows: echo_keys's name table is at 0x0000, its
+// first cell ("K" of "Keys typed:") covers x 8-13, y 0-7.
+TEST_F(Core, APokeIntoTheVideoRamShowsOnThePicture) {
+    withBios("echo_keys");
+    ASSERT_TRUE(start());
+    fe.run(10);
+    auto cell = [&] {
+        std::vector<uint32_t> pixels;
+        for (unsigned y = 0; y < 8; ++y)
+            for (unsigned x = 8; x < 14; ++x) pixels.push_back(fe.seen().frame.at(x, y));
+        return pixels;
+    };
+    const std::vector<uint32_t> before = cell();
     fe.run(1);
-    EXPECT_EQ(fe.memory(RETRO_MEMORY_VIDEO_RAM)[0x1234], 0xA5);
+    ASSERT_EQ(cell(), before) << "the cell changes by itself";
+    fe.memory(RETRO_MEMORY_VIDEO_RAM)[0x0000] = 0x00;   // a blank
+    fe.run(1);
+    EXPECT_NE(cell(), before);
 }
 
 TEST_F(Core, ResetIsTheMachinesOwnAndAnOptionForAnotherMachineWaitsForIt) {
