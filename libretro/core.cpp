@@ -370,8 +370,14 @@ RETRO_API void retro_set_environment(retro_environment_t env) {
 RETRO_API void retro_set_video_refresh(retro_video_refresh_t cb) { showVideo = cb; }
 RETRO_API void retro_set_audio_sample(retro_audio_sample_t) {}
 RETRO_API void retro_set_audio_sample_batch(retro_audio_sample_batch_t cb) { playSamples = cb; }
-RETRO_API void retro_set_input_poll(retro_input_poll_t cb) { retroHostSetInput(cb, nullptr); }
-RETRO_API void retro_set_input_state(retro_input_state_t cb) { retroHostSetInput(nullptr, cb); }
+// The frontend names the two input callbacks one at a time; the host gets
+// both each time.
+namespace {
+retro_input_poll_t pollInput;
+retro_input_state_t inputState;
+}  // namespace
+RETRO_API void retro_set_input_poll(retro_input_poll_t cb) { retroHostSetInput(pollInput = cb, inputState); }
+RETRO_API void retro_set_input_state(retro_input_state_t cb) { retroHostSetInput(pollInput, inputState = cb); }
 RETRO_API void retro_set_controller_port_device(unsigned, unsigned) {}
 
 RETRO_API void retro_init() {

@@ -133,6 +133,9 @@ TEST_F(Core, TellsWhatItIsAndHowItShowsAndSounds) {
     // Both joysticks on the D-pad and two fire buttons, for the remapping screen.
     EXPECT_EQ(fe.seen().inputDescriptors.size(), 12u);
     EXPECT_TRUE(fe.seen().unknownCommands.empty());
+    // The frontend's input is polled once a frame, before it is read.
+    fe.run(10);
+    EXPECT_EQ(fe.seen().inputPolls, 10u);
 }
 
 // The options reach every frontend: with labels and help through the
