@@ -250,6 +250,15 @@ const Option* findOption(const char* text) {
     return found;
 }
 
+}  // namespace
+
+int sviOptionArguments(const char* option) {
+    const Option* o = findOption(option);
+    return o ? o->params : -1;
+}
+
+namespace {
+
 // Applies every configuration named text without its '-' that has not been
 // applied yet; false when no configuration has that name.
 bool applyConfigurations(const char* text) {

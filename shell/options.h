@@ -66,6 +66,12 @@ void extraRAM(const char* text);
 // beyond the int range stop at INT_MIN or INT_MAX.
 int readNumber(const char* text);
 
+// How many arguments the option (matched as parseArg matches it, whatever
+// its case) takes, -1 for no option of that name: for a shell that reads an
+// argument list before the program does (the web page, which fetches the
+// files a run reads first).  C-callable for that page.
+extern "C" int sviOptionArguments(const char* option);
+
 // Prints the list of options with their arguments and meanings.
 void printUsage();
 

@@ -183,32 +183,31 @@ TEST(Documentation, ListsEveryOptionOfHelpInItsOrder) {
     EXPECT_EQ(readmeOptions(), listed) << "the README";
 }
 
-// The web page finds the files a run reads in its arguments by the options'
-// arguments (host/web/page/page.js): each option of `svi -help` that takes
-// arguments is there with as many, and none that takes none.
-TEST(Documentation, WebPageKnowsTheArgumentsOfEveryOption) {
+// The web page fetches the files a run reads before it starts, knowing
+// which options read one (host/web/page/page.js; how many arguments each
+// option takes it asks the program): each is an option of `svi -help`
+// whose first argument is a FILE.
+TEST(Documentation, WebPageFetchesOnlyWhatOptionsOfHelpRead) {
     SviRun help = runProgram(installedSvi(), {"-help"});
-    const std::string page = readFile(SVI_WEB_PAGE_SCRIPT);
-    std::map<std::string, int> known;   // option -> arguments, as the page has them
-    const std::regex entry("'(-[a-z0-9]+)': ('[^']*'|[0-9]+)");
-    for (auto it = std::sregex_iterator(page.begin(), page.end(), entry); it != std::sregex_iterator(); ++it) {
-        const std::string value = (*it)[2];
-        const int count = value[0] == '\'' ? 1 : std::stoi(value);
-        known[(*it)[1]] = std::max(known[(*it)[1]], count);   // -bin: a file option, and 2 arguments
-    }
-    ASSERT_FALSE(known.empty()) << "no option table in " << SVI_WEB_PAGE_SCRIPT;
+    std::map<std::string, std::string> firstArgument;   // option -> its first argument in -help
     for (const std::string& line : optionColumn(help.output, 2, 20)) {
         std::istringstream words(line);
-        std::string option, word;
-        words >> option;
-        if (option == "-NAME" || option == "--") continue;
-        int arguments = 0;
-        while (words >> word) ++arguments;
-        std::string lower = option;
-        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (arguments) EXPECT_EQ(known.count(lower) ? known[lower] : 0, arguments) << option;
-        else EXPECT_FALSE(known.count(lower)) << option << " takes no argument";
+        std::string option, argument;
+        words >> option >> argument;
+        for (char& c : option) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        firstArgument[option] = argument;
     }
+    const std::string page = readFile(SVI_WEB_PAGE_SCRIPT);
+    const size_t table = page.find("const kFileOptions = {");
+    ASSERT_NE(table, std::string::npos) << "no table of file options in " << SVI_WEB_PAGE_SCRIPT;
+    const std::string entries = page.substr(table, page.find("};", table) - table);
+    const std::regex entry("'(-[a-z0-9]+)': '[^']*'");
+    int options = 0;
+    for (auto it = std::sregex_iterator(entries.begin(), entries.end(), entry); it != std::sregex_iterator(); ++it) {
+        ++options;
+        EXPECT_EQ(firstArgument[(*it)[1]], "FILE") << (*it)[1];
+    }
+    EXPECT_GE(options, 10);
 }
 
 // The closing list of `svi -help` is the hot-key table, as the README's

@@ -188,19 +188,13 @@ window.Module = {
 };
 
 // The options that read a file and their extension (svi adds it to a name
-// without one), and how many arguments every other option takes; "--"
-// ends the options.  A test (Documentation.WebPageKnowsTheArgumentsOfEveryOption)
-// holds them to the list of svi -help.
+// without one); how many arguments each option takes the program itself
+// says (sviOptionArguments, shell/options.h); "--" ends the options.
 const kFileOptions = {
   '-rom': '.rom', '-cart': '.rom', '-tape': '.cas', '-tapa': '.cas', '-disk1': '.dsk', '-disk2': '.dsk',
   '-image': '.img', '-loadstate': '.sta', '-replay': '.rep', '-font80': '.rom', '-bin': '',
 };
-const kParams = {
-  '-sound': 1, '-joy1': 1, '-joy2': 1, '-pal': 1, '-psg': 1, '-speed': 1, '-smp': 1, '-sprite': 1, '-model': 1,
-  '-ram64': 1, '-video': 1, '-col80': 1, '-view': 1, '-cpu': 1, '-chips': 1, '-wav': 1, '-pad': 1, '-fdc': 1,
-  '-disksides': 1, '-savestate': 1, '-frames': 1, '-snap': 1, '-snap80': 1, '-type': 1, '-record': 1,
-  '-rewind': 1, '-bin': 2,
-};
+const optionArguments = (option) => Module.ccall('sviOptionArguments', 'number', ['string'], [option]);
 
 // The files the arguments read, each {name, ext, option}.
 function filesOf(args) {
@@ -211,12 +205,11 @@ function filesOf(args) {
       for (const f of args.slice(i + 1)) files.push({name: f, ext: '', option: ''});
       break;
     }
-    if (lower in kFileOptions) {
-      if (i + 1 < args.length) files.push({name: args[i + 1], ext: kFileOptions[lower], option: lower});
-      i += lower === '-bin' ? 2 : 1;
-    } else if (lower in kParams) {
-      i += kParams[lower];
-    } else if (!a.startsWith('-')) {
+    if (lower in kFileOptions && i + 1 < args.length)
+      files.push({name: args[i + 1], ext: kFileOptions[lower], option: lower});
+    if (a.startsWith('-')) {
+      i += Math.max(optionArguments(lower), 0);   // a configuration's name (-NAME) takes none
+    } else {
       files.push({name: a, ext: '', option: ''});
     }
   }
